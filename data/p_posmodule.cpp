@@ -1,0 +1,594 @@
+#include "data/p_posmodule.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+
+#include "data/db/fbconnection.h"
+#include "data/db/fbenv.h"
+#include "data/db/sqliteconnection.h"
+#include "data/users.h"
+#include "platform/dateformat.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+
+using db::Type;
+using db::Value;
+
+Tposmodule* posmodule = nullptr;
+
+namespace {
+
+const QString kStartFailure = QStringLiteral("Execute Upgrade to 2018 && Database maintenance");
+
+// A Firebird target as written in an ip file: "host:path" and
+// "host/port:path" go to a server, anything else is a local file.
+QString firebirdTarget(const QString& name) {
+    const QString n = name.trimmed();
+    const int colon = n.indexOf(u':');
+    const bool windowsDrive = colon == 1 && n.size() > 2 && (n[2] == u'\\' || n[2] == u'/');
+    if (colon > 1 && !windowsDrive) return n;  // a server
+    return platform::mapLocalPath(n);
+}
+
+}  // namespace
+
+Tposmodule::Tposmodule(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("posmodule"));
+    buildDatasets();
+    if (!posmodule) posmodule = this;
+}
+
+Tposmodule::~Tposmodule() {
+    DataModuleDestroy();
+    if (posmodule == this) posmodule = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Datasets
+
+Dataset* Tposmodule::makeQuery(const QString& name, db::Connection* c, const QStringList& sql) {
+    auto* ds = new Dataset(name, this);
+    ds->setConnection(c);
+    ds->setSql(sql);
+    return ds;
+}
+
+Dataset* Tposmodule::makeTable(const QString& name, db::Connection* c, const QString& table) {
+    auto* ds = new Dataset(name, this);
+    ds->setConnection(c);
+    ds->setTableName(table);
+    return ds;
+}
+
+Dataset* Tposmodule::makeLocal(const QString& name, const QString& fileName) {
+    auto* ds = new Dataset(name, this);
+    ds->setTableName(QFileInfo(fileName).completeBaseName());
+    localFiles_[ds] = fileName;
+    return ds;
+}
+
+void Tposmodule::buildDatasets() {
+    // The POS connection object exists from the start (not attached), so
+    // every dataset can name it.
+    pos_ = std::make_unique<db::FbConnection>(firebirdTarget(posName_), kDatabaseUser, kDatabasePassword);
+    db::Connection* p = pos_.get();
+
+    invoice = makeQuery(QStringLiteral("invoice"), p, {QStringLiteral("select * from invoice ")});
+    invoice->onNewRecord = [this](Dataset& d) { invoiceNewRecord(d); };
+    invoice->beforePost = [this](Dataset& d) { invoiceBeforePost(d); };
+    invoice->afterPost = [this](Dataset& d) { invoiceAfterPost(d); };
+
+    CURRFAC = makeQuery(QStringLiteral("CURRFAC"), p,
+                        {QStringLiteral("select * from currfac"), QString(), QStringLiteral("order by id")});
+    CURRFAC->setKeyFields({QStringLiteral("ID")});
+    CURRFAC->onNewRecord = [this](Dataset& d) { CURRFACNewRecord(d); };
+    CURRFAC->beforeInsert = [this](Dataset& d) { CURRFACBeforeInsert(d); };
+    CURRFAC->beforePost = [this](Dataset& d) { CURRFACBeforePost(d); };
+    CURRFAC->afterPost = [this](Dataset& d) { CURRFACAfterPost(d); };
+    CURRFAC->addCalculatedField(QStringLiteral("LONLY"), Type::Text, 200);
+    CURRFAC->addCalculatedField(QStringLiteral("us"), Type::Money);
+    // The lines follow the bills query: opened with it, closed before it.
+    CURRFAC->afterOpen = [this](Dataset&) { items->open(); };
+    CURRFAC->beforeClose = [this](Dataset&) { items->close(); };
+
+    items = makeTable(QStringLiteral("items"), p, QStringLiteral("ITEMS"));
+    items->setKeyFields({QStringLiteral("ID")});
+    items->setMaster(CURRFAC, {QStringLiteral("ID")}, {QStringLiteral("CURRFAC")});
+    items->setIndexFieldNames(QStringLiteral("CURRFAC;id"));
+    items->onNewRecord = [this](Dataset& d) { itemsNewRecord(d); };
+    items->beforePost = [this](Dataset& d) { itemsBeforePost(d); };
+    items->beforeOpen = [](Dataset& d) { d.setCachedUpdates(false); };
+    items->addCalculatedField(QStringLiteral("ALLDESCR"), Type::Text, 250);
+    items->addCalculatedField(QStringLiteral("US"), Type::Money);
+    items->addCalculatedField(QStringLiteral("BARPRN"), Type::Text, 30);
+
+    itemsinfo = makeTable(QStringLiteral("itemsinfo"), p, QStringLiteral("ITEMSINFO"));
+    itemsinfo->setKeyFields({QStringLiteral("ID")});
+    itemsinfo->setMaster(items, {QStringLiteral("ID")}, {QStringLiteral("ID")});
+    itemsinfo->setIndexFieldNames(QStringLiteral("ID"));
+    itemsinfo->setCachedUpdates(true);
+    itemsinfo->onNewRecord = [this](Dataset& d) { itemsinfoNewRecord(d); };
+
+    CONFIGS = makeTable(QStringLiteral("CONFIGS"), p, QStringLiteral("CONFIGS"));
+    CONFIGS->setKeyFields({QStringLiteral("ID")});
+    CONFIGS->setCachedUpdates(true);
+    CONFIGS->afterOpen = [this](Dataset& d) { CONFIGSAfterOpen(d); };
+    CONFIGS->afterClose = [this](Dataset& d) { CONFIGSAfterClose(d); };
+
+    ZALE = makeTable(QStringLiteral("ZALE"), p, QStringLiteral("MYZALE"));
+    EXTCOMP = makeTable(QStringLiteral("EXTCOMP"), p, QStringLiteral("EXTCOMP"));
+    stock = makeQuery(QStringLiteral("stock"), p,
+                      {QStringLiteral("select * from stock"),
+                       QStringLiteral("where (item =:myitem) or (barcode1=:myitem) or (barcode2=:myitem) or "
+                                      "(barcode3=:myitem) or (barcode4=:myitem) "),
+                       QString(), QStringLiteral("order by descr1")});
+    locstock = makeQuery(QStringLiteral("locstock"), p,
+                         {QStringLiteral("select * from stock"), QStringLiteral("order by item")});
+    barcodes =
+        makeQuery(QStringLiteral("barcodes"), p,
+                  {QStringLiteral("select * from barcodes"), QStringLiteral("where (barcode =:myitem) ")});
+    qextcomp = makeQuery(QStringLiteral("qextcomp"), p,
+                         {QStringLiteral("select * from extcomp"), QStringLiteral("where code=:mycode")});
+    MYSTOCK = makeQuery(
+        QStringLiteral("MYSTOCK"), p,
+        {QStringLiteral("select ITEM,MAXDISC  from stock"), QStringLiteral("where (item =:myitem) ")});
+    tostock = makeTable(QStringLiteral("tostock"), p, QStringLiteral("stock"));
+    tobar = makeTable(QStringLiteral("tobar"), p, QStringLiteral("BARCODES"));
+    tocurr = makeTable(QStringLiteral("tocurr"), p, QStringLiteral("CURR"));
+    todescr = makeTable(QStringLiteral("todescr"), p, QStringLiteral("detdescr"));
+
+    touser = makeLocal(QStringLiteral("touser"), QStringLiteral("user_.db"));
+    tosub = makeLocal(QStringLiteral("tosub"), QStringLiteral("sub.db"));
+    tocontact = makeLocal(QStringLiteral("tocontact"), QStringLiteral("CONTACTLIST.db"));
+    tocontact->beforePost = [](Dataset& d) {
+        if (Field* f = d.findField(QStringLiteral("FAX"))) f->setValue(QStringLiteral("-"));
+    };
+    tocomp = makeLocal(QStringLiteral("tocomp"), QStringLiteral("COMPANY.db"));
+    toinfo = makeLocal(QStringLiteral("toinfo"), QStringLiteral("itinfo.db"));
+    TOSITES = makeLocal(QStringLiteral("TOSITES"), QStringLiteral("SITES.db"));
+    toassem = makeLocal(QStringLiteral("toassem"), QStringLiteral("formula.db"));
+    Tocards = makeLocal(QStringLiteral("Tocards"), QStringLiteral("cards.db"));
+    tel = makeLocal(QStringLiteral("tel"), QStringLiteral("tel.db"));
+    qitinfo = new Dataset(QStringLiteral("qitinfo"), this);
+    qitinfo->setSql({QStringLiteral("select * from itinfo"), QStringLiteral("where sid=:myitem")});
+    localFiles_[qitinfo] = QStringLiteral("itinfo.db");
+    formula = new Dataset(QStringLiteral("formula"), this);
+    formula->setSql({QStringLiteral("select * from formula"), QStringLiteral("where mitem=:myitem")});
+    localFiles_[formula] = QStringLiteral("formula.db");
+
+    MYTEL = new Dataset(QStringLiteral("MYTEL"), this);
+    MYTEL->defineField(QStringLiteral("TEL"), Type::Text, 50);
+    MYTEL->defineField(QStringLiteral("DTIME"), Type::Timestamp);
+    sttmp = new Dataset(QStringLiteral("sttmp"), this);
+    sttmp->defineField(QStringLiteral("ID"), Type::Int);
+    sttmp->defineField(QStringLiteral("ITEM"), Type::Text, 20);
+    sttmp->defineField(QStringLiteral("DESCR1"), Type::Text, 50);
+    sttmp->defineField(QStringLiteral("BARCODE"), Type::Text, 20);
+    sttmp->defineField(QStringLiteral("PRICE"), Type::Money);
+    sttmp->defineField(QStringLiteral("QTY"), Type::Money);
+}
+
+// ---------------------------------------------------------------------------
+// Connections
+
+db::Connection& Tposmodule::pos() {
+    return *pos_;
+}
+
+bool Tposmodule::posConnected() const {
+    return pos_ && pos_->isOpen();
+}
+
+db::Connection& Tposmodule::server() {
+    if (!server_) {
+        if (serverName_.isEmpty()) throw db::Error(QStringLiteral("No back-office database is set (ip.txt)"));
+        server_ =
+            std::make_unique<db::FbConnection>(firebirdTarget(serverName_), kDatabaseUser, kDatabasePassword);
+    }
+    if (!server_->isOpen()) server_->open();
+    return *server_;
+}
+
+db::Connection& Tposmodule::server2() {
+    if (!server2_) {
+        if (server2Name_.isEmpty())
+            throw db::Error(QStringLiteral("No second back-office database is set (ipm.txt)"));
+        server2_ = std::make_unique<db::FbConnection>(firebirdTarget(server2Name_), kDatabaseUser,
+                                                      kDatabasePassword);
+    }
+    if (!server2_->isOpen()) server2_->open();
+    return *server2_;
+}
+
+db::Connection& Tposmodule::local(const QString& fileName) {
+    const QString path = platform::localFile(fileName);
+    const QString key = QFileInfo(path).absoluteFilePath();
+    auto& c = locals_[key];
+    if (!c) {
+        // A missing local table is an error, never an empty new file.
+        if (!QFileInfo::exists(path))
+            throw db::Error(
+                QStringLiteral("Local table %1 is missing from %2").arg(fileName, platform::workingFolder()));
+        c = std::make_unique<db::SqliteConnection>(path);
+    }
+    if (!c->isOpen()) c->open();
+    return *c;
+}
+
+void Tposmodule::openLocal(Dataset* ds) {
+    ds->setConnection(&local(localFiles_.at(ds)));
+    ds->open();
+}
+
+void Tposmodule::disconnectPos() {
+    for (Dataset* ds : findChildren<Dataset*>()) {
+        if (ds->connection() == pos_.get()) ds->close();
+    }
+    if (pos_ && pos_->isOpen()) pos_->close();
+}
+
+void Tposmodule::disconnectServers() {
+    if (server_ && server_->isOpen()) server_->close();
+    if (server2_ && server2_->isOpen()) server2_->close();
+}
+
+void Tposmodule::posBeforeConnect() {
+    for (const char* lock : {"PDOXUSRS.LCK", "PDOXUSRS.NET", "PARADOX.LCK"})
+        QFile::remove(platform::localFile(QString::fromLatin1(lock)));
+    if (QFileInfo::exists(platform::localFile(QStringLiteral("ip2.txt"))))
+        posName_ = platform::readFirstLine(QStringLiteral("ip2.txt"));
+}
+
+void Tposmodule::connectPos() {
+    disconnectPos();
+    posBeforeConnect();
+    db::prepareEmbeddedEngine();
+    pos_ = std::make_unique<db::FbConnection>(firebirdTarget(posName_), kDatabaseUser, kDatabasePassword);
+    for (Dataset* ds : findChildren<Dataset*>()) {
+        if (!localFiles_.count(ds) && ds->kind() != Dataset::Kind::Memory) ds->setConnection(pos_.get());
+    }
+    pos_->open();
+}
+
+int Tposmodule::GETNEXTC() {
+    return int(pos().scalar(QStringLiteral("execute procedure GETNEXTC")).toInt());
+}
+int Tposmodule::GETITEMS() {
+    return int(pos().scalar(QStringLiteral("execute procedure GETITEMS")).toInt());
+}
+QString Tposmodule::GETFNO() {
+    return pos().scalar(QStringLiteral("execute procedure GETFNO")).toString();
+}
+
+QString Tposmodule::setting(const QString& column) const {
+    if (!CONFIGS->isActive()) return QString();
+    const Field* f = CONFIGS->findField(column);
+    return f ? f->asString() : QString();
+}
+
+int Tposmodule::settingInt(const QString& column) const {
+    if (!CONFIGS->isActive()) return 0;
+    const Field* f = CONFIGS->findField(column);
+    return f ? int(f->asInt()) : 0;
+}
+
+Money Tposmodule::settingMoney(const QString& column) const {
+    if (!CONFIGS->isActive()) return Money();
+    const Field* f = CONFIGS->findField(column);
+    return f ? f->asMoney() : Money();
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+void Tposmodule::applySettingsPatches() {
+    auto attempt = [this](const QString& sql) {
+        try {
+            pos().exec(sql);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    attempt(QStringLiteral("ALTER TABLE configs ADD displayset varchar(30) "));
+    attempt(QStringLiteral("ALTER TABLE configs ADD overprice DOUBLE PRECISION "));
+    attempt(QStringLiteral("ALTER TABLE configs ADD vornix varchar(5) "));
+    attempt(QStringLiteral("ALTER TABLE configs ADD weightport integer default 0 "));
+    attempt(QStringLiteral("ALTER TABLE configs ADD freebyqty integer "));
+    if (attempt(QStringLiteral("alter table configs add jobid integer")))
+        attempt(QStringLiteral("alter table configs add departid integer"));
+}
+
+QString Tposmodule::findUserByPassword(const QString& typed) {
+    if (!touser->isActive()) return QString();
+    const QString column = QStringLiteral("pass");
+    if (touser->locate(column, Value(typed)) || touser->locate(column, Value(users::shiftPassword(typed))))
+        return touser->fieldByName(QStringLiteral("username")).asString();
+    return QString();
+}
+
+bool Tposmodule::logIn() {
+    try {
+        for (;;) {
+            const auto typed = ui::dialogs().keypad();
+            if (!typed) {
+                requestTerminate();
+                return false;
+            }
+            const QString name = findUserByPassword(*typed);
+            if (!name.isEmpty()) {
+                CurrentUserName = name;
+                return true;
+            }
+        }
+    } catch (const std::exception& e) {
+        qWarning() << "log-in failed:" << e.what();
+        requestTerminate();
+        return false;
+    }
+}
+
+Money Tposmodule::secondCurrency(const QString& column) {
+    // The second currency is always CURRID 2; without that row the rate is 0.
+    if (!tocurr->isActive()) tocurr->open();
+    if (!tocurr->locate(QStringLiteral("currid"), Value(2))) return Money();
+    return tocurr->fieldByName(column).asMoney();
+}
+
+void Tposmodule::setUpDayHeader() {
+    invoice->open();
+    if (invoice->isEmpty()) {
+        invoice->append();
+    } else {
+        invoice->edit();
+        const QDate day = today();
+        (*invoice)[QStringLiteral("FTYPE")].setValue(1);
+        (*invoice)[QStringLiteral("CURRID")].setValue(1);
+        (*invoice)[QStringLiteral("CURRVAL")].setValue(Money::fromInt(1));
+        (*invoice)[QStringLiteral("FDATE")].setValue(day);
+        (*invoice)[QStringLiteral("FIDATE")].setValue(day);
+        (*invoice)[QStringLiteral("YESNO")].setValue(QStringLiteral("ALL"));
+        (*invoice)[QStringLiteral("SID")].setValue(setting(QStringLiteral("CASHNO")));
+        (*invoice)[QStringLiteral("SSID")].setValue(setting(QStringLiteral("SALESNO")));
+        (*invoice)[QStringLiteral("VATSID")].setValue(setting(QStringLiteral("SALESVATNO")));
+        (*invoice)[QStringLiteral("SITE")].setValue(setting(QStringLiteral("SITE")));
+        (*invoice)[QStringLiteral("USER_")].setValue(CurrentUserName);
+    }
+    SecondCurrencyRate = secondCurrency(QStringLiteral("CURRVAL"));
+    invoice->post();
+}
+
+Tposmodule::StartResult Tposmodule::DataModuleCreate() {
+    if (showSplash) showSplash();
+    disconnectPos();
+    disconnectServers();
+    platform::makeFolder(QStringLiteral("D:\\temp"));
+    platform::makeFolder(QStringLiteral("C:\\temp"));
+    try {
+        platform::applyDateFormat();
+        serverName_ = platform::readFirstLine(QStringLiteral("ip.txt"));
+        server2Name_ = platform::readFirstLine(QStringLiteral("ipm.txt"));
+        server_.reset();
+        server2_.reset();
+        posName_ = QStringLiteral("POSLUMERIA.gdb");
+        if (QFileInfo::exists(platform::localFile(QStringLiteral("ip2.txt"))))
+            posName_ = platform::readFirstLine(QStringLiteral("ip2.txt"));
+        connectPos();
+        applySettingsPatches();
+        CONFIGS->open();
+        myover = settingMoney(QStringLiteral("OVERPRICE")) / Money::fromInt(100);
+        CONFIGS->close();
+        locstock->open();
+        touser->close();
+        openLocal(touser);
+        openLocal(tosub);
+        openLocal(tocontact);
+        tocurr->open();
+        CONFIGS->open();
+        openLocal(tocomp);
+        ZALE->open();
+    } catch (const std::exception& e) {
+        qWarning() << "start-up failed:" << e.what();
+        ui::dialogs().message(kStartFailure, ui::Icon::Warning);
+        return StartResult::Failed;
+    }
+    if (!logIn()) return StartResult::Quit;
+    try {
+        setUpDayHeader();
+    } catch (const std::exception& e) {
+        qWarning() << "day header failed:" << e.what();
+        ui::dialogs().message(kStartFailure, ui::Icon::Warning);
+        return StartResult::Failed;
+    }
+    if (closeSplash) closeSplash();
+    return StartResult::Ready;
+}
+
+void Tposmodule::DataModuleDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    const bool wasConnected = posConnected();
+    for (Dataset* ds : findChildren<Dataset*>()) {
+        try {
+            ds->close();
+        } catch (...) {
+        }
+    }
+    ccc.close();
+    try {
+        disconnectPos();
+    } catch (...) {
+    }
+    try {
+        disconnectServers();
+    } catch (...) {
+    }
+    locals_.clear();
+    if (!wasConnected) return;
+    // Copy only after every attachment to the file is gone, so the copy is
+    // a consistent database. The working folder's file is copied even when
+    // ip2.txt names another database.
+    const QString source = platform::localFile(QStringLiteral("POSLUMERIA.gdb"));
+    if (!QFileInfo::exists(source)) return;
+    const QString target =
+        platform::mapLocalPath(today().day() % 2 == 1 ? QStringLiteral("c:\\POSLUMERIA.gdbU")
+                                                      : QStringLiteral("c:\\POSLUMERIA.gdbp"));
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    const QString partial = target + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (QFile::copy(source, partial)) {
+        QFile::remove(target);
+        QFile::rename(partial, target);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Bills
+
+void Tposmodule::CURRFACNewRecord(Dataset& d) {
+    d[QStringLiteral("ID")].setValue(GETNEXTC());
+    d[QStringLiteral("CURRVALLC")].setValue(secondCurrency(QStringLiteral("CURRVAL2")));
+    d[QStringLiteral("IACTIVE")].setValue(QStringLiteral("False"));
+    d[QStringLiteral("FNO")].setValue((*invoice)[QStringLiteral("ID")].value());
+    d[QStringLiteral("CONTACT")].setValue((*invoice)[QStringLiteral("CONTACT")].value());
+    if (ZALE->isActive() && !ZALE->isEmpty())
+        d[QStringLiteral("ZALEID")].setValue((*ZALE)[QStringLiteral("ID")].value());
+    d[QStringLiteral("CREATETIME")].setValue(QTime::currentTime());
+    d[QStringLiteral("SID")].setValue(setting(QStringLiteral("CASHNO")));
+    d[QStringLiteral("USER_")].setValue(CurrentUserName);
+}
+
+void Tposmodule::CURRFACBeforeInsert(Dataset&) {
+    try {
+        if (!invoice->isActive()) invoice->open();
+        if (invoice->isEmpty()) {
+            invoice->append();
+            invoice->post();
+        }
+    } catch (const std::exception& e) {
+        qWarning() << "day header before a new bill:" << e.what();
+    }
+}
+
+void Tposmodule::CURRFACBeforePost(Dataset& d) {
+    Field& sid = d[QStringLiteral("SID")];
+    if (sid.asString().isEmpty()) sid.setValue(setting(QStringLiteral("CASHNO")));
+    Field& user = d[QStringLiteral("USER_")];
+    if (d[QStringLiteral("IACTIVE")].asString() == QLatin1String("False") || user.asString().isEmpty())
+        user.setValue(CurrentUserName);
+    Field& chef = d[QStringLiteral("CHEF")];
+    if (chef.asString().isEmpty()) chef.setValue(user.value());
+}
+
+void Tposmodule::CURRFACAfterPost(Dataset& d) {
+    const Value id = d[QStringLiteral("ID")].value();
+    d.refresh();
+    if (d.recordCount() > 1) d.locate(QStringLiteral("id"), id);
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+void Tposmodule::itemsNewRecord(Dataset& d) {
+    d[QStringLiteral("ID")].setValue(GETITEMS());
+    d[QStringLiteral("PACK")].setValue(Money::fromInt(1));
+    d[QStringLiteral("FRAC")].setValue(Money());
+    d[QStringLiteral("MID")].setValue((*invoice)[QStringLiteral("ID")].value());
+    d[QStringLiteral("FDATE")].setValue((*invoice)[QStringLiteral("FDATE")].value());
+    d[QStringLiteral("DISCOUNT")].setValue((*CURRFAC)[QStringLiteral("SDISC")].value());
+    d[QStringLiteral("PRN")].setValue(QStringLiteral("False"));
+    d[QStringLiteral("CLC")].setValue(Money());
+    d[QStringLiteral("CURRFAC")].setValue((*CURRFAC)[QStringLiteral("ID")].value());
+    d[QStringLiteral("SID")].setValue((*CURRFAC)[QStringLiteral("SID")].value());
+    d[QStringLiteral("EXTRANOTE")].setValue((*CURRFAC)[QStringLiteral("EXTRANOTE")].value());
+    d[QStringLiteral("FIDATE")].setValue(QTime::currentTime());
+    try {
+        d[QStringLiteral("SITE")].setValue(setting(QStringLiteral("SITE")));
+    } catch (const std::exception&) {
+    }
+}
+
+void Tposmodule::itemsBeforePost(Dataset& d) {
+    try {
+        d[QStringLiteral("CURRFAC")].setValue((*CURRFAC)[QStringLiteral("ID")].value());
+        d[QStringLiteral("CONTACT")].setValue(CurrentContactId);
+        d[QStringLiteral("SID")].setValue((*CURRFAC)[QStringLiteral("SID")].value());
+    } catch (const std::exception&) {
+    }
+}
+
+void Tposmodule::itemsinfoNewRecord(Dataset& d) {
+    d[QStringLiteral("ID")].setValue((*items)[QStringLiteral("ID")].value());
+}
+
+// ---------------------------------------------------------------------------
+// Day header
+
+void Tposmodule::invoiceNewRecord(Dataset& d) {
+    const QDate day = today();
+    d[QStringLiteral("ID")].setValue(QStringLiteral("SI") + GETFNO() + setting(QStringLiteral("SN")));
+    d[QStringLiteral("FTYPE")].setValue(1);
+    d[QStringLiteral("CURRID")].setValue(1);
+    d[QStringLiteral("CURRVAL")].setValue(Money::fromInt(1));
+    d[QStringLiteral("CURRVALLC")].setValue(secondCurrency(QStringLiteral("CURRVAL2")));
+    d[QStringLiteral("FDATE")].setValue(day);
+    d[QStringLiteral("FIDATE")].setValue(day);
+    d[QStringLiteral("YESNO")].setValue(QStringLiteral("ALL"));
+    d[QStringLiteral("SID")].setValue(setting(QStringLiteral("CASHNO")));
+    d[QStringLiteral("SSID")].setValue(setting(QStringLiteral("SALESNO")));
+    d[QStringLiteral("VATSID")].setValue(setting(QStringLiteral("SALESVATNO")));
+    d[QStringLiteral("SITE")].setValue(setting(QStringLiteral("SITE")));
+    d[QStringLiteral("JOB")].setValue(settingInt(QStringLiteral("JOB")));
+    d[QStringLiteral("SALESMAN")].setValue(settingInt(QStringLiteral("SALESMAN")));
+    d[QStringLiteral("CONTACT")].setValue(settingInt(QStringLiteral("CONTACT")));
+    d[QStringLiteral("USER_")].setValue(CurrentUserName);
+}
+
+void Tposmodule::invoiceBeforePost(Dataset& d) {
+    d[QStringLiteral("USER_")].setValue(CurrentUserName);
+    try {
+        d[QStringLiteral("SID")].setValue(setting(QStringLiteral("CASHNO")));
+        d[QStringLiteral("SSID")].setValue(setting(QStringLiteral("SALESNO")));
+        d[QStringLiteral("VATSID")].setValue(setting(QStringLiteral("SALESVATNO")));
+        d[QStringLiteral("SITE")].setValue(setting(QStringLiteral("SITE")));
+        d[QStringLiteral("FTYPE")].setValue(1);
+        d[QStringLiteral("JOB")].setValue(settingInt(QStringLiteral("JOB")));
+        d[QStringLiteral("SALESMAN")].setValue(settingInt(QStringLiteral("SALESMAN")));
+        d[QStringLiteral("CONTACT")].setValue(settingInt(QStringLiteral("CONTACT")));
+        d[QStringLiteral("CURRVALLC")].setValue(secondCurrency(QStringLiteral("CURRVAL2")));
+    } catch (const std::exception& e) {
+        qWarning() << "day header settings:" << e.what();
+    }
+}
+
+void Tposmodule::invoiceAfterPost(Dataset& d) {
+    d.close();
+    d.open();
+}
+
+// ---------------------------------------------------------------------------
+// Settings row
+
+void Tposmodule::CONFIGSAfterOpen(Dataset& d) {
+    try {
+        const QString mmm = d[QStringLiteral("MMM")].asString();
+        ScaleBarcodePrefix = mmm.size() < 2 ? QStringLiteral("27") : mmm;
+    } catch (const std::exception&) {
+        // Without the column the prefix stays as it was.
+    }
+    const int com = settingInt(QStringLiteral("MYCOM"));
+    if (com != 0) {
+        const int baud = setting(QStringLiteral("DISPLAYSET")) == QLatin1String("Baud 2400") ? 2400 : 9600;
+        ccc.close();
+        if (!ccc.open(com, baud))
+            qWarning() << "pole display port" << com << "not opened:" << ccc.errorString();
+    }
+}
+
+void Tposmodule::CONFIGSAfterClose(Dataset&) {
+    ccc.close();
+}

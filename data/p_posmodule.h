@@ -1,0 +1,162 @@
+#pragma once
+// The data module: the one object that owns the till's database connections
+// and shared datasets, created before any window and alive until the end.
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "data/dataset.h"
+#include "data/money.h"
+#include "platform/serialport.h"
+
+namespace db {
+class Connection;
+class FbConnection;
+class SqliteConnection;
+}  // namespace db
+
+// Every database of the till is reached with this account. The embedded
+// engine ignores the password; a Firebird server serving several tills
+// must know this user.
+inline constexpr const char* kDatabaseUser = "SYSDBA";
+inline constexpr const char* kDatabasePassword = "lumera";
+
+class Tposmodule : public QObject {
+    Q_OBJECT
+public:
+    explicit Tposmodule(QObject* parent = nullptr);
+    ~Tposmodule() override;  // DataModuleDestroy
+
+    enum class StartResult { Ready, Failed, Quit };
+    // The start-up sequence: connects the POS database, patches the settings
+    // table, opens the local tables, logs a user in and sets up the day
+    // header. Failed: a message was shown and nobody may be logged in; Quit:
+    // the user cancelled the log-in and the program is to end.
+    StartResult DataModuleCreate();
+    // Disconnects and copies the database file (also run by the destructor).
+    void DataModuleDestroy();
+    bool terminateRequested() const { return terminate_; }
+    void requestTerminate() { terminate_ = true; }
+
+    // --- connections -------------------------------------------------------
+    // The POS database. The bills query and the lines share one attachment.
+    db::Connection& pos();
+    db::Connection& dupos() { return pos(); }
+    bool posConnected() const;
+    // The back-office databases of ip.txt and ipm.txt, attached on first use.
+    db::Connection& server();
+    db::Connection& server2();
+    db::Connection& ZConnection1() { return server(); }
+    QString posDatabaseName() const { return posName_; }
+    QString serverDatabaseName() const { return serverName_; }
+    QString server2DatabaseName() const { return server2Name_; }
+    void disconnectPos();
+    void disconnectServers();
+    // A local table file of the working folder, matched without regard to
+    // case ("user_.db"); one connection per file.
+    db::Connection& local(const QString& fileName);
+
+    // --- unit values ------------------------------------------------------
+    QString CurrentUserName;
+    Money SecondCurrencyRate;
+    QString ScaleBarcodePrefix;
+    int CurrentContactId = 0;
+    Money myover;  // OVERPRICE / 100, the stock price rise after a refresh
+
+    // --- datasets on the POS database -------------------------------------
+    Dataset* invoice;    // the day header
+    Dataset* CURRFAC;    // bills of the working day
+    Dataset* items;      // lines of the current bill
+    Dataset* itemsinfo;  // one note per line
+    Dataset* CONFIGS;    // the settings row (cached updates)
+    Dataset* ZALE;       // halls
+    Dataset* EXTCOMP;
+    Dataset* stock;  // item by code or barcode (:myitem)
+    Dataset* locstock;
+    Dataset* barcodes;  // extra barcodes (:myitem)
+    Dataset* qextcomp;  // external company code (:mycode)
+    Dataset* MYSTOCK;
+    Dataset* tostock;
+    Dataset* tobar;
+    Dataset* tocurr;
+    Dataset* todescr;
+    // --- local tables ------------------------------------------------------
+    Dataset* touser;     // "user_.db"
+    Dataset* tosub;      // "sub.db"
+    Dataset* tocontact;  // "CONTACTLIST.db"
+    Dataset* tocomp;     // "COMPANY.db"
+    Dataset* toinfo;     // "itinfo.db"
+    Dataset* TOSITES;    // "SITES.db"
+    Dataset* toassem;    // "formula.db"
+    Dataset* Tocards;    // "cards.db"
+    Dataset* tel;        // "tel.db"
+    Dataset* qitinfo;    // itinfo by :myitem
+    Dataset* formula;    // add-ons by :myitem
+    // --- in memory ---------------------------------------------------------
+    Dataset* MYTEL;  // caller numbers
+    Dataset* sttmp;  // label rows
+
+    // --- stored procedures -------------------------------------------------
+    int GETNEXTC();
+    int GETITEMS();
+    QString GETFNO();
+
+    // The settings row's value of a column ("" / 0 when closed or absent).
+    QString setting(const QString& column) const;
+    int settingInt(const QString& column) const;
+    Money settingMoney(const QString& column) const;
+
+    // The customer pole display's port, opened with the settings row.
+    platform::SerialPort ccc;
+
+    // Log-in look-up: the user whose password is `typed`, as typed or in the
+    // code-shifted form; moves `touser` to that row. Empty when none.
+    QString findUserByPassword(const QString& typed);
+
+    // The till's calendar (tests set another day).
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+
+    // Start-up hooks for the program: the splash picture.
+    std::function<void()> showSplash, closeSplash;
+
+private:
+    void buildDatasets();
+    Dataset* makeQuery(const QString& name, db::Connection* c, const QStringList& sql);
+    Dataset* makeTable(const QString& name, db::Connection* c, const QString& table);
+    Dataset* makeLocal(const QString& name, const QString& fileName);
+    void openLocal(Dataset* ds);
+    void posBeforeConnect();
+    void connectPos();
+    void applySettingsPatches();
+    bool logIn();
+    void setUpDayHeader();
+    Money secondCurrency(const QString& column);
+
+    void CURRFACNewRecord(Dataset& ds);
+    void CURRFACBeforeInsert(Dataset& ds);
+    void CURRFACBeforePost(Dataset& ds);
+    void CURRFACAfterPost(Dataset& ds);
+    void itemsNewRecord(Dataset& ds);
+    void itemsBeforePost(Dataset& ds);
+    void itemsinfoNewRecord(Dataset& ds);
+    void invoiceNewRecord(Dataset& ds);
+    void invoiceBeforePost(Dataset& ds);
+    void invoiceAfterPost(Dataset& ds);
+    void CONFIGSAfterOpen(Dataset& ds);
+    void CONFIGSAfterClose(Dataset& ds);
+
+    std::unique_ptr<db::FbConnection> pos_, server_, server2_;
+    std::map<QString, std::unique_ptr<db::SqliteConnection>> locals_;
+    std::map<Dataset*, QString> localFiles_;
+    QString posName_ = QStringLiteral("POSLUMERIA.gdb");
+    QString serverName_, server2Name_;
+    bool terminate_ = false;
+    bool destroyed_ = false;
+};
+
+// The program's one data module.
+extern Tposmodule* posmodule;

@@ -1,0 +1,278 @@
+-- Local tables of a till (SQLite). Each table lives in a file of its own in
+-- the till's folder, named after the table: "user_.db" holds table user_,
+-- "CONTACTLIST.db" table CONTACTLIST, and so on. Most are copies of
+-- back-office tables made by the refresh; tel.db keeps caller numbers.
+--
+-- Statement terminator: a line holding only "^" (as in the Firebird scripts).
+--
+-- Types: money and quantities NUMERIC(18,4), dates DATE, texts VARCHAR(n),
+-- pictures BLOB.
+
+-- Users and rights, a copy of the back office's USER_. The log-in looks the
+-- typed password up in PASS.
+CREATE TABLE user_ (
+  USERNAME      VARCHAR(30) NOT NULL PRIMARY KEY,
+  PASS          VARCHAR(20),
+  VACCOUNT      VARCHAR(5) DEFAULT 'True',
+  VSTOCK        VARCHAR(5) DEFAULT 'True',
+  VJOURNAL      VARCHAR(5) DEFAULT 'True',
+  VINVOICE      VARCHAR(5) DEFAULT 'True',
+  VIMPORT       VARCHAR(5) DEFAULT 'True',
+  NRECEIPT      VARCHAR(5) DEFAULT 'True',
+  NPAYM         VARCHAR(5) DEFAULT 'True',
+  NSINV         VARCHAR(5) DEFAULT 'True',
+  NPINV         VARCHAR(5) DEFAULT 'True',
+  NORINV        VARCHAR(5) DEFAULT 'True',
+  NPRINV        VARCHAR(5) DEFAULT 'True',
+  NRSINV        VARCHAR(5) DEFAULT 'True',
+  NRPINV        VARCHAR(5) DEFAULT 'True',
+  NJOURNAL      VARCHAR(5) DEFAULT 'True',
+  NBJOURNAL     VARCHAR(5) DEFAULT 'True',
+  NITEM         VARCHAR(5) DEFAULT 'True',
+  NACC          VARCHAR(5) DEFAULT 'True',
+  NTRANSFER     VARCHAR(5) DEFAULT 'True',
+  NADJUST       VARCHAR(5) DEFAULT 'True',
+  NOPQTY        VARCHAR(5) DEFAULT 'True',
+  NINV          VARCHAR(5) DEFAULT 'True',
+  ERECEIPT      VARCHAR(5) DEFAULT 'True',
+  EPAYM         VARCHAR(5) DEFAULT 'True',
+  ESINV         VARCHAR(5) DEFAULT 'True',
+  EPINV         VARCHAR(5) DEFAULT 'True',
+  EORINV        VARCHAR(5) DEFAULT 'True',
+  EPRINV        VARCHAR(5) DEFAULT 'True',
+  EJOURNAL      VARCHAR(5) DEFAULT 'True',
+  EBJOURNAL     VARCHAR(5) DEFAULT 'True',
+  EBQTY         VARCHAR(5) DEFAULT 'True',
+  EADJUST       VARCHAR(5) DEFAULT 'True',
+  EINVENTORY    VARCHAR(5) DEFAULT 'True',
+  EACC          VARCHAR(5) DEFAULT 'True',
+  EITEM         VARCHAR(5) DEFAULT 'True',
+  AVGCOST       VARCHAR(5) DEFAULT 'True',
+  LASTCOST      VARCHAR(5) DEFAULT 'True',
+  ITEMSTATE     VARCHAR(5) DEFAULT 'True',
+  INVDETAIL     VARCHAR(5) DEFAULT 'True',
+  INVANALYZE    VARCHAR(5) DEFAULT 'True',
+  DELET         VARCHAR(5) DEFAULT 'True',
+  SHOWBALANCE   VARCHAR(5) DEFAULT 'True',
+  MAINACC       VARCHAR(5) DEFAULT 'True',
+  COMPANYINF    VARCHAR(5) DEFAULT 'True',
+  CONFIGS       VARCHAR(5) DEFAULT 'True',
+  JOB           VARCHAR(5) DEFAULT 'True',
+  DEPART        VARCHAR(5) DEFAULT 'True',
+  CONTACT       VARCHAR(5) DEFAULT 'True',
+  SITES         VARCHAR(5) DEFAULT 'True',
+  CURR          VARCHAR(5) DEFAULT 'True',
+  OTHERTABLE    VARCHAR(5) DEFAULT 'True',
+  FILENEW       VARCHAR(5) DEFAULT 'True',
+  FILEIMPORT    VARCHAR(5) DEFAULT 'True',
+  BACKUP        VARCHAR(5) DEFAULT 'True',
+  RESTORE       VARCHAR(5) DEFAULT 'True',
+  UCHANGE       VARCHAR(5) DEFAULT 'True',
+  UDELETE       VARCHAR(5) DEFAULT 'True',
+  UMAINT        VARCHAR(5) DEFAULT 'True',
+  UOPENING      VARCHAR(5) DEFAULT 'True',
+  USQL          VARCHAR(5) DEFAULT 'True',
+  ACCREPLIST    VARCHAR(5) DEFAULT 'True',
+  ACCREPBAL     VARCHAR(5) DEFAULT 'True',
+  ACCREPMONTH   VARCHAR(5) DEFAULT 'True',
+  ACCREPJOURNAL VARCHAR(5) DEFAULT 'True',
+  ACCREPTRIAL   VARCHAR(5) DEFAULT 'True',
+  ACCREPPL      VARCHAR(5) DEFAULT 'True',
+  ACCREPRATIO   VARCHAR(5) DEFAULT 'True',
+  ACCNO         VARCHAR(200),
+  STREPLIST     VARCHAR(5) DEFAULT 'True',
+  STREPINV      VARCHAR(5) DEFAULT 'True',
+  STREPSALES    VARCHAR(5) DEFAULT 'True',
+  STREPPURCH    VARCHAR(5) DEFAULT 'True',
+  STREPPROFIT   VARCHAR(5) DEFAULT 'True',
+  STREPADJUST   VARCHAR(5) DEFAULT 'True',
+  STREPTRANSFER VARCHAR(5) DEFAULT 'True',
+  STREPMONTH    VARCHAR(5) DEFAULT 'True',
+  ATTENTION     VARCHAR(20),
+  VPRODUCTION   VARCHAR(5) DEFAULT 'True',
+  CHANGEPRICE   VARCHAR(5) DEFAULT 'True',
+  ZEROPRICE     VARCHAR(5) DEFAULT 'True',
+  GROUPPRICE    VARCHAR(5) DEFAULT 'True',
+  CHGDATE       VARCHAR(5) DEFAULT 'True',
+  SITE          VARCHAR(3),
+  CHANGESITE    VARCHAR(5) DEFAULT 'True',
+  DEPARTMENT    INTEGER,
+  CHANGEDEPART  VARCHAR(5) DEFAULT 'True',
+  TODO          VARCHAR(5) DEFAULT 'True',
+  POSINV        VARCHAR(5) DEFAULT 'True',
+  PLACEID       INTEGER,
+  POSCLOSE      VARCHAR(5) DEFAULT 'True',
+  POSCARD       VARCHAR(5) DEFAULT 'True',
+  POSREPORT     VARCHAR(5) DEFAULT 'True',
+  POSPRICE      VARCHAR(5) DEFAULT 'True',
+  POSDISCOUNT   VARCHAR(5) DEFAULT 'True',
+  POSDELETE     VARCHAR(5) DEFAULT 'True',
+  POSCONFIGS    VARCHAR(5) DEFAULT 'True',
+  POSOLDINVOICE VARCHAR(5) DEFAULT 'True',
+  OPENTRAN      VARCHAR(5) DEFAULT 'True',
+  NNORDER       VARCHAR(5) DEFAULT 'True',
+  NORDER        VARCHAR(5) DEFAULT 'True',
+  FTPDSTOCK     VARCHAR(5) DEFAULT 'True',
+  FTPUSTOCK     VARCHAR(5) DEFAULT 'True',
+  FTPUTRANS     VARCHAR(5) DEFAULT 'True',
+  FTPDTRANS     VARCHAR(5) DEFAULT 'True',
+  OTHERDISC     VARCHAR(5) DEFAULT 'True',
+  ALLTABLE      VARCHAR(5) DEFAULT 'YES',
+  CLOSETABLE    VARCHAR(5) DEFAULT 'True',
+  EDITAMOUNT    VARCHAR(5) DEFAULT 'True',
+  UDESIGN2      VARCHAR(5),
+  UDESIGN       VARCHAR(5),
+  UCHANGE2      VARCHAR(5) DEFAULT 'True',
+  MYDAYS        INTEGER,
+  NEWUSER       INTEGER DEFAULT 1,
+  ORDEREDIT     VARCHAR(5) DEFAULT 'True',
+  UDISCOUNT     VARCHAR(5) DEFAULT 'True',
+  UTRANSFER     VARCHAR(5),
+  UHR           VARCHAR(5),
+  ENC           INTEGER DEFAULT 0,
+  POSSETT       VARCHAR(5) DEFAULT 'True',
+  MAXDISCOUNT   NUMERIC(18,4)
+)
+^
+
+-- Accounts offered at the till (non-main accounts of the back office's SUB).
+CREATE TABLE sub (
+  SID         VARCHAR(20) NOT NULL PRIMARY KEY,
+  SNAME       VARCHAR(50),
+  ATTENTION   VARCHAR(50),
+  MID         VARCHAR(20),
+  SMAIN       VARCHAR(5),
+  SCURRID     INTEGER,
+  SDEBIT      NUMERIC(18,4),
+  SCREDIT     NUMERIC(18,4),
+  SDEBITLC    NUMERIC(18,4),
+  SCREDITLC   NUMERIC(18,4),
+  SLEVEL      INTEGER,
+  CREDITLIMIT NUMERIC(18,4),
+  PRICETYPE   INTEGER,
+  MGROUP      INTEGER,
+  ADDRESS1    VARCHAR(100),
+  ADDRESS2    VARCHAR(100),
+  TEL1        VARCHAR(20),
+  TEL2        VARCHAR(20),
+  FAX         VARCHAR(20),
+  EMAIL       VARCHAR(80),
+  CONTACT     INTEGER,
+  SALESMAN    INTEGER,
+  JOB         INTEGER,
+  DAYS        INTEGER,
+  DISCOUNT    NUMERIC(18,4),
+  STARTDATE   DATE,
+  ENDDATE     DATE,
+  ACCACTIVE   VARCHAR(5),
+  SDEBITM     NUMERIC(18,4),
+  SCREDITM    NUMERIC(18,4),
+  SDEBITLCM   NUMERIC(18,4),
+  SCREDITLCM  NUMERIC(18,4),
+  NEXT_       INTEGER,
+  DBALANCE    NUMERIC(18,4),
+  OBALANCE    NUMERIC(18,4),
+  SCURRVAL    NUMERIC(18,4),
+  SEXCHLL     NUMERIC(18,4),
+  OBALANCELC  NUMERIC(18,4),
+  USER_       VARCHAR(30),
+  SBALANCELC  NUMERIC(18,4),
+  SBALANCE    NUMERIC(18,4),
+  ENTYPE      VARCHAR(30),
+  ENMTYPE     VARCHAR(30),
+  OBLJOB      VARCHAR(5),
+  OBLDEPART   VARCHAR(5),
+  OBLCONTACT  VARCHAR(5),
+  AUTONO      INTEGER,
+  CID         INTEGER
+)
+^
+
+-- Customers. Rows entered at the till carry FAX 'POS' and no ID until the
+-- back office numbers them; synchronised rows carry FAX '-'.
+CREATE TABLE CONTACTLIST (
+  ID        INTEGER,
+  NAME      VARCHAR(50),
+  COMPANY   VARCHAR(50),
+  JOBDESCR  VARCHAR(30),
+  WPHONE    VARCHAR(20),
+  HPHONE    VARCHAR(20),
+  CELL      VARCHAR(20),
+  ADDRESS1  VARCHAR(70),
+  ADDRESS2  VARCHAR(70),
+  FAX       VARCHAR(20),
+  EMAIL     VARCHAR(70),
+  POBOX     VARCHAR(10),
+  NOTE      VARCHAR(100),
+  CRADNO    VARCHAR(20),
+  POINTIN   NUMERIC(18,4) DEFAULT 0,
+  POINTOUT  NUMERIC(18,4) DEFAULT 0,
+  BALANCE   NUMERIC(18,4) DEFAULT 0,
+  TOTAL     NUMERIC(18,4) DEFAULT 0,
+  FADDRESS  VARCHAR(200),
+  ATTENTION VARCHAR(20)
+)
+^
+
+-- The company: NAME1 heads printed texts, LOGO (JPEG) shows on the main
+-- window.
+CREATE TABLE COMPANY (
+  ID       INTEGER,
+  NAME1    VARCHAR(50),
+  NAME2    VARCHAR(50),
+  ADDRESS1 VARCHAR(100),
+  ADDRESS2 VARCHAR(100),
+  TEL1     VARCHAR(20),
+  TEL2     VARCHAR(20),
+  FAX      VARCHAR(20),
+  EMAIL    VARCHAR(80),
+  VATNO    VARCHAR(30),
+  LOGO     BLOB
+)
+^
+
+-- Item information and pictures (SID = the item code).
+CREATE TABLE itinfo (
+  SID     VARCHAR(20),
+  DESCR   VARCHAR(200),
+  PICTURE BLOB
+)
+^
+
+-- Quantities of this till's warehouse.
+CREATE TABLE SITES (
+  ITEM    VARCHAR(20),
+  SITE    VARCHAR(3),
+  STTYPE  INTEGER,
+  QTY     NUMERIC(18,4),
+  COSTUS  NUMERIC(18,4),
+  CARTOON NUMERIC(18,4),
+  TOTALUS NUMERIC(18,4)
+)
+^
+
+-- Add-ons offered with an item: ITEM (described by DESCR1) goes with MITEM.
+CREATE TABLE formula (
+  ID     INTEGER,
+  MITEM  VARCHAR(20),
+  ITEM   VARCHAR(20),
+  QTY    NUMERIC(18,4),
+  PACK   NUMERIC(18,4),
+  FRAC   NUMERIC(18,4),
+  DESCR1 VARCHAR(50)
+)
+^
+
+-- Member cards: a card number names an account.
+CREATE TABLE cards (
+  CARDNO VARCHAR(20),
+  SID    VARCHAR(20),
+  NAME   VARCHAR(50)
+)
+^
+
+-- Caller numbers.
+CREATE TABLE tel (
+  TEL VARCHAR(20)
+)
+^

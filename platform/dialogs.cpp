@@ -1,0 +1,76 @@
+#include "platform/dialogs.h"
+
+#include <QDebug>
+
+namespace ui {
+namespace {
+
+class NoDialogs : public Dialogs {
+public:
+    Answer ask(const Question& q) override {
+        qWarning().noquote() << "[" + q.kind + "]" << q.caption << q.text;
+        return {};
+    }
+};
+
+NoDialogs noDialogs;
+Dialogs* current = &noDialogs;
+
+}  // namespace
+
+Dialogs& dialogs() {
+    return *current;
+}
+void setDialogs(Dialogs* d) {
+    current = d ? d : &noDialogs;
+}
+
+void Dialogs::message(const QString& text, Icon icon, const QString& caption) {
+    Question q;
+    q.kind = QStringLiteral("message");
+    q.text = text;
+    q.icon = icon;
+    q.caption = caption;
+    ask(q);
+}
+
+bool Dialogs::confirm(const QString& text, const QString& caption) {
+    Question q;
+    q.kind = QStringLiteral("confirm");
+    q.text = text;
+    q.icon = Icon::Question;
+    q.caption = caption;
+    return ask(q).accepted;
+}
+
+std::optional<QString> Dialogs::keypad(const QString& caption) {
+    Question q;
+    q.kind = QStringLiteral("keypad");
+    q.caption = caption;
+    const Answer a = ask(q);
+    if (!a.accepted) return std::nullopt;
+    return a.text;
+}
+
+std::optional<QString> Dialogs::password(const QString& prompt, const QString& caption) {
+    Question q;
+    q.kind = QStringLiteral("password");
+    q.text = prompt;
+    q.caption = caption;
+    const Answer a = ask(q);
+    if (!a.accepted) return std::nullopt;
+    return a.text;
+}
+
+std::optional<QString> Dialogs::input(const QString& caption, const QString& prompt, const QString& value) {
+    Question q;
+    q.kind = QStringLiteral("input");
+    q.caption = caption;
+    q.text = prompt;
+    q.extra.insert(QStringLiteral("value"), value);
+    const Answer a = ask(q);
+    if (!a.accepted) return std::nullopt;
+    return a.text;
+}
+
+}  // namespace ui

@@ -1,0 +1,52 @@
+#pragma once
+// Every modal question the till asks goes through this one seam: message
+// boxes, yes/no questions, the password keypad, input boxes and pickers.
+// The program installs the real windows; tests install a scripted answerer
+// that replies in order and records what was asked.
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+namespace ui {
+
+enum class Icon { Information, Warning, Error, Question };
+
+struct Question {
+    QString kind;  // "message", "confirm", "keypad", "password", "input", or a window's name
+    QString caption;
+    QString text;  // message text or prompt
+    Icon icon = Icon::Information;
+    QStringList choices;
+    QVariantMap extra;  // anything a particular window needs
+};
+
+struct Answer {
+    bool accepted = false;  // OK / Yes
+    QString text;           // typed text
+    int index = -1;         // chosen entry
+    QVariantMap extra;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual Answer ask(const Question& q) = 0;
+
+    // Conveniences over ask().
+    void message(const QString& text, Icon icon = Icon::Information, const QString& caption = {});
+    bool confirm(const QString& text, const QString& caption = {});
+    // The full-screen password keypad; nothing on Cancel.
+    std::optional<QString> keypad(const QString& caption = {});
+    // The one-line password box ("*" for typed characters); nothing on Cancel.
+    std::optional<QString> password(const QString& prompt, const QString& caption = {});
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value = {});
+};
+
+// The installed answerer. Without one, questions are answered "cancel" and
+// messages go to the log, so a headless run never blocks.
+Dialogs& dialogs();
+void setDialogs(Dialogs* d);
+
+}  // namespace ui

@@ -1,0 +1,18 @@
+#pragma once
+// A fresh demo till folder for each test, copied from one made per process
+// (making the databases is the slow part), and made the working folder.
+
+#include <QString>
+#include <QTemporaryDir>
+
+class TillTestFolder {
+public:
+    TillTestFolder();
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+    bool isValid() const { return valid_; }
+
+private:
+    QTemporaryDir dir_;
+    bool valid_ = false;
+};
