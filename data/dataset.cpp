@@ -205,6 +205,23 @@ void Dataset::setMasterSource(Dataset* master) {
     masterIsParamSource_ = true;
 }
 
+void Dataset::setFieldHandler(const QString& field, std::function<void(Field&)> onChange) {
+    fieldSetup_[field.toUpper()].onChange = onChange;
+    if (Field* f = findField(field)) f->onChange = std::move(onChange);
+}
+
+void Dataset::setFieldDisplayFormat(const QString& field, const QString& format) {
+    fieldSetup_[field.toUpper()].displayFormat = format;
+    if (Field* f = findField(field)) f->setDisplayFormat(format);
+}
+
+void Dataset::applyFieldSetup(Field& f) {
+    auto it = fieldSetup_.find(f.name().toUpper());
+    if (it == fieldSetup_.end()) return;
+    if (it->second.onChange) f.onChange = it->second.onChange;
+    if (!it->second.displayFormat.isEmpty()) f.setDisplayFormat(it->second.displayFormat);
+}
+
 Field* Dataset::addCalculatedField(const QString& name, Type type, int length) {
     db::ColumnInfo c;
     c.name = name;
@@ -214,6 +231,7 @@ Field* Dataset::addCalculatedField(const QString& name, Type type, int length) {
     if (!fields_.empty()) {
         fields_.push_back(std::make_unique<Field>(*this, int(fields_.size()), c, true));
         for (auto& r : rows_) r->values.resize(fields_.size());
+        applyFieldSetup(*fields_.back());
         return fields_.back().get();
     }
     // Before the first open: the field exists from now on, its index is
@@ -308,7 +326,10 @@ void Dataset::buildFields(const db::Statement& st) {
         if (!f) f = std::make_unique<Field>(*this, 0, c, true);
         fields_.push_back(std::move(f));
     }
-    for (int i = 0; i < int(fields_.size()); ++i) fields_[i]->index_ = i;
+    for (int i = 0; i < int(fields_.size()); ++i) {
+        fields_[i]->index_ = i;
+        applyFieldSetup(*fields_[i]);
+    }
     // Fields that no longer exist stay alive (callers may hold pointers) but
     // are no longer found by name.
     for (auto& f : old)
@@ -332,7 +353,10 @@ void Dataset::startCursor() {
                 fields_.push_back(std::make_unique<Field>(*this, 0, c, false));
             dataFieldCount_ = int(fields_.size());
             for (auto& f : calc) fields_.push_back(std::move(f));
-            for (int i = 0; i < int(fields_.size()); ++i) fields_[i]->index_ = i;
+            for (int i = 0; i < int(fields_.size()); ++i) {
+                fields_[i]->index_ = i;
+                applyFieldSetup(*fields_[i]);
+            }
         }
         return;
     }

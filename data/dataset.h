@@ -135,6 +135,11 @@ public:
     void setMasterSource(Dataset* master);
     Dataset* master() const { return master_; }
 
+    // Field set-up by name, kept across opens and applied whenever the field
+    // exists (before the first open too): change handler, display format.
+    void setFieldHandler(const QString& field, std::function<void(Field&)> onChange);
+    void setFieldDisplayFormat(const QString& field, const QString& format);
+
     // Calculated fields, computed by onCalcFields for every row shown.
     Field* addCalculatedField(const QString& name, db::Type type, int length = 0);
 
@@ -302,4 +307,10 @@ private:
     bool cached_ = false;
     std::vector<std::unique_ptr<Record>> cachedDeletes_;
     bool inMasterChange_ = false;
+    struct FieldSetup {
+        std::function<void(Field&)> onChange;
+        QString displayFormat;
+    };
+    std::map<QString, FieldSetup> fieldSetup_;  // upper-cased names
+    void applyFieldSetup(Field& f);
 };

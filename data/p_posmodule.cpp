@@ -10,6 +10,8 @@
 #include "data/db/fbconnection.h"
 #include "data/db/fbenv.h"
 #include "data/db/sqliteconnection.h"
+#include "data/linearith.h"
+#include "data/moduleevents.h"
 #include "data/users.h"
 #include "platform/dateformat.h"
 #include "platform/dialogs.h"
@@ -39,6 +41,8 @@ QString firebirdTarget(const QString& name) {
 Tposmodule::Tposmodule(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("posmodule"));
     buildDatasets();
+    installLineArithmetic(*this);
+    installModuleEvents(*this);
     if (!posmodule) posmodule = this;
 }
 

@@ -7,34 +7,59 @@
 
 namespace ui {
 
-Answer WidgetDialogs::ask(const Question& q) {
+namespace {
+
+QString captionOf(const Question& q) {
+    return q.caption.isEmpty() ? QApplication::applicationDisplayName() : q.caption;
+}
+
+Answer messageBox(const Question& q) {
+    QMessageBox::Icon icon = QMessageBox::Information;
+    if (q.icon == Icon::Warning) icon = QMessageBox::Warning;
+    if (q.icon == Icon::Error) icon = QMessageBox::Critical;
+    QMessageBox box(icon, captionOf(q), q.text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
     Answer a;
-    QWidget* parent = QApplication::activeWindow();
-    const QString caption = q.caption.isEmpty() ? QApplication::applicationDisplayName() : q.caption;
-    if (q.kind == QLatin1String("message")) {
-        QMessageBox::Icon icon = QMessageBox::Information;
-        if (q.icon == Icon::Warning) icon = QMessageBox::Warning;
-        if (q.icon == Icon::Error) icon = QMessageBox::Critical;
-        QMessageBox box(icon, caption, q.text, QMessageBox::Ok, parent);
-        box.exec();
-        a.accepted = true;
-    } else if (q.kind == QLatin1String("confirm")) {
-        a.accepted = QMessageBox::question(parent, caption, q.text, QMessageBox::Yes | QMessageBox::No) ==
-                     QMessageBox::Yes;
-    } else if (q.kind == QLatin1String("keypad") || q.kind == QLatin1String("password")) {
-        bool ok = false;
-        const QString prompt = q.text.isEmpty() ? QStringLiteral("Password:") : q.text;
-        a.text = QInputDialog::getText(parent, caption, prompt, QLineEdit::Password, QString(), &ok);
-        a.accepted = ok;
-    } else if (q.kind == QLatin1String("input")) {
-        bool ok = false;
-        a.text = QInputDialog::getText(parent, caption, q.text, QLineEdit::Normal,
-                                       q.extra.value(QStringLiteral("value")).toString(), &ok);
-        a.accepted = ok;
-    } else {
-        QMessageBox::information(parent, caption, QStringLiteral("This function is not available yet."));
-    }
+    a.accepted = true;
     return a;
+}
+
+Answer yesNo(const Question& q) {
+    Answer a;
+    a.accepted = QMessageBox::question(QApplication::activeWindow(), captionOf(q), q.text,
+                                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return a;
+}
+
+Answer textBox(const Question& q, QLineEdit::EchoMode mode) {
+    Answer a;
+    bool ok = false;
+    const QString prompt =
+        q.text.isEmpty() && mode == QLineEdit::Password ? QStringLiteral("Password:") : q.text;
+    a.text = QInputDialog::getText(QApplication::activeWindow(), captionOf(q), prompt, mode,
+                                   q.extra.value(QStringLiteral("value")).toString(), &ok);
+    a.accepted = ok;
+    return a;
+}
+
+}  // namespace
+
+WidgetDialogs::WidgetDialogs() {
+    add(QStringLiteral("message"), messageBox);
+    add(QStringLiteral("confirm"), yesNo);
+    add(QStringLiteral("input"), [](const Question& q) { return textBox(q, QLineEdit::Normal); });
+    add(QStringLiteral("password"), [](const Question& q) { return textBox(q, QLineEdit::Password); });
+    add(QStringLiteral("keypad"), [](const Question& q) { return textBox(q, QLineEdit::Password); });
+    registerUserDialogs(*this);
+    registerSharedDialogs(*this);
+}
+
+Answer WidgetDialogs::ask(const Question& q) {
+    auto it = handlers_.find(q.kind);
+    if (it != handlers_.end()) return it.value()(q);
+    QMessageBox::information(QApplication::activeWindow(), captionOf(q),
+                             QStringLiteral("This function is not available yet."));
+    return {};
 }
 
 }  // namespace ui

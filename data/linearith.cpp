@@ -1,0 +1,5 @@
+#include "data/linearith.h"
+
+#include "data/p_posmodule.h"
+
+void installLineArithmetic(Tposmodule&) {}

@@ -1,0 +1,5 @@
+#include "data/moduleevents.h"
+
+#include "data/p_posmodule.h"
+
+void installModuleEvents(Tposmodule&) {}
