@@ -973,10 +973,19 @@ void Dataset::writeInsert(Record& r) {
         vals << r.values[i];
     }
     if (cols.isEmpty()) throw DatasetError(QStringLiteral("%1: nothing to insert").arg(name_));
-    execCached(
-        QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(u','), marks.join(u',')),
-        vals);
-    reloadRow(r);
+    // The row comes back from the insert itself, with the values the
+    // database set (defaults, triggers).
+    QStringList all;
+    for (int i = 0; i < dataFieldCount_; ++i) all << quoteName(fields_[i]->name());
+    db::Statement& st = cachedStatement(QStringLiteral("insert into %1 (%2) values (%3) returning %4")
+                                            .arg(table, cols.join(u','), marks.join(u','), all.join(u',')));
+    st.bindAll(vals);
+    st.execute();
+    if (st.fetch() && st.columnCount() == dataFieldCount_) {
+        for (int i = 0; i < dataFieldCount_; ++i) r.values[i] = st.value(i);
+    }
+    st.reset();
+    r.original.assign(r.values.begin(), r.values.begin() + dataFieldCount_);
 }
 
 void Dataset::writeUpdate(Record& r) {

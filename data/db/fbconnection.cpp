@@ -978,7 +978,8 @@ bool FbConnection::isOpen() const {
 void FbConnection::open() {
     if (shared_->db) return;
     const Location where = locate(target_);
-    if (!where.remote) prepareEmbeddedEngine();
+    // Before any attach, remote ones included: the library fixes its lock folder at first use.
+    prepareEmbeddedEngine();
     const ParamBuffer dpb = attachParams(where, user_, password_);
     const QByteArray name = where.attachName.toUtf8();
     Status st;
@@ -1036,7 +1037,7 @@ std::unique_ptr<Statement> FbConnection::prepare(const QString& sql) {
 
 void FbConnection::createDatabase(const QString& target, const QString& user, const QString& password) {
     const Location where = locate(target);
-    if (!where.remote) prepareEmbeddedEngine();
+    prepareEmbeddedEngine();
     ParamBuffer dpb = attachParams(where, user, password);
     dpb.addInt(isc_dpb_page_size, 8192);
     dpb.add(isc_dpb_set_db_charset, "UTF8");

@@ -57,7 +57,8 @@ public:
     bool isOpen() const override;
     void open() override;
     // Rolls back an open transaction, ends the statements' own transactions and
-    // detaches. Statements stay valid objects and prepare again after open().
+    // detaches; never throws. Statements stay valid objects and prepare again
+    // after open().
     void close() override;
 
     void begin() override;
@@ -68,6 +69,7 @@ public:
 
     std::unique_ptr<Statement> prepare(const QString& sql) override;
 
+    // The name is upper-cased, as the engine stores unquoted names.
     std::vector<ColumnInfo> tableColumns(const QString& table) override;
     bool tableExists(const QString& table) override;
 

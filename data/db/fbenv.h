@@ -15,7 +15,7 @@ namespace db {
 // for that reason.
 //
 // The engine reads FIREBIRD_LOCK once, at the first attach of the process:
-// call this before. FbConnection calls it before attaching to a local file.
+// call this before. FbConnection calls it before every attach and create.
 // Calling it again does nothing. Throws db::Error when the folder cannot be
 // created or belongs to another user.
 void prepareEmbeddedEngine(const QString& lockFolder = {});

@@ -128,8 +128,8 @@ bool FbTestServer::start() {
         return fail(QStringLiteral("The Firebird server is not installed (package firebird3.0-server)"));
     QDir().mkpath(dir_.filePath(QStringLiteral("lock")));
 
-    if (password_.isEmpty()) {
-        password_ = randomPassword();
+    if (!securityReady_) {
+        if (password_.isEmpty()) password_ = randomPassword();
         // The configuration must name the security database before isql uses it.
         QFile conf(dir_.filePath(QStringLiteral("firebird.conf")));
         if (!conf.open(QIODevice::WriteOnly) ||
@@ -138,10 +138,8 @@ bool FbTestServer::start() {
                            .toUtf8()) < 0)
             return fail(QStringLiteral("Cannot write %1").arg(conf.fileName()));
         conf.close();
-        if (!createSecurityDatabase()) {
-            password_.clear();
-            return false;
-        }
+        if (!createSecurityDatabase()) return false;
+        securityReady_ = true;
     }
 
     QString output;
@@ -179,8 +177,11 @@ bool FbTestServer::start() {
 void FbTestServer::stop() {
     if (!process_) return;
     if (process_->state() != QProcess::NotRunning) {
-        process_->terminate();  // SIGTERM: the server detaches its databases and ends
-        if (!process_->waitForFinished(10000)) {
+        // SIGTERM ends the server in about 0.1 s, but Firebird 3.0.11 now and then
+        // (in some 2 of 10 runs, with or without clients before) hangs in its
+        // shutdown for good; then it is killed. Test databases are thrown away.
+        process_->terminate();
+        if (!process_->waitForFinished(2000)) {
             process_->kill();
             process_->waitForFinished(5000);
         }

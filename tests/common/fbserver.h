@@ -8,8 +8,8 @@
 //
 // The server runs as the current user with FIREBIRD and FIREBIRD_LOCK pointing
 // into its folder, so it shares nothing with a system server or with the
-// embedded engine of the test process. The destructor stops it (SIGTERM) and
-// removes the folder.
+// embedded engine of the test process. The destructor stops it (SIGTERM, and
+// SIGKILL when it has not ended after 2 s) and removes the folder.
 
 #include <QProcess>
 #include <QString>
@@ -34,6 +34,8 @@ public:
     int port() const { return port_; }
     QString user() const { return QStringLiteral("SYSDBA"); }
     QString password() const { return password_; }
+    // The SYSDBA password to create the server with (before start(); default: random).
+    void setPassword(const QString& p) { password_ = p; }
     QString folder() const { return dir_.path(); }
     // "127.0.0.1/<port>:<absolute path>"
     QString connectionString(const QString& path) const;
@@ -45,6 +47,7 @@ private:
 
     QTemporaryDir dir_;
     QString password_;
+    bool securityReady_ = false;
     int port_ = 0;
     std::unique_ptr<QProcess> process_;
     QString error_;
