@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSplashScreen>
 
 #include "app/p_pospr.h"
@@ -58,6 +59,11 @@ int main(int argc, char** argv) {
     Tf_formula formulaChooser(&mainWindow);
 
     if (module.terminateRequested()) return 0;
+    // The hot keys work in every window from now on; the main window's first
+    // showing loads the dictionary and the language of lang.inf.
+    mainWindow.installHotKeys(&mytel);
+    // The whole screen also where no window manager maximises windows.
+    if (const QScreen* screen = mainWindow.screen()) mainWindow.setGeometry(screen->availableGeometry());
     mainWindow.showMaximized();
     return app.exec();
 }

@@ -1,40 +1,977 @@
 #include "app/p_pospr.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "data/dataset.h"
 #include "data/p_posmodule.h"
+#include "data/users.h"
+#include "platform/dateformat.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/translator.h"
+#include "ui/p_repmodule.h"
+#include "ui/touchkeyboard.h"
+
+using db::Value;
 
 Tf_pospr* f_pospr = nullptr;
+
+namespace {
+
+const QString kNoPermission = QStringLiteral("You dont Have permission!!!");
+const QString kCashBills = QStringLiteral(" WHERE iactive='C'");
+const QString kMarquee = QStringLiteral(
+    "F10 :Stock Refresh  F12 :Z-Close F1:Current Zed  F2:Printer On/Off  Ctrl+Alt+D : Design report");
+
+// Language numbers as lang.inf holds them.
+enum Language { English = 1, Arabic = 2, French = 3, Portuguese = 4 };
+
+// ---------------------------------------------------------------------------
+// Pictures of the buttons without captions
+
+QPixmap canvas(int side) {
+    QPixmap pix(side, side);
+    pix.fill(Qt::transparent);
+    return pix;
+}
+
+// A touch screen showing item cards.
+QPixmap touchPicture(int side) {
+    QPixmap pix = canvas(side);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal u = side / 16.0;
+    p.setPen(QPen(QColor(20, 30, 45), u * 0.6));
+    p.setBrush(QColor(40, 52, 70));
+    p.drawRoundedRect(QRectF(u, u * 2, u * 14, u * 10), u, u);
+    p.drawRect(QRectF(u * 6.5, u * 12, u * 3, u * 1.5));
+    p.drawRoundedRect(QRectF(u * 4, u * 13.5, u * 8, u * 1.2), u * 0.4, u * 0.4);
+    const QColor cards[] = {QColor(242, 153, 74), QColor(111, 207, 151), QColor(86, 204, 242),
+                            QColor(235, 87, 87),  QColor(187, 107, 217), QColor(242, 201, 76)};
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 6; ++i) {
+        p.setBrush(cards[i]);
+        p.drawRoundedRect(QRectF(u * (2.2 + (i % 3) * 4.1), u * (3.2 + (i / 3) * 4.1), u * 3.5, u * 3.5),
+                          u * 0.5, u * 0.5);
+    }
+    return pix;
+}
+
+// Bars of a chart: the control panel.
+QPixmap panelPicture(int side) {
+    QPixmap pix = canvas(side);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal u = side / 16.0;
+    p.setPen(QPen(QColor(40, 52, 70), u * 0.7, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(u * 2, u * 14), QPointF(u * 14.5, u * 14));
+    p.drawLine(QPointF(u * 2, u * 14), QPointF(u * 2, u * 1.5));
+    const qreal heights[] = {5, 9, 7, 11.5};
+    const QColor colours[] = {QColor(86, 204, 242), QColor(111, 207, 151), QColor(242, 201, 76),
+                              QColor(242, 153, 74)};
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 4; ++i) {
+        p.setBrush(colours[i]);
+        p.drawRoundedRect(QRectF(u * (3.3 + i * 2.8), u * (13.3 - heights[i]), u * 2.1, u * heights[i]),
+                          u * 0.3, u * 0.3);
+    }
+    return pix;
+}
+
+// A person with a turning arrow: the next user.
+QPixmap userPicture(int side) {
+    QPixmap pix = canvas(side);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal u = side / 16.0;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(47, 128, 237));
+    p.drawEllipse(QPointF(u * 7, u * 5), u * 2.8, u * 2.8);
+    QPainterPath body;
+    body.moveTo(u * 1.5, u * 15);
+    body.cubicTo(u * 1.5, u * 9, u * 12.5, u * 9, u * 12.5, u * 15);
+    body.closeSubpath();
+    p.drawPath(body);
+    p.setPen(QPen(QColor(39, 174, 96), u * 1.1, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(u * 10, u * 1, u * 5, u * 5), 90 * 16, 270 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(39, 174, 96));
+    QPainterPath head;
+    head.moveTo(u * 12.5, u * 0.2);
+    head.lineTo(u * 14.4, u * 1.0);
+    head.lineTo(u * 12.5, u * 2.2);
+    head.closeSubpath();
+    p.drawPath(head);
+    return pix;
+}
+
+// A gear: the settings.
+QPixmap gearPicture(int side) {
+    QPixmap pix = canvas(side);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal c = side / 2.0, r = side * 0.34;
+    p.translate(c, c);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(90, 100, 115));
+    for (int i = 0; i < 8; ++i) {
+        p.drawRoundedRect(QRectF(-side * 0.07, -r - side * 0.12, side * 0.14, side * 0.2), 2, 2);
+        p.rotate(45);
+    }
+    p.drawEllipse(QPointF(0, 0), r, r);
+    p.setBrush(QColor(235, 238, 242));
+    p.drawEllipse(QPointF(0, 0), r * 0.42, r * 0.42);
+    return pix;
+}
+
+// The built-in picture of Image2: a receipt coming out of a till.
+QPixmap tillPicture(int side) {
+    QPixmap pix = canvas(side);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal u = side / 16.0;
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(u * 4.5, u * 0.8, u * 7, u * 8));
+    p.setPen(QPen(QColor(150, 160, 175), u * 0.5));
+    for (int i = 0; i < 4; ++i)
+        p.drawLine(QPointF(u * 5.5, u * (2.3 + i * 1.5)), QPointF(u * 10.5, u * (2.3 + i * 1.5)));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(242, 201, 76));
+    p.drawRoundedRect(QRectF(u * 1.5, u * 7.5, u * 13, u * 7.5), u, u);
+    p.setBrush(QColor(200, 150, 40));
+    p.drawRect(QRectF(u * 3.5, u * 7.5, u * 9, u * 1));
+    p.setBrush(QColor(40, 52, 70));
+    for (int i = 0; i < 6; ++i)
+        p.drawRoundedRect(QRectF(u * (3 + (i % 3) * 3.7), u * (10 + (i / 3) * 2.2), u * 2.6, u * 1.5),
+                          u * 0.3, u * 0.3);
+    return pix;
+}
+
+// Opens a dataset on a local table file when it is closed.
+void openLocalTable(Tposmodule& m, Dataset& ds, const QString& file) {
+    if (ds.isActive()) return;
+    ds.setConnection(&m.local(file));
+    ds.open();
+}
+
+// The status bar's key help, scrolling from right to left.
+class Marquee : public QLabel {
+public:
+    explicit Marquee(QWidget* parent) : QLabel(parent) {
+        auto* t = new QTimer(this);
+        connect(t, &QTimer::timeout, this, [this] {
+            offset_ += 2;
+            update();
+        });
+        t->start(40);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        // The text starts at the left edge, leaves to the left and comes
+        // back in from the right.
+        const int w = fontMetrics().horizontalAdvance(text()) + 80;
+        const int pos = offset_ % (w + width());
+        const int x = pos <= w ? -pos : width() - (pos - w);
+        p.drawText(QRect(x, 0, w, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+
+private:
+    int offset_ = 0;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Launchers without the window
+
+namespace pospr {
+
+bool launcherVisible(const QString& setting) {
+    return users::isYes(setting);
+}
+
+void notAvailable(const QString& what) {
+    ui::dialogs().message(QStringLiteral("\"%1\" is not available yet.").arg(what));
+}
+
+void openReportDesigner(QWidget* parent) {
+    if (!repmodule) {
+        notAvailable(QStringLiteral("Design"));
+        return;
+    }
+    repmodule->design(parent);
+}
+
+void uploadTillContacts(Tposmodule&) {
+    // The upload of the contacts entered at the till comes with the refresh
+    // from the back office.
+}
+
+void runCashInvoiceLoop(Tposmodule& m, const std::function<void()>& showScreen) {
+    Dataset& bills = *m.CURRFAC;
+    Dataset& lines = *m.items;
+    bills.close();
+    bills.setSqlLine(1, kCashBills);
+    for (bool again = true; again;) {
+        // The bill for this showing: a waiting "C" bill, else a new one.
+        try {
+            m.CurrentContactId = 0;
+            bills.close();
+            bills.open();
+            lines.open();
+            if (bills.isEmpty()) {
+                bills.append();
+                bills[QStringLiteral("IACTIVE")].setValue(QStringLiteral("C"));
+                bills.post();
+            } else {
+                bills.first();
+            }
+        } catch (const std::exception& e) {
+            // Without a bill there is nothing to show: stop rather than spin.
+            qWarning() << "cash invoice: no bill:" << e.what();
+            break;
+        }
+        try {
+            showScreen();
+        } catch (const std::exception& e) {
+            qWarning() << "cash invoice:" << e.what();
+        }
+        Value id;
+        try {
+            if (bills.isEditing()) bills.post();
+            id = bills[QStringLiteral("ID")].value();
+            if (lines.isEditing()) {
+                try {
+                    lines.post();
+                } catch (const std::exception&) {
+                    lines.cancel();
+                }
+            }
+            if (lines.isEmpty()) {
+                again = false;
+                QThread::msleep(100);
+            }
+        } catch (const std::exception& e) {
+            qWarning() << "cash invoice: bill not saved:" << e.what();
+            try {
+                bills.cancel();
+            } catch (const std::exception&) {
+            }
+            // A bill that cannot be saved would come back at every showing.
+            again = false;
+        }
+        try {
+            lines.close();
+            bills.close();
+            if (!id.isNull())
+                m.pos().exec(QStringLiteral("update currfac set iactive='False' where id = ?"), {id});
+            m.pos().exec(QStringLiteral(
+                "DELETE FROM CURRFAC WHERE iactive='False'  and  ID NOT IN (SELECT CURRFAC FROM ITEMS)"));
+        } catch (const std::exception& e) {
+            qWarning() << "cash invoice: closing the bill:" << e.what();
+        }
+    }
+    bills.close();
+    bills.setSqlLine(1, QStringLiteral(" "));
+}
+
+void runTouchCash(Tposmodule& m, const std::function<bool(bool)>& showScreen) {
+    Dataset& bills = *m.CURRFAC;
+    Dataset& lines = *m.items;
+    const bool multiPrice = m.settingInt(QStringLiteral("MILTIPRICE")) != 0;
+    auto finish = [&] {
+        try {
+            lines.close();
+            bills.close();
+        } catch (const std::exception&) {
+        }
+        bills.setSqlLine(1, QStringLiteral(" "));
+    };
+    try {
+        bills.close();
+        bills.setSqlLine(1, kCashBills);
+        bills.open();
+        bills.append();
+        bills[QStringLiteral("TABLENO")].setValue(QStringLiteral("Take Away"));
+        bills[QStringLiteral("IACTIVE")].setValue(QStringLiteral("C"));
+        bills.post();
+        if (lines.isActive()) lines.close();
+        lines.setCachedUpdates(false);
+        lines.open();
+    } catch (const std::exception& e) {
+        qWarning() << "touch cash: no bill:" << e.what();
+        ui::dialogs().message(QStringLiteral("Error To Save!!!"), ui::Icon::Error);
+        finish();
+        return;
+    }
+    bool ok = false;
+    try {
+        ok = showScreen(multiPrice);
+    } catch (const std::exception& e) {
+        qWarning() << "touch cash:" << e.what();
+    }
+    if (ok) {
+        try {
+            if (bills.isEditing()) bills.post();
+            if (!multiPrice && lines.isEditing()) {
+                try {
+                    lines.post();
+                } catch (const std::exception&) {
+                    lines.cancel();
+                }
+            }
+            if (lines.isEmpty()) bills.remove();
+        } catch (const std::exception& e) {
+            qWarning() << "touch cash: bill not saved:" << e.what();
+            if (multiPrice) {
+                try {
+                    if (lines.isEditing()) lines.cancel();
+                    if (bills.isEditing()) bills.cancel();
+                } catch (const std::exception&) {
+                }
+            }
+            ui::dialogs().message(QStringLiteral("Error To Save!!!"), ui::Icon::Error);
+        }
+    }
+    finish();
+}
+
+void switchPrinter(Tposmodule& m) {
+    Dataset& s = *m.CONFIGS;
+    if (!s.isActive()) s.open();
+    try {
+        s.edit();
+        Field& prn = s[QStringLiteral("MYPRN")];
+        prn.setValue(prn.asString() == QLatin1String("ON") ? QStringLiteral("OFF") : QStringLiteral("ON"));
+        s.post();
+        s.applyUpdates();
+    } catch (...) {
+        if (s.isEditing()) s.cancel();
+        s.cancelUpdates();
+        throw;
+    }
+    s.close();
+    s.open();
+}
+
+void restoreDefaultView() {
+    for (const QString& name : kLayoutFiles) QFile::remove(platform::localFile(name));
+}
+
+std::optional<int> readLanguageFile() {
+    try {
+        bool ok = false;
+        const int n = platform::readFirstLine(QStringLiteral("lang.inf")).toInt(&ok);
+        if (ok) return n;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+void writeLanguageFile(int language) {
+    QSaveFile f(platform::localFile(QStringLiteral("lang.inf")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::number(language) + "\r\n") < 0 || !f.commit())
+        throw std::runtime_error(f.errorString().toStdString());
+}
+
+QString dictionaryPath() {
+    const QString here = platform::localFile(QStringLiteral("poslumeria.mld"));
+    if (QFileInfo::exists(here)) return here;
+    const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/poslumeria.mld");
+    return QFileInfo::exists(installed) ? installed : here;
+}
+
+bool askRight(Tposmodule& m, Dataset& table, const QString& right, bool blankLongText) {
+    bool granted = false;
+    try {
+        openLocalTable(m, table, QStringLiteral("user_.db"));
+        if (const auto typed = ui::dialogs().keypad()) {
+            QString text = *typed;
+            if (blankLongText && text.size() > 20) text = QStringLiteral(" ");
+            granted = table.locate(QStringLiteral("pass"), Value(text)) &&
+                      users::hasRight(table, right, users::Reading::Exact);
+        }
+    } catch (const std::exception& e) {
+        qWarning() << "rights check:" << e.what();
+    }
+    table.close();
+    return granted;
+}
+
+QString changeUser(Tposmodule& m) {
+    for (;;) {
+        // Cancel does not end the change: somebody has to log in.
+        QString typed = ui::dialogs().keypad().value_or(QString());
+        if (typed.size() > 20) typed = QStringLiteral(" ");
+        const QString name = m.findUserByPassword(typed);
+        if (!name.isEmpty()) {
+            m.CurrentUserName = name;
+            return name;
+        }
+        if (!m.touser->isActive()) return QString();
+    }
+}
+
+}  // namespace pospr
+
+// ---------------------------------------------------------------------------
+// The window
+
+namespace {
+
+const char* kStyle = R"(
+QMainWindow, QWidget#central { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #16324f, stop:1 #0b1a2b); }
+QLabel { color: white; }
+QLabel#DBTextCashName { font-size: 34px; font-weight: bold; }
+QLabel#LabelUser, QLabel#DBTextPrinter { font-size: 17px; color: #cfe0f5; }
+QPushButton { color: #10203a; font-size: 17px; font-weight: bold; border: 1px solid #5b7aa3; border-radius: 12px;
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7f9fc, stop:1 #c6d4e6); padding: 6px 10px; }
+QPushButton:pressed { background: #9fb7d6; }
+QPushButton:focus { border: 3px solid #f2c94c; }
+QPushButton#btnbar, QPushButton#btncash, QPushButton#btnrest { font-size: 26px; border-radius: 18px; }
+QPushButton#btnbar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #7fd3a0, stop:1 #2e9b5a); color: white; }
+QPushButton#btncash { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #8cc8f5, stop:1 #2f80ed); }
+QPushButton#btnrest { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7c98b, stop:1 #e2862f); color: white; }
+QPushButton#AdvGlassButton4 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f08a8a, stop:1 #c0392b); color: white; }
+QPushButton#AdvGlassButton2 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #c9a8e8, stop:1 #8e44ad); color: white; }
+QStatusBar { background: #0b1a2b; color: #cfe0f5; }
+QStatusBar QLabel { color: #cfe0f5; font-size: 14px; }
+QStatusBar QPushButton { font-size: 13px; padding: 2px 10px; border-radius: 6px; }
+QMenuBar { background: #e9eef5; font-size: 15px; }
+QMenu { font-size: 15px; }
+)";
+
+}  // namespace
 
 Tf_pospr::Tf_pospr(Tposmodule& module, QWidget* parent) : QMainWindow(parent), posmodule_(module) {
     setObjectName(QStringLiteral("f_pospr"));
     setWindowTitle(QStringLiteral("-"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    setStyleSheet(QString::fromLatin1(kStyle));
+
     auto* central = new QWidget(this);
-    auto* box = new QVBoxLayout(central);
-    cashName = new QLabel(module.setting(QStringLiteral("CASHNAME")), central);
-    cashName->setObjectName(QStringLiteral("cashName"));
-    cashName->setAlignment(Qt::AlignCenter);
-    QFont big = cashName->font();
-    big.setPointSize(28);
-    big.setBold(true);
-    cashName->setFont(big);
-    userName = new QLabel(module.CurrentUserName, central);
-    userName->setObjectName(QStringLiteral("userName"));
-    userName->setAlignment(Qt::AlignCenter);
-    RzBitBtn1 = new QPushButton(QStringLiteral("Exit"), central);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setMinimumHeight(64);
-    box->addStretch();
-    box->addWidget(cashName);
-    box->addWidget(userName);
-    box->addStretch();
-    box->addWidget(RzBitBtn1);
+    central->setObjectName(QStringLiteral("central"));
+    auto* page = new QVBoxLayout(central);
+    page->setContentsMargins(18, 12, 18, 12);
+    page->setSpacing(14);
+
+    // Header: the picture, the till's name with the user and printer, the logo.
+    auto* header = new QHBoxLayout;
+    Image2 = new QLabel(central);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setFixedSize(110, 110);
+    Image2->setScaledContents(true);
+    Image2->setPixmap(tillPicture(110));
+    DBImage1 = new QLabel(central);
+    DBImage1->setObjectName(QStringLiteral("DBImage1"));
+    DBImage1->setFixedSize(110, 110);
+    DBImage1->setScaledContents(true);
+    auto* titles = new QVBoxLayout;
+    DBTextCashName = new QLabel(central);
+    DBTextCashName->setObjectName(QStringLiteral("DBTextCashName"));
+    LabelUser = new QLabel(central);
+    LabelUser->setObjectName(QStringLiteral("LabelUser"));
+    DBTextPrinter = new QLabel(central);
+    DBTextPrinter->setObjectName(QStringLiteral("DBTextPrinter"));
+    for (QLabel* l : {DBTextCashName, LabelUser, DBTextPrinter}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setProperty("translate", false);
+        titles->addWidget(l);
+    }
+    header->addWidget(Image2);
+    header->addLayout(titles, 1);
+    header->addWidget(DBImage1);
+    page->addLayout(header);
+
+    auto button = [&](const char* name, const QString& caption, int height) {
+        auto* b = new QPushButton(caption, central);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setMinimumHeight(height);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        return b;
+    };
+
+    // The sale launchers.
+    auto* sale = new QHBoxLayout;
+    sale->setSpacing(18);
+    btnbar = button("btnbar", QStringLiteral("Invoice"), 170);
+    btncash = button("btncash", QString(), 170);
+    btncash->setIcon(QIcon(touchPicture(128)));
+    btncash->setIconSize(QSize(128, 128));
+    btncash->setToolTip(QStringLiteral("Touch Cash"));
+    btnrest = button("btnrest", QStringLiteral("Tables"), 170);
+    for (QPushButton* b : {btnbar, btncash, btnrest}) sale->addWidget(b);
+    page->addLayout(sale, 3);
+
+    // The other launchers.
+    auto* grid = new QGridLayout;
+    grid->setSpacing(10);
+    AdvGlassButton2 = button("AdvGlassButton2", QStringLiteral("Zed"), 64);
+    RzBitBtn6 = button("RzBitBtn6", QStringLiteral("X : Print"), 64);
+    RzBitBtn1 = button("RzBitBtn1", QStringLiteral("Current Detail"), 64);
+    RzBitBtn3 = button("RzBitBtn3", QStringLiteral("Chef Detail"), 64);
+    RzBitBtn4 = button("RzBitBtn4", QStringLiteral("Transfer data to Server"), 64);
+    AdvGlassButton9 = button("AdvGlassButton9", QStringLiteral("Refresh Stock Only"), 64);
+    RzBitBtn5 = button("RzBitBtn5", QStringLiteral("Refresh ALl"), 64);
+    RzBitBtn7 = button("RzBitBtn7", QStringLiteral("Load Images"), 64);
+    RzBitBtn2 = button("RzBitBtn2", QStringLiteral("Barcode Prn"), 64);
+    RzBitBtn8 = button("RzBitBtn8", QStringLiteral("Pos.exe"), 64);
+    AdvGlassButton3 = button("AdvGlassButton3", QStringLiteral("Settings"), 64);
+    AdvGlassButton3->setIcon(QIcon(gearPicture(40)));
+    AdvGlassButton3->setIconSize(QSize(40, 40));
+    AdvGlassButton5 = button("AdvGlassButton5", QString(), 64);
+    AdvGlassButton5->setIcon(QIcon(panelPicture(48)));
+    AdvGlassButton5->setIconSize(QSize(48, 48));
+    AdvGlassButton5->setToolTip(QStringLiteral("Control Panel"));
+    AdvGlassButton8 = button("AdvGlassButton8", QString(), 64);
+    AdvGlassButton8->setIcon(QIcon(userPicture(48)));
+    AdvGlassButton8->setIconSize(QSize(48, 48));
+    AdvGlassButton8->setToolTip(QStringLiteral("Change User"));
+    AdvGlassButton4 = button("AdvGlassButton4", QStringLiteral("Exit"), 64);
+    const QList<QPushButton*> rows[] = {{AdvGlassButton2, RzBitBtn6, RzBitBtn1, RzBitBtn3, RzBitBtn4},
+                                        {AdvGlassButton9, RzBitBtn5, RzBitBtn7, RzBitBtn2, RzBitBtn8},
+                                        {AdvGlassButton3, AdvGlassButton5, AdvGlassButton8, AdvGlassButton4}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            grid->addWidget(rows[r][c], r, c, 1, rows[r][c] == AdvGlassButton4 ? 2 : 1);
+    for (int c = 0; c < 5; ++c) grid->setColumnStretch(c, 1);
+    page->addLayout(grid, 4);
     setCentralWidget(central);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &Tf_pospr::Exit1Click);
+
+    // Status bar: key help, printer, clock, "Minimize", "Ver. 2025".
+    RzMarqueeStatus1 = new Marquee(statusBar());
+    RzMarqueeStatus1->setObjectName(QStringLiteral("RzMarqueeStatus1"));
+    RzMarqueeStatus1->setText(kMarquee);
+    RzStatusPrinter = new QLabel(statusBar());
+    RzStatusPrinter->setObjectName(QStringLiteral("RzStatusPrinter"));
+    RzClockStatus1 = new QLabel(statusBar());
+    RzClockStatus1->setObjectName(QStringLiteral("RzClockStatus1"));
+    for (QLabel* l : {RzStatusPrinter, RzClockStatus1}) l->setProperty("translate", false);
+    RzFieldStatus1 = new QPushButton(QStringLiteral("Minimize"), statusBar());
+    RzFieldStatus1->setObjectName(QStringLiteral("RzFieldStatus1"));
+    RzFieldStatus2 = new QPushButton(QStringLiteral("Ver. 2025"), statusBar());
+    RzFieldStatus2->setObjectName(QStringLiteral("RzFieldStatus2"));
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(RzMarqueeStatus1, 1);
+    statusBar()->addPermanentWidget(RzStatusPrinter);
+    statusBar()->addPermanentWidget(RzClockStatus1);
+    statusBar()->addPermanentWidget(RzFieldStatus1);
+    statusBar()->addPermanentWidget(RzFieldStatus2);
+    clock_ = new QTimer(this);
+    auto tick = [this] {
+        RzClockStatus1->setText(
+            QLocale().toString(QDateTime::currentDateTime(), QStringLiteral("dd/MMMM/yyyy hh:mm")));
+    };
+    connect(clock_, &QTimer::timeout, this, tick);
+    tick();
+    clock_->start(1000);
+
+    ttt = new TouchKeyboard(this);
+    ttt->hide();
+    touser = new Dataset(QStringLiteral("touser"), this);
+    touser->setTableName(QStringLiteral("user_"));
+
+    buildMenus();
+
+    connect(btnbar, &QPushButton::clicked, this, &Tf_pospr::btnbarClick);
+    connect(btncash, &QPushButton::clicked, this, &Tf_pospr::btncashClick);
+    connect(btnrest, &QPushButton::clicked, this, &Tf_pospr::btnrestClick);
+    connect(AdvGlassButton3, &QPushButton::clicked, this, &Tf_pospr::AdvGlassButton3Click);
+    connect(AdvGlassButton5, &QPushButton::clicked, this, &Tf_pospr::AdvGlassButton5Click);
+    connect(AdvGlassButton8, &QPushButton::clicked, this, &Tf_pospr::AdvGlassButton8Click);
+    connect(AdvGlassButton4, &QPushButton::clicked, this, &Tf_pospr::AdvGlassButton4Click);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &Tf_pospr::RzBitBtn2Click);
+    connect(RzBitBtn8, &QPushButton::clicked, this, &Tf_pospr::RzBitBtn8Click);
+    connect(RzFieldStatus1, &QPushButton::clicked, this, &Tf_pospr::RzFieldStatus1Click);
+    connect(RzFieldStatus2, &QPushButton::clicked, this, &Tf_pospr::RzFieldStatus2Click);
+    // Commands of later work, present and telling so.
+    const std::pair<QPushButton*, QString> later[] = {
+        {AdvGlassButton2, QStringLiteral("Zed")},
+        {RzBitBtn6, QStringLiteral("X : Print")},
+        {RzBitBtn1, QStringLiteral("Print Current Detail Report")},
+        {RzBitBtn3, QStringLiteral("Print Chef Detail")},
+        {RzBitBtn4, QStringLiteral("Transfer data to Server")},
+        {AdvGlassButton9, QStringLiteral("Refresh Stock Only")},
+        {RzBitBtn5, QStringLiteral("Refresh ALl")},
+        {RzBitBtn7, QStringLiteral("Load Images")}};
+    for (const auto& [b, what] : later)
+        connect(b, &QPushButton::clicked, this, [what] { pospr::notAvailable(what); });
+
+    FormCreate();
+    platform::translator().add(this);
+    connect(&platform::translator(), &platform::Translator::languageChanged, this, &Tf_pospr::refreshDisplay);
     if (!f_pospr) f_pospr = this;
 }
 
-void Tf_pospr::Exit1Click() {
-    if (ui::dialogs().confirm(QStringLiteral("Are you sure To exit???"))) close();
+Tf_pospr::~Tf_pospr() {
+    AHMHotKeyHolder1.uninstall();
+    platform::translator().remove(this);
+    if (f_pospr == this) f_pospr = nullptr;
+}
+
+void Tf_pospr::buildMenus() {
+    auto item = [this](QMenu* menu, const QString& caption, auto slot, QList<QKeySequence> keys = {}) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(caption);
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        if (!keys.isEmpty()) addAction(a);  // keys work while the menu is closed
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    auto later = [&](QMenu* menu, const QString& caption, QList<QKeySequence> keys = {}) {
+        return item(
+            menu, caption, [caption] { pospr::notAvailable(caption); }, keys);
+    };
+
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("suiMainMenu1"));
+    QMenu* reports = bar->addMenu(QStringLiteral("Reports"));
+    later(reports, QStringLiteral("X : Print Current Z- Report  F1"));
+    later(reports, QStringLiteral("Print Current Detail Report"));
+    later(reports, QStringLiteral("Print Chef Detail"));
+    later(reports, QStringLiteral("Print Old Z-Report"));
+    later(reports, QStringLiteral("Print Invoice By No"));
+
+    QMenu* utilities = bar->addMenu(QStringLiteral("Utilities"));
+    later(utilities, QStringLiteral("Transfer data to Server"));
+    later(utilities, QStringLiteral("Copy Stock"));
+    utilities->addSeparator();
+    later(utilities, QStringLiteral("Maintenance Of Next Invoice"));
+    later(utilities, QStringLiteral("Maintenance With New SN"));
+    later(utilities, QStringLiteral("Upgrade to 2023"));
+    later(utilities, QStringLiteral("Update Performance"));
+    later(utilities, QStringLiteral("Database Maintenance"));
+    utilities->addSeparator();
+    item(utilities, QStringLiteral("External Companies"), &Tf_pospr::ExternalCompanies1Click);
+    item(utilities, QStringLiteral("Import/Export To Files"), &Tf_pospr::ImportExportToFiles1Click,
+         {QKeySequence(Qt::Key_F11)});
+    item(utilities, QStringLiteral("Ftp"), &Tf_pospr::Ftp1Click);
+    item(utilities, QStringLiteral("Restaurent Configuration"), [] {})->setVisible(false);
+    utilities->addSeparator();
+    item(utilities, QStringLiteral("Exit"), &Tf_pospr::exit1Click);
+
+    QMenu* help = bar->addMenu(QStringLiteral("Help"));
+    QMenu* language = help->addMenu(QStringLiteral("Language"));
+    item(language, QStringLiteral("Arabic"), &Tf_pospr::Arabic1Click);
+    item(language, QStringLiteral("English"), &Tf_pospr::English1Click);
+    item(language, QStringLiteral("Portuguese"), &Tf_pospr::Portuguese1Click);
+    item(language, QStringLiteral("Frensh"), &Tf_pospr::Frensh1Click);
+    later(help, QStringLiteral("Empty Pos data"));
+    item(help, QStringLiteral("Restor Default View"), &Tf_pospr::RestorDefaultView1Click);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    item(PopupMenu1, QStringLiteral("Bar Cash"), &Tf_pospr::BarCash1Click,
+         {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    item(PopupMenu1, QStringLiteral("Printer On/Off"), &Tf_pospr::F91Click, {QKeySequence(Qt::Key_F2)});
+    item(PopupMenu1, QStringLiteral("Design"), &Tf_pospr::Design1Click);
+    later(PopupMenu1, QStringLiteral("Stock Refresh"), {QKeySequence(Qt::Key_F10)});
+    later(PopupMenu1, QStringLiteral("X-Printing"), {QKeySequence(Qt::Key_F1)});
+}
+
+QAction* Tf_pospr::action(const QString& caption) const {
+    for (QAction* a : findChildren<QAction*>())
+        if (a->objectName() == caption) return a;
+    return nullptr;
+}
+
+void Tf_pospr::contextMenuEvent(QContextMenuEvent* e) {
+    PopupMenu1->exec(e->globalPos());
+}
+
+void Tf_pospr::installHotKeys(QWidget* incomingCalls) {
+    incomingCalls_ = incomingCalls;
+    auto& keys = AHMHotKeyHolder1;
+    keys.add(Qt::CTRL | Qt::ALT | Qt::Key_D, [this] { AHMHotKeyHolder1GlobalKeys0KeyDown(); });
+    keys.add(Qt::ALT | Qt::Key_F4);
+    keys.add(Qt::CTRL | Qt::ALT | Qt::Key_Delete);
+    keys.add(Qt::CTRL | Qt::Key_K, [this] { AHMHotKeyHolder1GlobalKeys3KeyDown(); });
+    keys.add(QKeyCombination(Qt::Key_F12));
+    keys.add(QKeyCombination(Qt::Key_F9), [this] {
+        if (!incomingCalls_) return;
+        incomingCalls_->show();
+        incomingCalls_->raise();
+        incomingCalls_->activateWindow();
+    });
+    keys.add(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S, [this] { AHMHotKeyHolder1GlobalKeys6KeyDown(); });
+    keys.install();
+}
+
+// ---------------------------------------------------------------------------
+// Creation and showing
+
+void Tf_pospr::FormCreate() {
+    try {
+        platform::applyDateFormat();
+    } catch (const std::exception&) {
+    }
+    const QString picture = platform::localFile(QStringLiteral("POS.jpg"));
+    QPixmap pix;
+    if (QFileInfo::exists(picture) && pix.load(picture)) Image2->setPixmap(pix);
+    refreshDisplay();
+}
+
+void Tf_pospr::refreshDisplay() {
+    const QString prn = posmodule_.setting(QStringLiteral("MYPRN"));
+    DBTextCashName->setText(posmodule_.setting(QStringLiteral("CASHNAME")));
+    const QString printer = platform::translator().tr(QStringLiteral("Printer")) + QStringLiteral(": ") + prn;
+    DBTextPrinter->setText(printer);
+    RzStatusPrinter->setText(printer);
+    LabelUser->setText(posmodule_.CurrentUserName);
+    QPixmap logo;
+    try {
+        Dataset& company = *posmodule_.tocomp;
+        if (company.isActive() && !company.isEmpty()) {
+            company.first();
+            if (const Field* f = company.findField(QStringLiteral("LOGO")))
+                logo.loadFromData(f->value().toBlob());
+        }
+    } catch (const std::exception&) {
+    }
+    // Without a logo its place stays empty, so the till's name stays centred.
+    DBImage1->setPixmap(logo);
+}
+
+void Tf_pospr::applyLauncherVisibility() {
+    btnbar->setVisible(pospr::launcherVisible(posmodule_.setting(QStringLiteral("POSBAR"))));
+    btncash->setVisible(pospr::launcherVisible(posmodule_.setting(QStringLiteral("POSTOUSH"))));
+    btnrest->setVisible(pospr::launcherVisible(posmodule_.setting(QStringLiteral("POSTOUCH"))));
+}
+
+void Tf_pospr::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void Tf_pospr::FormShow() {
+    applyLauncherVisibility();
+    if (!btnbar->isHidden())
+        btnbar->setFocus();
+    else if (!btncash->isHidden())
+        btncash->setFocus();
+    platform::Translator& tr = platform::translator();
+    tr.setDictionaryFile(pospr::dictionaryPath());
+    if (const auto language = pospr::readLanguageFile()) tr.setLanguage(*language);
+}
+
+void Tf_pospr::closeEvent(QCloseEvent* e) {
+    try {
+        pospr::uploadTillContacts(posmodule_);
+    } catch (const std::exception& ex) {
+        qWarning() << "contact upload:" << ex.what();
+    }
+    e->accept();
+}
+
+// ---------------------------------------------------------------------------
+// Launchers
+
+void Tf_pospr::btnbarClick() {
+    if (btnbar->isHidden()) return;
+    if (!showCashInvoice) {
+        pospr::notAvailable(QStringLiteral("Invoice"));
+        return;
+    }
+    pospr::runCashInvoiceLoop(posmodule_, showCashInvoice);
+}
+
+void Tf_pospr::btncashClick() {
+    if (!showTouchCash) {
+        pospr::notAvailable(QStringLiteral("Touch Cash"));
+        return;
+    }
+    pospr::runTouchCash(posmodule_, showTouchCash);
+}
+
+void Tf_pospr::BarCash1Click() {
+    if (!btnbar->isHidden())
+        btnbarClick();
+    else
+        btncashClick();
+}
+
+void Tf_pospr::btnrestClick() {
+    try {
+        posmodule_.CURRFAC->close();
+        posmodule_.CURRFAC->setFiltered(false);
+        posmodule_.CURRFAC->setFilter(QString());
+    } catch (const std::exception& e) {
+        qWarning() << "tables:" << e.what();
+    }
+    posmodule_.CurrentContactId = 0;
+    const Field* all =
+        posmodule_.touser->isActive() ? posmodule_.touser->findField(QStringLiteral("ALLTABLE")) : nullptr;
+    const bool waiter = all && all->asString() == QLatin1String("NO");
+    if (showTablesBoard) {
+        try {
+            showTablesBoard(waiter);
+        } catch (const std::exception& e) {
+            qWarning() << "tables board:" << e.what();
+        }
+    } else {
+        pospr::notAvailable(QStringLiteral("Tables"));
+    }
+    showMaximized();
+}
+
+void Tf_pospr::AdvGlassButton3Click() {
+    if (!pospr::askRight(posmodule_, *touser, QStringLiteral("possett"))) return;
+    pospr::notAvailable(QStringLiteral("Settings"));
+    applyLauncherVisibility();
+}
+
+void Tf_pospr::AdvGlassButton5Click() {
+    if (!pospr::askRight(posmodule_, *touser, QStringLiteral("POSCONFIGS"), true)) return;
+    pospr::notAvailable(QStringLiteral("Control Panel"));
+}
+
+void Tf_pospr::RzBitBtn2Click() {
+    if (!pospr::askRight(posmodule_, *touser, QStringLiteral("POSREPORT"))) return;
+    pospr::notAvailable(QStringLiteral("Barcode Prn"));
+}
+
+void Tf_pospr::AdvGlassButton8Click() {
+    pospr::changeUser(posmodule_);
+    refreshDisplay();
+}
+
+void Tf_pospr::AdvGlassButton4Click() {
+    ui::Question q;
+    q.kind = QStringLiteral("confirm");
+    q.text = QStringLiteral("Are you sure To exit???");
+    q.icon = ui::Icon::Warning;
+    q.choices = {QStringLiteral("OK"), QStringLiteral("Cancel")};
+    if (ui::dialogs().ask(q).accepted) close();
+}
+
+void Tf_pospr::exit1Click() {
+    close();
+}
+
+void Tf_pospr::RzBitBtn8Click() {
+    const QString program = platform::localFile(QStringLiteral("pos.exe"));
+    if (!QProcess::startDetached(program, {}, platform::workingFolder()))
+        ui::dialogs().message(QStringLiteral("pos.exe could not be started."), ui::Icon::Warning);
+}
+
+void Tf_pospr::F91Click() {
+    try {
+        pospr::switchPrinter(posmodule_);
+    } catch (const std::exception& e) {
+        ui::dialogs().message(QStringLiteral("Error To Save!!!\n") + QString::fromUtf8(e.what()),
+                              ui::Icon::Error);
+    }
+    refreshDisplay();
+}
+
+void Tf_pospr::Design1Click() {
+    if (users::hasRight(*posmodule_.touser, QStringLiteral("UDESIGN"), users::Reading::YesNo))
+        pospr::openReportDesigner(this);
+    else
+        ui::dialogs().message(kNoPermission);
+}
+
+void Tf_pospr::ExternalCompanies1Click() {
+    if (!users::hasRight(*posmodule_.touser, QStringLiteral("POSCONFIGS"), users::Reading::YesNo)) {
+        ui::dialogs().message(kNoPermission);
+        return;
+    }
+    try {
+        posmodule_.EXTCOMP->open();
+        pospr::notAvailable(QStringLiteral("External Companies"));
+        posmodule_.EXTCOMP->close();
+    } catch (const std::exception& e) {
+        qWarning() << "external companies:" << e.what();
+    }
+}
+
+void Tf_pospr::ImportExportToFiles1Click() {
+    pospr::notAvailable(QStringLiteral("Import/Export To Files"));
+}
+
+void Tf_pospr::Ftp1Click() {
+    pospr::notAvailable(QStringLiteral("Ftp"));
+}
+
+void Tf_pospr::setLanguage(int number) {
+    try {
+        pospr::writeLanguageFile(number);
+    } catch (const std::exception& e) {
+        ui::dialogs().message(QString::fromUtf8(e.what()), ui::Icon::Error);
+        return;
+    }
+    platform::translator().setLanguage(number);
+}
+
+void Tf_pospr::Arabic1Click() {
+    setLanguage(Arabic);
+}
+void Tf_pospr::English1Click() {
+    setLanguage(English);
+}
+void Tf_pospr::Portuguese1Click() {
+    setLanguage(Portuguese);
+}
+void Tf_pospr::Frensh1Click() {
+    setLanguage(French);
+}
+
+void Tf_pospr::RestorDefaultView1Click() {
+    pospr::restoreDefaultView();
+}
+
+void Tf_pospr::RzFieldStatus1Click() {
+    showMinimized();
+}
+
+void Tf_pospr::RzFieldStatus2Click() {
+    pospr::notAvailable(QStringLiteral("Restaurant Map"));
+}
+
+// ---------------------------------------------------------------------------
+// Hot keys
+
+void Tf_pospr::AHMHotKeyHolder1GlobalKeys0KeyDown() {
+    Design1Click();
+}
+
+void Tf_pospr::AHMHotKeyHolder1GlobalKeys3KeyDown() {
+    ttt->popUp();
+}
+
+void Tf_pospr::AHMHotKeyHolder1GlobalKeys6KeyDown() {
+    const auto pin = ui::dialogs().input(QStringLiteral("Enter Pin Code "), QString(), QString());
+    if (!pin) return;
+    if (*pin != QLatin1String(kDatabasePassword)) {
+        ui::dialogs().message(QStringLiteral("Wrong Code "));
+        return;
+    }
+    pospr::notAvailable(QStringLiteral("SQL console"));
 }

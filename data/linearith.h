@@ -1,7 +1,77 @@
 #pragma once
 // The arithmetic of a bill's lines and the calculated fields of the bills,
 // lines and items, wired into the data module's datasets.
+//
+// A line's ALLQTY, TOTAL and VATAMOUNT follow its quantity, pack, price,
+// discount and VAT rate; the bill's own totals are summed by the sale
+// screens. Every value stored is rounded to 4 decimals, halves to even; the
+// products in between are exact.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "data/money.h"
 
 class Tposmodule;
 
+// Wires the change events of the lines (QTY, FRAC, PACK, DISCOUNT, VAT and
+// PRICE) and the calculated fields of items, CURRFAC and stock.
 void installLineArithmetic(Tposmodule& m);
+
+// What the line arithmetic asks of windows that may not exist.
+struct LineArithmeticHooks {
+    // The touch cash screen's special-price box "SP" is ticked. Reads "not
+    // ticked" until that screen sets it (and whenever it is not open).
+    std::function<bool()> specialPriceTicked = [] { return false; };
+};
+LineArithmeticHooks& lineArithmeticHooks();
+
+// --- the rules, callable without datasets -----------------------------------
+
+struct LineSettings {
+    int perce = 1;             // PERCE: 1 counts packs in the total, anything else only quantities
+    bool vatIncluded = false;  // VATTYPE "TTC": prices include VAT
+    int rounding = 0;          // ROUNDING: > 0 rounds totals to a multiple of it
+};
+LineSettings lineSettings(const Tposmodule& m);
+
+struct LineInputs {
+    Money qty, pack, price, discount, vat;  // discount and VAT in percent
+};
+
+// The values a line's fields receive, in the order they are stored. A step
+// that fails (an overflow, a VAT rate of -100 with prices including VAT)
+// ends the computation: it and every later step stay empty, and the fields
+// keep what they held.
+struct LineAmounts {
+    std::optional<Money> allQty;        // PACK x QTY
+    std::optional<Money> packTotal;     // (PRICE - PRICE x DISCOUNT / 100) x ALLQTY
+    std::optional<Money> qtyTotal;      // the same x QTY, when PERCE is not 1
+    std::optional<Money> vatAmount;     // of the total before rounding
+    std::optional<Money> roundedTotal;  // when ROUNDING > 0
+    // TOTAL as left by the last step stored.
+    std::optional<Money> total() const;
+};
+LineAmounts computeLine(const LineInputs& in, const LineSettings& s);
+
+// Loose goods (FALET): the price a line takes for its quantity, from the
+// item's POSPRICE1, PRICEE (special) and PRICEF (fraction); nothing when the
+// price stays as it is. A special price of 0 is never taken.
+struct LooseGoodsPrices {
+    Money posPrice1, priceE, priceF;
+};
+std::optional<Money> looseGoodsPrice(Money qty, const LooseGoodsPrices& item, bool specialTicked);
+
+// PRICE less DISCOUNT percent, rounded once.
+Money discountedPrice(Money price, Money discount);
+
+// ALLDESCR: the description, and the note on a line of its own when the
+// note holds more than blanks (joined by LF then CR).
+QString lineDescription(const QString& descr, const QString& note);
+// BARPRN: the item code followed by QTY / 10,000 as a whole number of at
+// least three digits.
+QString labelCode(const QString& item, Money qty);
+// LONLY: Arabic words of the total rounded to a whole number when the
+// settings' LONLY is "AR", otherwise the English words with the decimals.
+QString amountInWords(Money total, const QString& lonlySetting);

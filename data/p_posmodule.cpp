@@ -164,16 +164,11 @@ void Tposmodule::buildDatasets() {
     formula->setSql({QStringLiteral("select * from formula"), QStringLiteral("where mitem=:myitem")});
     localFiles_[formula] = QStringLiteral("formula.db");
 
+    // Their fields and events come with installModuleEvents().
     MYTEL = new Dataset(QStringLiteral("MYTEL"), this);
-    MYTEL->defineField(QStringLiteral("TEL"), Type::Text, 50);
-    MYTEL->defineField(QStringLiteral("DTIME"), Type::Timestamp);
+    MYTEL->setMemory();
     sttmp = new Dataset(QStringLiteral("sttmp"), this);
-    sttmp->defineField(QStringLiteral("ID"), Type::Int);
-    sttmp->defineField(QStringLiteral("ITEM"), Type::Text, 20);
-    sttmp->defineField(QStringLiteral("DESCR1"), Type::Text, 50);
-    sttmp->defineField(QStringLiteral("BARCODE"), Type::Text, 20);
-    sttmp->defineField(QStringLiteral("PRICE"), Type::Money);
-    sttmp->defineField(QStringLiteral("QTY"), Type::Money);
+    sttmp->setMemory();
 }
 
 // ---------------------------------------------------------------------------
@@ -308,11 +303,7 @@ void Tposmodule::applySettingsPatches() {
 }
 
 QString Tposmodule::findUserByPassword(const QString& typed) {
-    if (!touser->isActive()) return QString();
-    const QString column = QStringLiteral("pass");
-    if (touser->locate(column, Value(typed)) || touser->locate(column, Value(users::shiftPassword(typed))))
-        return touser->fieldByName(QStringLiteral("username")).asString();
-    return QString();
+    return users::findUser(*touser, typed);
 }
 
 bool Tposmodule::logIn() {

@@ -1,8 +1,30 @@
 #include "data/users.h"
 
+#include <QDebug>
+
 #include "data/dataset.h"
+#include "platform/dialogs.h"
 
 namespace users {
+
+namespace {
+
+const QString kPass = QStringLiteral("PASS");
+const QString kUserName = QStringLiteral("USERNAME");
+
+// The text of `column` on the current row; nothing when it cannot be read.
+std::optional<QString> textOf(const Dataset& userTable, const QString& column) {
+    if (!userTable.isActive()) return std::nullopt;
+    const Field* f = userTable.findField(column);
+    if (!f) return std::nullopt;
+    try {
+        return f->asString();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
 
 bool isTrue(const QString& value) {
     return value == QLatin1String("True");
@@ -19,10 +41,36 @@ bool grants(const QString& value, Reading how) {
 }
 
 bool hasRight(const Dataset& userTable, const QString& column, Reading how) {
-    if (!userTable.isActive()) return false;
-    const Field* f = userTable.findField(column);
-    if (!f) return false;
-    return grants(f->asString(), how);
+    const auto v = textOf(userTable, column);
+    return v && grants(*v, how);
+}
+
+bool isWaiter(const Dataset& userTable) {
+    const auto v = textOf(userTable, QStringLiteral("ALLTABLE"));
+    return v && *v == QLatin1String("NO");
+}
+
+bool mayCloseTables(const Dataset& userTable) {
+    const auto v = textOf(userTable, QStringLiteral("CLOSETABLE"));
+    return !(v && *v == QLatin1String("False"));
+}
+
+std::optional<Money> maxDiscount(const Dataset& userTable) {
+    if (!userTable.isActive()) return std::nullopt;
+    const Field* f = userTable.findField(QStringLiteral("MAXDISCOUNT"));
+    if (!f) return std::nullopt;
+    try {
+        const db::Value v = f->value();
+        if (v.isNull()) return std::nullopt;
+        if (v.type() == db::Type::Text) {
+            const QString t = v.toString().trimmed();
+            if (t.isEmpty()) return std::nullopt;
+            return Money::parse(t);
+        }
+        return v.toMoney();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 QString shiftPassword(const QString& typed) {
@@ -33,6 +81,58 @@ QString shiftPassword(const QString& typed) {
         out += u < 256 ? QChar(ushort((u + kPasswordShift) & 0xFF)) : c;
     }
     return out;
+}
+
+QString blankIfTooLong(const QString& typed) {
+    return typed.size() > 20 ? QStringLiteral(" ") : typed;
+}
+
+bool locatePassword(Dataset& userTable, const QString& typed) {
+    if (typed.isEmpty() || !userTable.isActive()) return false;
+    return userTable.locate(kPass, db::Value(typed));
+}
+
+QString findUser(Dataset& userTable, const QString& typed) {
+    if (locatePassword(userTable, typed) || locatePassword(userTable, shiftPassword(typed)))
+        return userTable.fieldByName(kUserName).asString();
+    return QString();
+}
+
+bool checkRight(Dataset& userTable, const QString& typed, const QString& right) {
+    return locatePassword(userTable, typed) && hasRight(userTable, right, Reading::Exact);
+}
+
+bool askRight(Dataset& userTable, const QString& right, const AskOptions& options) {
+    const std::optional<QString> typed =
+        options.entry == Entry::Keypad
+            ? ui::dialogs().keypad()
+            : ui::dialogs().password(QStringLiteral("Password:"), QStringLiteral("Password Dialog"));
+    if (!typed) return false;
+    const QString text = options.blankLongText ? blankIfTooLong(*typed) : *typed;
+    bool granted = false;
+    try {
+        if (!userTable.isActive()) userTable.open();
+        granted = checkRight(userTable, text, right);
+    } catch (const std::exception& e) {
+        qWarning() << "password check:" << e.what();
+        granted = false;
+    }
+    if (options.closeTable) {
+        try {
+            userTable.close();
+        } catch (const std::exception&) {
+        }
+    }
+    return granted;
+}
+
+void patchBackOfficeUsers(db::Connection& server) {
+    try {
+        server.exec(QStringLiteral("ALTER TABLE USER_ ADD  possett VARCHAR(5) default 'True' "));
+        server.exec(QStringLiteral("update user_ set possett='True'"));
+    } catch (const std::exception&) {
+        // The column is there already (or the back office refused): nothing to do.
+    }
 }
 
 }  // namespace users

@@ -1,0 +1,157 @@
+#include "platform/report/preview.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/report/report.h"
+
+namespace report {
+
+namespace {
+
+void setUpPrinter(QPrinter& printer, const PreparedReport& r) {
+    printer.setFullPage(true);
+    if (!r.isEmpty()) {
+        const PreparedPage& p = r.pages.front();
+        printer.setPageSize(
+            QPageSize(QSizeF(p.width, p.height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    }
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+void paintAll(QPrinter& printer, const PreparedReport& r) {
+    QPainter p(&printer);
+    const double dotsPerMm = printer.resolution() / 25.4;
+    for (size_t i = 0; i < r.pages.size(); ++i) {
+        if (i > 0) printer.newPage();
+        paintPage(p, r.pages[i], dotsPerMm);
+    }
+}
+
+QPushButton* key(const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setMinimumSize(96, 48);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+}  // namespace
+
+PreviewWindow::PreviewWindow(Report& report, QWidget* parent) : QDialog(parent), report_(report) {
+    setObjectName(QStringLiteral("PreviewWindow"));
+    setWindowTitle(QStringLiteral("Preview - %1").arg(report.templateName()));
+    resize(900, 720);
+    printer_ = new QPrinter(QPrinter::HighResolution);
+    setUpPrinter(*printer_, report_.prepared());
+
+    view_ = new QPrintPreviewWidget(printer_, this);
+    view_->setObjectName(QStringLiteral("preview"));
+    connect(view_, &QPrintPreviewWidget::paintRequested, this, &PreviewWindow::paintRequested);
+    connect(view_, &QPrintPreviewWidget::previewChanged, this, &PreviewWindow::updatePageLabel);
+
+    auto* bar = new QHBoxLayout;
+    QPushButton* print = key(QStringLiteral("Print..."), this);
+    QPushButton* pdf = key(QStringLiteral("Export PDF..."), this);
+    QPushButton* first = key(QStringLiteral("|<"), this);
+    QPushButton* prev = key(QStringLiteral("<"), this);
+    QPushButton* next = key(QStringLiteral(">"), this);
+    QPushButton* last = key(QStringLiteral(">|"), this);
+    QPushButton* zoomIn = key(QStringLiteral("Zoom +"), this);
+    QPushButton* zoomOut = key(QStringLiteral("Zoom -"), this);
+    QPushButton* fit = key(QStringLiteral("Whole Page"), this);
+    QPushButton* close = key(QStringLiteral("Close"), this);
+    print->setObjectName(QStringLiteral("printButton"));
+    pdf->setObjectName(QStringLiteral("exportButton"));
+    pageLabel_ = new QLabel(this);
+    pageLabel_->setMinimumWidth(90);
+    pageLabel_->setAlignment(Qt::AlignCenter);
+    for (QWidget* w :
+         {static_cast<QWidget*>(print), static_cast<QWidget*>(pdf), static_cast<QWidget*>(first),
+          static_cast<QWidget*>(prev), static_cast<QWidget*>(pageLabel_), static_cast<QWidget*>(next),
+          static_cast<QWidget*>(last), static_cast<QWidget*>(zoomOut), static_cast<QWidget*>(zoomIn),
+          static_cast<QWidget*>(fit)})
+        bar->addWidget(w);
+    bar->addStretch();
+    bar->addWidget(close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(view_, 1);
+
+    connect(print, &QPushButton::clicked, this, &PreviewWindow::printClick);
+    connect(pdf, &QPushButton::clicked, this, &PreviewWindow::exportClick);
+    connect(first, &QPushButton::clicked, this, [this] {
+        view_->setCurrentPage(1);
+        updatePageLabel();
+    });
+    connect(prev, &QPushButton::clicked, this, [this] {
+        view_->setCurrentPage(std::max(1, view_->currentPage() - 1));
+        updatePageLabel();
+    });
+    connect(next, &QPushButton::clicked, this, [this] {
+        view_->setCurrentPage(std::min(view_->pageCount(), view_->currentPage() + 1));
+        updatePageLabel();
+    });
+    connect(last, &QPushButton::clicked, this, [this] {
+        view_->setCurrentPage(view_->pageCount());
+        updatePageLabel();
+    });
+    connect(zoomIn, &QPushButton::clicked, view_, [this] { view_->zoomIn(); });
+    connect(zoomOut, &QPushButton::clicked, view_, [this] { view_->zoomOut(); });
+    connect(fit, &QPushButton::clicked, view_, &QPrintPreviewWidget::fitInView);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    view_->updatePreview();
+    updatePageLabel();
+}
+
+PreviewWindow::~PreviewWindow() {
+    delete view_;
+    view_ = nullptr;
+    delete printer_;
+}
+
+int PreviewWindow::pageCount() const {
+    return view_->pageCount();
+}
+
+void PreviewWindow::paintRequested(QPrinter* printer) {
+    const PreparedReport& r = report_.prepared();
+    if (r.isEmpty()) return;
+    paintAll(*printer, r);
+}
+
+void PreviewWindow::printClick() {
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPrinter(printer, report_.prepared());
+    printer.setDocName(QFileInfo(report_.templateName()).completeBaseName());
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    paintAll(printer, report_.prepared());
+    if (printer.printerState() == QPrinter::Error)
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("Printer %1 failed").arg(printer.printerName()));
+}
+
+void PreviewWindow::exportClick() {
+    const QString suggested = QFileInfo(report_.templateName()).completeBaseName() + QStringLiteral(".pdf");
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Export PDF"), suggested,
+                                                      QStringLiteral("PDF files (*.pdf)"));
+    if (file.isEmpty()) return;
+    QString error;
+    if (!report_.exportToPdf(file, &error)) QMessageBox::warning(this, windowTitle(), error);
+}
+
+void PreviewWindow::updatePageLabel() {
+    pageLabel_->setText(QStringLiteral("%1 / %2").arg(view_->currentPage()).arg(view_->pageCount()));
+}
+
+}  // namespace report

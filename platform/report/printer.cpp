@@ -1,0 +1,176 @@
+#include "platform/report/printer.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "platform/paths.h"
+
+namespace report {
+
+namespace {
+
+QPageSize pageSizeOf(const PreparedPage& p) {
+    return QPageSize(QSizeF(p.width, p.height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
+// Reserves a new file name in `folder`: <stem>-<stamp>-<n>.pdf.
+QString reserveFile(const QString& folder, const QString& stem, QString* error) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = stem.isEmpty() ? QStringLiteral("report") : stem;
+    for (int n = 1; n < 100000; ++n) {
+        const QString path = QDir(folder).filePath(QStringLiteral("%1-%2-%3.pdf").arg(base, stamp).arg(n));
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
+        if (!f.exists()) {
+            if (error) *error = f.errorString();
+            return QString();
+        }
+    }
+    if (error) *error = QStringLiteral("no free file name");
+    return QString();
+}
+
+PrintResult printToFolder(const PreparedReport& report, const QString& name, int copies, const QString& doc) {
+    PrintResult r;
+    r.printer = name;
+    const QString folder = printerFolder(name);
+    if (!QDir().mkpath(folder)) {
+        r.error = QStringLiteral("Printer %1: cannot create the folder %2").arg(name, folder);
+        return r;
+    }
+    for (int c = 0; c < copies; ++c) {
+        QString error;
+        const QString file = reserveFile(folder, doc, &error);
+        if (file.isEmpty()) {
+            r.error = QStringLiteral("Printer %1: cannot write in %2: %3").arg(name, folder, error);
+            return r;
+        }
+        if (!writePdf(report, file, doc, &error)) {
+            QFile::remove(file);
+            r.error = QStringLiteral("Printer %1: %2").arg(name, error);
+            return r;
+        }
+        r.files << file;
+    }
+    r.ok = true;
+    return r;
+}
+
+PrintResult printToCups(const PreparedReport& report, const QString& name, int copies, const QString& doc) {
+    PrintResult r;
+    r.printer = name;
+    const QString system = systemPrinterName(name);
+    if (system.isEmpty()) {
+        r.error =
+            QStringLiteral("Printer %1: no default printer is set up").arg(name.isEmpty() ? "Default" : name);
+        return r;
+    }
+    const QPrinterInfo info = QPrinterInfo::printerInfo(system);
+    if (info.isNull()) {
+        r.error = QStringLiteral("Printer %1 not found").arg(system);
+        return r;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(doc);
+    printer.setCopyCount(copies);
+    printer.setFullPage(true);
+    printer.setPageSize(pageSizeOf(report.pages.front()));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    QPainter p;
+    if (!p.begin(&printer)) {
+        r.error = QStringLiteral("Printer %1 cannot print").arg(system);
+        return r;
+    }
+    const double dotsPerMm = printer.resolution() / 25.4;
+    for (size_t i = 0; i < report.pages.size(); ++i) {
+        if (i > 0) {
+            printer.setPageSize(pageSizeOf(report.pages[i]));
+            if (!printer.newPage()) {
+                p.end();
+                r.error = QStringLiteral("Printer %1 stopped at page %2").arg(system).arg(i + 1);
+                return r;
+            }
+        }
+        paintPage(p, report.pages[i], dotsPerMm);
+    }
+    if (!p.end() || printer.printerState() == QPrinter::Error) {
+        r.error = QStringLiteral("Printer %1 failed").arg(system);
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+}  // namespace
+
+bool isFolderPrinter(const QString& name) {
+    return name.contains(u'/') || name.contains(u'\\');
+}
+
+QString printerFolder(const QString& name) {
+    return platform::mapLocalPath(name.trimmed());
+}
+
+QString systemPrinterName(const QString& name) {
+    const QString n = name.trimmed();
+    if (n.isEmpty() || n.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0)
+        return QPrinterInfo::defaultPrinterName();
+    return n;
+}
+
+PrintResult printReport(const PreparedReport& report, const QString& printerName, int copies,
+                        const QString& documentName) {
+    if (report.isEmpty()) {
+        PrintResult r;
+        r.ok = true;
+        r.printer = printerName;
+        return r;
+    }
+    copies = std::max(copies, 1);
+    if (isFolderPrinter(printerName)) return printToFolder(report, printerName, copies, documentName);
+    return printToCups(report, printerName, copies, documentName);
+}
+
+bool writePdf(const PreparedReport& report, const QString& file, const QString& title, QString* error) {
+    if (report.isEmpty()) {
+        if (error) *error = QStringLiteral("the report has no pages");
+        return false;
+    }
+    QPdfWriter writer(file);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Till"));
+    writer.setResolution(600);
+    writer.setPageSize(pageSizeOf(report.pages.front()));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    QPainter p;
+    if (!p.begin(&writer)) {
+        if (error) *error = QStringLiteral("cannot write %1").arg(file);
+        return false;
+    }
+    const double dotsPerMm = writer.resolution() / 25.4;
+    for (size_t i = 0; i < report.pages.size(); ++i) {
+        if (i > 0) {
+            writer.setPageSize(pageSizeOf(report.pages[i]));
+            writer.newPage();
+        }
+        paintPage(p, report.pages[i], dotsPerMm);
+    }
+    if (!p.end()) {
+        if (error) *error = QStringLiteral("cannot finish %1").arg(file);
+        return false;
+    }
+    if (QFileInfo(file).size() == 0) {
+        if (error) *error = QStringLiteral("nothing was written to %1").arg(file);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace report

@@ -1,0 +1,40 @@
+#pragma once
+// Printers: a prepared report goes, without any dialog, to
+//  - a CUPS printer by its name;
+//  - the system's default printer for "Default" or an empty name;
+//  - a folder, when the name is a path ("/srv/till/printed", "C:\printed",
+//    "printed/KITCHEN"): each copy becomes a PDF file there, named
+//    <document>-<yyyyMMdd-HHmmss>-<n>.pdf, never overwriting another.
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/report/render.h"
+
+namespace report {
+
+struct PrintResult {
+    bool ok = false;
+    QString printer;    // the printer name as the caller gave it
+    QString error;      // why nothing (or not everything) was printed, naming the printer
+    QStringList files;  // the PDF files a folder printer received
+    explicit operator bool() const { return ok; }
+};
+
+// A printer name that stands for a folder: it holds a slash or a backslash
+// (CUPS printer names never do).
+bool isFolderPrinter(const QString& name);
+// The folder such a name stands for on this machine.
+QString printerFolder(const QString& name);
+// "Default" and "" are the system's default printer; "" when none is set up.
+QString systemPrinterName(const QString& name);
+
+// Prints `copies` copies of the report on `printerName`. An empty report
+// prints nothing and succeeds.
+PrintResult printReport(const PreparedReport& report, const QString& printerName, int copies,
+                        const QString& documentName);
+
+// Writes the report to one PDF file.
+bool writePdf(const PreparedReport& report, const QString& file, const QString& title, QString* error);
+
+}  // namespace report

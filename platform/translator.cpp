@@ -1,0 +1,237 @@
+#include "platform/translator.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QVariant>
+
+namespace platform {
+
+namespace {
+
+QString unescape(const QString& s) {
+    QString out;
+    out.reserve(s.size());
+    for (int i = 0; i < s.size(); ++i) {
+        if (s[i] != u'\\' || i + 1 == s.size()) {
+            out += s[i];
+            continue;
+        }
+        const QChar c = s[++i];
+        if (c == u't')
+            out += u'\t';
+        else if (c == u'n')
+            out += u'\n';
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Dynamic properties that remember, per translated property, the original
+// text and the text last written.
+QByteArray sourceKey(const char* property) {
+    return QByteArray("_tr_source_") + property;
+}
+QByteArray shownKey(const char* property) {
+    return QByteArray("_tr_shown_") + property;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Dictionary
+
+void Dictionary::clear() {
+    languages_.clear();
+    entries_.clear();
+    default_ = 0;
+}
+
+bool Dictionary::load(const QString& path) {
+    clear();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error_ = QStringLiteral("Cannot read %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    return parse(QString::fromUtf8(f.readAll()));
+}
+
+bool Dictionary::parse(const QString& text) {
+    clear();
+    error_.clear();
+    const QStringList lines = text.split(u'\n');
+    for (int n = 0; n < lines.size(); ++n) {
+        QString line = lines[n];
+        if (line.endsWith(u'\r')) line.chop(1);
+        if (line.startsWith(QChar(0xFEFF))) line.remove(0, 1);
+        if (line.trimmed().isEmpty() || line.startsWith(u'#')) continue;
+        auto fail = [&](const QString& why) {
+            error_ = QStringLiteral("line %1: %2").arg(n + 1).arg(why);
+            clear();
+            return false;
+        };
+        if (line.startsWith(u'@')) {
+            const QStringList w = line.simplified().split(u' ');
+            bool ok = false;
+            if (w[0] == QLatin1String("@language") && (w.size() == 3 || w.size() == 4)) {
+                Language l;
+                l.number = w[1].toInt(&ok);
+                l.name = w[2];
+                l.rightToLeft = w.size() == 4 && w[3].compare(QLatin1String("rtl"), Qt::CaseInsensitive) == 0;
+                if (!ok || (w.size() == 4 && !l.rightToLeft))
+                    return fail(QStringLiteral("bad language line"));
+                if (language(l.number))
+                    return fail(QStringLiteral("language %1 declared twice").arg(l.number));
+                languages_ << l;
+            } else if (w[0] == QLatin1String("@default") && w.size() == 2) {
+                default_ = w[1].toInt(&ok);
+                if (!ok) return fail(QStringLiteral("bad default language"));
+            } else {
+                return fail(QStringLiteral("unknown directive %1").arg(w[0]));
+            }
+            continue;
+        }
+        if (languages_.isEmpty()) return fail(QStringLiteral("an entry before any @language line"));
+        QStringList texts = line.split(u'\t');
+        if (texts.size() > languages_.size()) return fail(QStringLiteral("more texts than languages"));
+        for (QString& t : texts) t = unescape(t);
+        const QString source = texts.first();
+        entries_.insert(source, texts);
+    }
+    if (default_ != 0 && !language(default_)) {
+        const int d = default_;
+        clear();
+        error_ = QStringLiteral("the default language %1 is not declared").arg(d);
+        return false;
+    }
+    return true;
+}
+
+const Dictionary::Language* Dictionary::language(int number) const {
+    for (const Language& l : languages_)
+        if (l.number == number) return &l;
+    return nullptr;
+}
+
+int Dictionary::defaultLanguage() const {
+    if (default_ != 0) return default_;
+    return languages_.isEmpty() ? 0 : languages_.first().number;
+}
+
+QString Dictionary::translate(const QString& text, int number) const {
+    int pos = -1;
+    for (int i = 0; i < languages_.size(); ++i)
+        if (languages_[i].number == number) pos = i;
+    if (pos <= 0 || text.isEmpty()) return text;
+    auto lookup = [&](const QString& t) -> QString {
+        auto it = entries_.constFind(t);
+        if (it == entries_.constEnd() || pos >= it->size()) return QString();
+        return it->at(pos);
+    };
+    QString found = lookup(text);
+    if (!found.isEmpty()) return found;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed == text) return text;
+    found = lookup(trimmed);
+    if (found.isEmpty()) return text;
+    const qsizetype lead = text.indexOf(trimmed);
+    return text.left(lead) + found + text.mid(lead + trimmed.size());
+}
+
+// ---------------------------------------------------------------------------
+// Translator
+
+Translator::Translator(QObject* parent) : QObject(parent) {}
+
+Translator& translator() {
+    static Translator t;
+    return t;
+}
+
+bool Translator::setDictionaryFile(const QString& path) {
+    file_ = path;
+    const bool ok = dict_.load(path);
+    if (!dict_.language(language_)) language_ = dict_.defaultLanguage();
+    for (const auto& w : windows_)
+        if (w) translate(w);
+    return ok;
+}
+
+void Translator::setLanguage(int number) {
+    language_ = number;
+    for (const auto& w : windows_)
+        if (w) translate(w);
+    emit languageChanged(number);
+}
+
+bool Translator::isRightToLeft() const {
+    const Dictionary::Language* l = dict_.language(language_);
+    return l && l->rightToLeft;
+}
+
+void Translator::add(QObject* window) {
+    if (!window) return;
+    for (const auto& w : windows_)
+        if (w == window) return;
+    windows_.removeAll(QPointer<QObject>());
+    windows_ << QPointer<QObject>(window);
+    window->installEventFilter(this);
+    translate(window);
+}
+
+void Translator::remove(QObject* window) {
+    windows_.removeAll(QPointer<QObject>(window));
+    if (window) window->removeEventFilter(this);
+}
+
+bool Translator::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show) translate(watched);
+    return QObject::eventFilter(watched, event);
+}
+
+void Translator::translate(QObject* root) const {
+    if (!root) return;
+    if (root->isWidgetType()) {
+        root->setProperty("layoutDirection",
+                          QVariant::fromValue(isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight));
+    }
+    translateObject(root);
+    for (QObject* o : root->findChildren<QObject*>()) translateObject(o);
+}
+
+void Translator::translateObject(QObject* o) const {
+    const QVariant flag = o->property("translate");
+    if (flag.isValid() && !flag.toBool()) return;
+    if (o->inherits("QLabel") || o->inherits("QAbstractButton") || o->inherits("QAction"))
+        translateProperty(o, "text");
+    if (o->inherits("QMenu") || o->inherits("QGroupBox")) translateProperty(o, "title");
+    if (o->isWidgetType()) translateProperty(o, "windowTitle");
+    if (o->isWidgetType() || o->inherits("QAction")) {
+        translateProperty(o, "toolTip");
+        translateProperty(o, "statusTip");
+        translateProperty(o, "whatsThis");
+    }
+    if (o->inherits("QLineEdit") || o->inherits("QTextEdit") || o->inherits("QPlainTextEdit"))
+        translateProperty(o, "placeholderText");
+    if ((o->inherits("QTextEdit") || o->inherits("QPlainTextEdit")) && o->property("readOnly").toBool())
+        translateProperty(o, "plainText");
+}
+
+void Translator::translateProperty(QObject* o, const char* property) const {
+    const QVariant current = o->property(property);
+    if (!current.isValid()) return;
+    const QString now = current.toString();
+    const QByteArray sk = sourceKey(property), wk = shownKey(property);
+    if (now.isEmpty() && !o->property(wk.constData()).isValid()) return;
+    QString source = o->property(sk.constData()).toString();
+    // Text the program wrote since the last translation is the new original.
+    if (!o->property(wk.constData()).isValid() || o->property(wk.constData()).toString() != now) source = now;
+    const QString shown = dict_.translate(source, language_);
+    o->setProperty(sk.constData(), source);
+    o->setProperty(wk.constData(), shown);
+    if (shown != now) o->setProperty(property, shown);
+}
+
+}  // namespace platform

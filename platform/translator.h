@@ -1,0 +1,115 @@
+#pragma once
+// Translation of the windows' texts from the dictionary file beside the
+// program ("poslumeria.mld").
+//
+// The dictionary file is UTF-8 text:
+//
+//     # a comment
+//     @language 1 English
+//     @language 2 Arabic rtl
+//     @language 3 French
+//     @language 4 Portuguese
+//     @default 1
+//     Exit<TAB>خروج<TAB>Quitter<TAB>Sair
+//
+// "@language <number> <name> [rtl]" declares a language; the number is the
+// one lang.inf holds and "rtl" lays the windows out right to left. The first
+// language declared is the one the program's texts are written in. "@default"
+// names the language used until one is chosen (else the first). Every other
+// non-blank line is an entry: its texts in the order the languages were
+// declared, separated by one TAB. A missing or empty text keeps the original.
+// In a text "\t", "\n" and "\\" stand for a tab, a line break and a backslash.
+//
+// A window that carries a translator is added to the translator: its texts
+// (captions, titles, hints, status texts, placeholders, read-only memo texts)
+// are translated when added, at every change of language and every time it
+// is shown, and it is laid out right to left while the language says so. A
+// text the program changes later (a user name, a total) is taken as the new
+// original; objects whose property "translate" is false keep their texts.
+// Works on the objects' properties, so it needs no widget library.
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+class Dictionary {
+public:
+    struct Language {
+        int number = 0;
+        QString name;
+        bool rightToLeft = false;
+    };
+
+    // Replaces the content with the file's. False (see errorString()) when
+    // the file cannot be read or a line is malformed; the dictionary is then
+    // empty.
+    bool load(const QString& path);
+    bool parse(const QString& text);
+    void clear();
+    QString errorString() const { return error_; }
+
+    const QList<Language>& languages() const { return languages_; }
+    const Language* language(int number) const;
+    int defaultLanguage() const;
+    // The text in `language`; the text itself when there is no entry. A text
+    // with blanks around it is also found by its trimmed form.
+    QString translate(const QString& text, int language) const;
+
+private:
+    QList<Language> languages_;
+    int default_ = 0;
+    QHash<QString, QStringList> entries_;  // source text -> texts by language position
+    QString error_;
+};
+
+class Translator : public QObject {
+    Q_OBJECT
+public:
+    explicit Translator(QObject* parent = nullptr);
+
+    // Loads the dictionary; a missing or unreadable file leaves it empty (texts
+    // stay as written). The language is kept when the new dictionary has it,
+    // else it becomes the dictionary's default.
+    bool setDictionaryFile(const QString& path);
+    QString dictionaryFile() const { return file_; }
+    const Dictionary& dictionary() const { return dict_; }
+
+    int language() const { return language_; }
+    // Sets the language and translates every window added. A number the
+    // dictionary does not declare is kept but translates nothing.
+    void setLanguage(int number);
+    bool isRightToLeft() const;
+
+    // The current language's text for `text`.
+    QString tr(const QString& text) const { return dict_.translate(text, language_); }
+
+    void add(QObject* window);
+    void remove(QObject* window);
+    // Translates `root` and every object inside it once.
+    void translate(QObject* root) const;
+
+signals:
+    void languageChanged(int number);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void translateObject(QObject* o) const;
+    void translateProperty(QObject* o, const char* property) const;
+
+    Dictionary dict_;
+    QString file_;
+    int language_ = 0;
+    QList<QPointer<QObject>> windows_;
+};
+
+// The program's translator.
+Translator& translator();
+
+}  // namespace platform

@@ -1,0 +1,448 @@
+// The main window on a real demo till: launcher visibility, guarded
+// launchers, the cash loops, the printer switch, the language, the hot keys.
+//
+// TILL_SCREENSHOTS=<folder> app_tst_pospr renderMainWindow
+// writes the main window at 1024x768 in English and Arabic as PNG files.
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QtTest>
+
+#include "app/p_pospr.h"
+#include "data/db/fbconnection.h"
+#include "data/db/sqliteconnection.h"
+#include "data/p_posmodule.h"
+#include "data/users.h"
+#include "platform/paths.h"
+#include "platform/translator.h"
+#include "scripteddialogs.h"
+#include "testenv.h"
+#include "tilltestfolder.h"
+#include "ui/touchkeyboard.h"
+
+using db::Value;
+
+namespace {
+
+QString notAvailable(const QString& what) {
+    return QStringLiteral("\"%1\" is not available yet.").arg(what);
+}
+
+// A demo till with a logged-in user and its main window (not shown yet).
+struct Till {
+    TillTestFolder folder;
+    ScriptedDialogs dlg;
+    std::unique_ptr<Tposmodule> m;
+    std::unique_ptr<Tf_pospr> w;
+
+    void posExec(const QString& sql, const QList<Value>& params = {}) {
+        db::FbConnection c(folder.file(QStringLiteral("POSLUMERIA.gdb")));
+        c.open();
+        c.exec(sql, params);
+        c.close();
+    }
+    bool start(const QString& password = QStringLiteral("1234")) {
+        dlg.ok(QStringLiteral("keypad"), password);
+        m = std::make_unique<Tposmodule>();
+        if (m->DataModuleCreate() != Tposmodule::StartResult::Ready) return false;
+        dlg.asked.clear();
+        w = std::make_unique<Tf_pospr>(*m);
+        return true;
+    }
+    // Bills of the day as "ID:IACTIVE:TABLENO:lines".
+    QStringList bills() {
+        QStringList out;
+        for (const auto& r :
+             m->pos()
+                 .query(QStringLiteral("select c.ID, c.IACTIVE, c.TABLENO, (select count(*) from "
+                                       "ITEMS i where i.CURRFAC = c.ID) from CURRFAC c order by c.ID"))
+                 .rows)
+            out << QStringLiteral("%1:%2:%3:%4")
+                       .arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString());
+        return out;
+    }
+    void addLine(const char* item = "1001") {
+        Dataset& lines = *m->items;
+        lines.append();
+        lines[QStringLiteral("ITEM")].setValue(QString::fromLatin1(item));
+        lines.post();
+    }
+};
+
+}  // namespace
+
+class TestPospr : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initTestEnvironment(); }
+    void cleanup() { platform::translator().setLanguage(1); }
+
+    void launcherVisibility_data() {
+        QTest::addColumn<QString>("posbar");
+        QTest::addColumn<QString>("postoush");
+        QTest::addColumn<QString>("postouch");
+        QTest::addColumn<QString>("shown");  // of btnbar, btncash, btnrest
+        QTest::newRow("all yes") << "True"
+                                 << "Yes"
+                                 << "t"
+                                 << "bar cash rest";
+        QTest::newRow("No and empty hide") << "No"
+                                           << ""
+                                           << "yes"
+                                           << "rest";
+        QTest::newRow("invoice hidden") << "False"
+                                        << "y"
+                                        << "NO"
+                                        << "cash";
+    }
+    void launcherVisibility() {
+        QFETCH(QString, posbar);
+        QFETCH(QString, postoush);
+        QFETCH(QString, postouch);
+        QFETCH(QString, shown);
+        Till till;
+        till.posExec(QStringLiteral("update configs set posbar = ?, postoush = ?, postouch = ?"),
+                     {Value(posbar), Value(postoush), Value(postouch)});
+        QVERIFY(till.start());
+        Tf_pospr& w = *till.w;
+        QString invoked;
+        w.showCashInvoice = [&] { invoked = QStringLiteral("invoice"); };
+        w.showTouchCash = [&](bool) {
+            invoked = QStringLiteral("touch");
+            return false;
+        };
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QStringList visible;
+        if (!w.btnbar->isHidden()) visible << QStringLiteral("bar");
+        if (!w.btncash->isHidden()) visible << QStringLiteral("cash");
+        if (!w.btnrest->isHidden()) visible << QStringLiteral("rest");
+        QCOMPARE(visible.join(u' '), shown);
+
+        // Enter ("Bar Cash") opens the invoice, or the touch screen while the invoice is hidden.
+        QTest::keyClick(&w, Qt::Key_Return);
+        QCOMPARE(invoked,
+                 shown.contains(QStringLiteral("bar")) ? QStringLiteral("invoice") : QStringLiteral("touch"));
+    }
+
+    void guardedLaunchers_data() {
+        QTest::addColumn<QString>("launcher");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("opens");  // the screen's name, empty when refused
+        QTest::newRow("Settings, manager") << "AdvGlassButton3"
+                                           << "1234"
+                                           << "Settings";
+        QTest::newRow("Settings, cashier without possett") << "AdvGlassButton3"
+                                                           << "1111"
+                                                           << "";
+        QTest::newRow("Settings, unknown password") << "AdvGlassButton3"
+                                                    << "9999"
+                                                    << "";
+        QTest::newRow("Settings, shifted password is not plain") << "AdvGlassButton3"
+                                                                 << "4321"
+                                                                 << "";
+        QTest::newRow("control panel, cashier") << "AdvGlassButton5"
+                                                << "1111"
+                                                << "";
+        QTest::newRow("Barcode Prn, cashier with POSREPORT") << "RzBitBtn2"
+                                                             << "1111"
+                                                             << "Barcode Prn";
+        QTest::newRow("Barcode Prn, waiter") << "RzBitBtn2"
+                                             << "2222"
+                                             << "";
+    }
+    void guardedLaunchers() {
+        QFETCH(QString, launcher);
+        QFETCH(QString, password);
+        QFETCH(QString, opens);
+        Till till;
+        {
+            db::SqliteConnection users(till.folder.file(QStringLiteral("user_.db")));
+            users.open();
+            users.exec(QStringLiteral("update user_ set pass = ? where username = 'Waiter'"),
+                       {Value(QStringLiteral("2222"))});
+            users.exec(
+                QStringLiteral("insert into user_ (username, pass, possett) values ('Shifted', ?, 'True')"),
+                {Value(users::shiftPassword(QStringLiteral("4321")))});
+        }
+        QVERIFY(till.start());
+        till.dlg.ok(QStringLiteral("keypad"), password);
+        till.w->findChild<QPushButton*>(launcher)->click();
+        QCOMPARE(till.dlg.messages(), opens.isEmpty() ? QStringList() : QStringList{notAvailable(opens)});
+        QVERIFY(!till.w->touser->isActive());  // closed after the check
+        QCOMPARE(till.m->CurrentUserName, QStringLiteral("Manager"));
+    }
+
+    void rightsReadOnTheCurrentUser() {
+        Till till;
+        QVERIFY(till.start(QStringLiteral("1111")));  // the cashier: no UDESIGN, no POSCONFIGS
+        till.w->action(QStringLiteral("Design"))->trigger();
+        till.w->action(QStringLiteral("External Companies"))->trigger();
+        QCOMPARE(till.dlg.messages(),
+                 QStringList({"You dont Have permission!!!", "You dont Have permission!!!"}));
+    }
+
+    void exitAsks() {
+        Till till;
+        QVERIFY(till.start());
+        Tf_pospr& w = *till.w;
+        w.show();
+        till.dlg.cancel(QStringLiteral("confirm"));
+        w.AdvGlassButton4->click();
+        QVERIFY(w.isVisible());
+        const ui::Question& q = till.dlg.asked.last();
+        QCOMPARE(q.text, QStringLiteral("Are you sure To exit???"));
+        QCOMPARE(q.icon, ui::Icon::Warning);
+        till.dlg.ok(QStringLiteral("confirm"));
+        w.AdvGlassButton4->click();
+        QVERIFY(!w.isVisible());
+        // Utilities, Exit asks nothing.
+        w.show();
+        till.dlg.asked.clear();
+        w.action(QStringLiteral("Exit"))->trigger();
+        QVERIFY(!w.isVisible());
+        QVERIFY(till.dlg.asked.isEmpty());
+    }
+
+    void printerSwitch() {
+        Till till;
+        QVERIFY(till.start());
+        Tposmodule& m = *till.m;
+        auto stored = [&] { return m.pos().scalar(QStringLiteral("select MYPRN from CONFIGS")).toString(); };
+        QCOMPARE(stored(), QStringLiteral("ON"));
+        till.w->show();
+        QVERIFY(QTest::qWaitForWindowActive(till.w.get()));
+        for (const char* expected : {"OFF", "ON"}) {
+            QTest::keyClick(till.w.get(), Qt::Key_F2);
+            QCOMPARE(stored(), QString::fromLatin1(expected));
+            QVERIFY(m.CONFIGS->isActive());
+            QVERIFY(!m.CONFIGS->updatesPending());
+            QCOMPARE(m.setting(QStringLiteral("MYPRN")), QString::fromLatin1(expected));
+            QCOMPARE(till.w->RzStatusPrinter->text(), QStringLiteral("Printer: ") + QLatin1String(expected));
+        }
+        // Any other value switches on.
+        till.posExec(QStringLiteral("update configs set myprn = 'x'"));
+        m.CONFIGS->close();
+        m.CONFIGS->open();
+        till.w->F91Click();
+        QCOMPARE(stored(), QStringLiteral("ON"));
+    }
+
+    // A "C" bill left by a crash comes first; the loop goes on while bills
+    // get lines and ends on the first showing whose bill stays empty.
+    void cashInvoiceLoop() {
+        Till till;
+        QVERIFY(till.start());
+        Tposmodule& m = *till.m;
+        m.CURRFAC->open();
+        m.CURRFAC->append();
+        m.CURRFAC->fieldByName(QStringLiteral("IACTIVE")).setValue(QStringLiteral("C"));
+        m.CURRFAC->post();
+        const QString leftover = m.CURRFAC->fieldByName(QStringLiteral("ID")).asString();
+        till.addLine();
+        m.CURRFAC->close();
+
+        QStringList shown;
+        till.w->show();
+        QVERIFY(QTest::qWaitForWindowActive(till.w.get()));
+        till.w->showCashInvoice = [&] {
+            QCOMPARE(m.CurrentContactId, 0);
+            m.CurrentContactId = 7;
+            shown << (*m.CURRFAC)[QStringLiteral("ID")].asString();
+            if (shown.size() == 2) till.addLine("1002");
+        };
+        QTest::keyClick(till.w.get(), Qt::Key_Return);
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[0], leftover);
+        QVERIFY(shown[1] != leftover && shown[2] != shown[1]);
+        QCOMPARE(till.bills(),
+                 QStringList({leftover + ":False::1", shown[1] + ":False::1"}));  // the empty bill is gone
+        QVERIFY(!m.CURRFAC->isActive());
+        QCOMPARE(m.CURRFAC->sql().value(1), QStringLiteral(" "));
+    }
+
+    void touchCash_data() {
+        QTest::addColumn<int>("multiPrice");
+        QTest::addColumn<QString>("screen");  // what the screen does: "ok", "line", "cancel", "unsaved"
+        QTest::addColumn<QString>("bill");    // the bill afterwards, "" when deleted
+        QTest::addColumn<bool>("error");
+        QTest::newRow("OK without lines deletes the bill") << 0 << "ok"
+                                                           << "" << false;
+        QTest::newRow("OK with a line keeps it") << 0 << "line"
+                                                 << ":C:Take Away:1" << false;
+        QTest::newRow("Cancel leaves it") << 0 << "cancel"
+                                          << ":C:Take Away:0" << false;
+        QTest::newRow("unsaved bill") << 0 << "unsaved"
+                                      << ":C:Take Away:0" << true;
+        QTest::newRow("multi-price, line") << 1 << "line"
+                                           << ":C:Take Away:1" << false;
+        QTest::newRow("multi-price, unsaved bill") << 1 << "unsaved"
+                                                   << ":C:Take Away:0" << true;
+    }
+    void touchCash() {
+        QFETCH(int, multiPrice);
+        QFETCH(QString, screen);
+        QFETCH(QString, bill);
+        QFETCH(bool, error);
+        Till till;
+        till.posExec(QStringLiteral("update configs set miltiprice = ?"), {Value(multiPrice)});
+        QVERIFY(till.start());
+        Tposmodule& m = *till.m;
+        QString id;
+        bool multiPriceShown = false;
+        till.w->showTouchCash = [&](bool multi) {
+            multiPriceShown = multi;
+            id = (*m.CURRFAC)[QStringLiteral("ID")].asString();
+            if (screen == QLatin1String("line")) till.addLine();
+            if (screen == QLatin1String("unsaved")) {
+                m.CURRFAC->edit();
+                (*m.CURRFAC)[QStringLiteral("VAT")].clear();  // a required column
+            }
+            return screen != QLatin1String("cancel");
+        };
+        till.w->btncash->click();
+        QCOMPARE(multiPriceShown, multiPrice != 0);
+        QCOMPARE(till.bills(), bill.isEmpty() ? QStringList() : QStringList{id + bill});
+        QCOMPARE(till.dlg.messages(), error ? QStringList{"Error To Save!!!"} : QStringList());
+        QVERIFY(!m.CURRFAC->isActive());
+        QCOMPARE(m.CURRFAC->sql().value(1), QStringLiteral(" "));
+    }
+
+    void tablesBoard_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("waiter");
+        QTest::newRow("manager sees Manage") << "1234" << false;
+        QTest::newRow("waiter without Manage") << "2222" << true;
+    }
+    void tablesBoard() {
+        QFETCH(QString, password);
+        QFETCH(bool, waiter);
+        Till till;
+        QVERIFY(till.start(password));
+        till.m->CURRFAC->setFilter(QStringLiteral("iactive='D'"));
+        till.m->CURRFAC->setFiltered(true);
+        till.m->CurrentContactId = 3;
+        std::optional<bool> shownAsWaiter;
+        till.w->showTablesBoard = [&](bool w) {
+            QVERIFY(!till.m->CURRFAC->isFiltered());
+            QCOMPARE(till.m->CurrentContactId, 0);
+            shownAsWaiter = w;
+        };
+        till.w->btnrest->click();
+        QCOMPARE(shownAsWaiter, std::optional<bool>(waiter));
+        QVERIFY(till.w->isVisible());
+    }
+
+    void changeOfUser() {
+        Till till;
+        QVERIFY(till.start());
+        // Cancel and a wrong password bring the keypad back.
+        till.dlg.cancel(QStringLiteral("keypad"))
+            .ok(QStringLiteral("keypad"), QStringLiteral("9"))
+            .ok(QStringLiteral("keypad"), QStringLiteral("1111"));
+        till.w->AdvGlassButton8->click();
+        QCOMPARE(till.dlg.asked.size(), 3);
+        QCOMPARE(till.m->CurrentUserName, QStringLiteral("Cashier"));
+        QCOMPARE(till.w->LabelUser->text(), QStringLiteral("Cashier"));
+        QCOMPARE((*till.m->touser)[QStringLiteral("USERNAME")].asString(), QStringLiteral("Cashier"));
+    }
+
+    void language() {
+        Till till;
+        QVERIFY(QFile::copy(QStringLiteral(TILL_SOURCE_DIR "/templates/poslumeria.mld"),
+                            till.folder.file(QStringLiteral("poslumeria.mld"))));
+        QFile lang(till.folder.file(QStringLiteral("lang.inf")));
+        QVERIFY(lang.open(QIODevice::WriteOnly));
+        lang.write("2\r\n");
+        lang.close();
+        QVERIFY(till.start());
+        Tf_pospr& w = *till.w;
+        w.show();
+        QCOMPARE(w.layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(w.btnbar->text(), QStringLiteral("فاتورة"));
+        QCOMPARE(w.action(QStringLiteral("Exit"))->text(), QStringLiteral("خروج"));
+        QCOMPARE(w.DBTextCashName->text(), QStringLiteral("Demo Till"));  // data stays as it is
+
+        w.action(QStringLiteral("Frensh"))->trigger();
+        QCOMPARE(pospr::readLanguageFile(), std::optional<int>(3));
+        QCOMPARE(w.btnbar->text(), QStringLiteral("Facture"));
+        QCOMPARE(w.layoutDirection(), Qt::LeftToRight);
+
+        // Without lang.inf the language stays as it is; the window opens.
+        QVERIFY(QFile::remove(till.folder.file(QStringLiteral("lang.inf"))));
+        w.hide();
+        w.show();
+        QCOMPARE(w.btnbar->text(), QStringLiteral("Facture"));
+        w.action(QStringLiteral("English"))->trigger();
+        QCOMPARE(w.btnbar->text(), QStringLiteral("Invoice"));
+        QCOMPARE(pospr::readLanguageFile(), std::optional<int>(1));
+    }
+
+    void hotKeys() {
+        Till till;
+        QVERIFY(till.start(QStringLiteral("1111")));
+        Tf_pospr& w = *till.w;
+        QDialog calls;
+        w.installHotKeys(&calls);
+        w.show();
+
+        till.dlg.ok(QStringLiteral("input"), QStringLiteral("1234"));
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        till.dlg.ok(QStringLiteral("input"), QString::fromLatin1(kDatabasePassword));
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        QTest::keyClick(&w, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);  // the cashier may not design
+        QCOMPARE(till.dlg.messages(),
+                 QStringList({"Wrong Code ", notAvailable("SQL console"), "You dont Have permission!!!"}));
+        QCOMPARE(till.dlg.asked.first().caption, QStringLiteral("Enter Pin Code "));
+
+        QTest::keyClick(&w, Qt::Key_F9);
+        QVERIFY(calls.isVisible());
+        QVERIFY(!calls.isModal());
+        QTest::keyClick(&w, Qt::Key_K, Qt::ControlModifier);
+        QVERIFY(w.ttt->isVisible());
+    }
+
+    void restoreDefaultView() {
+        Till till;
+        QVERIFY(till.start());
+        // "TOUSH" in other letters is the same file; the item-menu screen's layout stays.
+        const QStringList files = {"TOUSH", "toushview", "toushcash", "MYTOUSH", "MYNOTES", "toushcashm"};
+        for (const QString& f : files) {
+            QFile file(till.folder.file(f));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        till.w->action(QStringLiteral("Restor Default View"))->trigger();
+        for (const QString& f : files) QCOMPARE(QFile::exists(till.folder.file(f)), f == "toushcashm");
+    }
+
+    void renderMainWindow() {
+        Till till;
+        QVERIFY(QFile::copy(QStringLiteral(TILL_SOURCE_DIR "/templates/poslumeria.mld"),
+                            till.folder.file(QStringLiteral("poslumeria.mld"))));
+        QVERIFY(till.start());
+        Tf_pospr& w = *till.w;
+        w.resize(1024, 768);
+        w.show();
+        const QString folder = qEnvironmentVariable("TILL_SCREENSHOTS", till.folder.path());
+        QDir().mkpath(folder);
+        for (const auto& [language, name] : {std::pair{1, "main-en.png"}, std::pair{2, "main-ar.png"}}) {
+            platform::translator().setLanguage(language);
+            QCoreApplication::sendPostedEvents();  // lay the window out again
+            const QImage shot = w.grab().toImage();
+            QCOMPARE(shot.size(), QSize(1024, 768));
+            QVERIFY(shot.save(folder + u'/' + QString::fromLatin1(name)));
+        }
+        // Every launcher fits the window and shows its whole caption.
+        for (QPushButton* b : w.findChildren<QPushButton*>()) {
+            if (b->isHidden() || b->text().isEmpty() || b->window() != &w) continue;
+            QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()), qPrintable(b->text()));
+        }
+    }
+};
+
+QTEST_MAIN(TestPospr)
+#include "tst_pospr.moc"

@@ -1,0 +1,202 @@
+#include "ui/p_closeing.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include "data/p_posmodule.h"
+#include "ui/pickers.h"
+#include "ui/touchkeys.h"
+
+Tf_closetable* f_closetable = nullptr;
+
+namespace {
+
+constexpr int kSidRole = Qt::UserRole;
+constexpr int kNameRole = Qt::UserRole + 1;
+const QSize kPanel(236, 108);
+
+// One account panel: "Acc #" with the number, "Account Name" with the name.
+class AccountPanel : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        p->save();
+        const QRect r = option.rect.adjusted(3, 3, -3, -3);
+        const bool current = option.state & QStyle::State_Selected;
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(QPen(current ? QColor(208, 128, 0) : QColor(120, 130, 150), current ? 3 : 1));
+        p->setBrush(current ? QColor(255, 236, 190) : QColor(246, 248, 252));
+        p->drawRoundedRect(r, 6, 6);
+
+        QFont label = ui::pixelFont(option.font, 13);
+        QFont value = ui::pixelFont(option.font, 19, true);
+        const QRect inner = r.adjusted(10, 6, -10, -6);
+        const int half = inner.height() / 2;
+        const QRect top(inner.left(), inner.top(), inner.width(), half);
+        const QRect bottom(inner.left(), inner.top() + half, inner.width(), inner.height() - half);
+
+        p->setPen(QColor(90, 100, 120));
+        p->setFont(label);
+        p->drawText(top, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Acc #"));
+        p->drawText(bottom, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Account Name"));
+        p->setPen(Qt::black);
+        p->setFont(value);
+        p->drawText(top, Qt::AlignLeft | Qt::AlignBottom, index.data(kSidRole).toString());
+        const QFontMetrics fm(value);
+        p->drawText(bottom, Qt::AlignLeft | Qt::AlignBottom,
+                    fm.elidedText(index.data(kNameRole).toString(), Qt::ElideRight, bottom.width()));
+        p->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return kPanel; }
+};
+
+}  // namespace
+
+Tf_closetable::Tf_closetable(Tposmodule& module, QWidget* parent)
+    : QDialog(parent, ui::dialogFlags(true, true, true)), posmodule(module) {
+    setObjectName(QStringLiteral("f_closetable"));
+    if (!f_closetable) f_closetable = this;
+    setWindowTitle(QStringLiteral("Close Table Account"));
+    setFixedSize(754, 606);
+
+    Query1 = new Dataset(QStringLiteral("Query1"), this);
+    ui::setUpAccountQuery(*Query1);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setFont(ui::pixelFont(Edit1->font(), 22, true));
+    Edit1->setMinimumHeight(56);
+    Edit1->setPlaceholderText(QStringLiteral("Account Name"));
+    Edit1->setClearButtonEnabled(true);
+    Edit1->installEventFilter(this);
+    connect(Edit1, &QLineEdit::textChanged, this, &Tf_closetable::Edit1Change);
+
+    RzBitBtn1 = new QPushButton(QStringLiteral("Ok"), this);
+    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
+    RzBitBtn1->setDefault(true);
+    RzBitBtn1->setMinimumSize(220, 56);
+    btnexit = new QPushButton(QStringLiteral("Cancel"), this);
+    btnexit->setObjectName(QStringLiteral("btnexit"));
+    btnexit->setAutoDefault(false);
+    btnexit->setMinimumSize(120, 56);
+    for (QPushButton* b : {RzBitBtn1, btnexit}) {
+        b->setFont(ui::pixelFont(b->font(), 20, true));
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    connect(RzBitBtn1, &QPushButton::clicked, this, &Tf_closetable::RzBitBtn1Click);
+    connect(btnexit, &QPushButton::clicked, this, &QDialog::reject);
+
+    grid = new QListWidget(this);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setViewMode(QListView::IconMode);
+    grid->setFlow(QListView::LeftToRight);
+    grid->setWrapping(true);
+    grid->setResizeMode(QListView::Adjust);
+    grid->setMovement(QListView::Static);
+    grid->setUniformItemSizes(true);
+    grid->setGridSize(kPanel);
+    grid->setItemDelegate(new AccountPanel(grid));
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    grid->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: 24px; }"));  // for a finger
+    connect(grid, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && Query1->isActive()) Query1->setRecNo(row + 1);
+    });
+    connect(grid, &QListWidget::itemDoubleClicked, this, &Tf_closetable::RzBitBtn1Click);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Edit1, 1);
+    top->addWidget(RzBitBtn1);
+    top->addWidget(btnexit);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(6, 6, 6, 6);
+    box->addLayout(top);
+    box->addWidget(grid, 1);
+}
+
+Tf_closetable::~Tf_closetable() {
+    if (f_closetable == this) f_closetable = nullptr;
+}
+
+void Tf_closetable::openQuery1() {
+    if (!Query1->connection()) Query1->setConnection(&posmodule.local(QStringLiteral("sub.db")));
+    ui::searchAccounts(*Query1, posmodule.setting(QStringLiteral("ATTENTION")), Edit1->text());
+    load();
+}
+
+bool Tf_closetable::locateSid(const QString& sid) {
+    if (!Query1->isActive() || !Query1->locate(QStringLiteral("SID"), db::Value(sid))) return false;
+    const QSignalBlocker block(grid);
+    grid->setCurrentRow(Query1->recNo() - 1);
+    return true;
+}
+
+QString Tf_closetable::currentSid() const {
+    if (!Query1->isActive() || Query1->isEmpty()) return QString();
+    return (*Query1)[QStringLiteral("SID")].asString();
+}
+
+void Tf_closetable::load() {
+    const QSignalBlocker block(grid);
+    grid->clear();
+    if (!Query1->isActive()) return;
+    const Field* sid = Query1->findField(QStringLiteral("SID"));
+    const Field* name = Query1->findField(QStringLiteral("SNAME"));
+    const int n = Query1->recordCount();
+    for (int row = 0; row < n; ++row) {
+        const QString s = sid ? Query1->valueAt(row, sid->index()).toString() : QString();
+        const QString nm = name ? Query1->valueAt(row, name->index()).toString() : QString();
+        auto* panel = new QListWidgetItem(s + u' ' + nm, grid);
+        panel->setData(kSidRole, s);
+        panel->setData(kNameRole, nm);
+        panel->setSizeHint(kPanel);
+    }
+    if (n > 0) grid->setCurrentRow(Query1->recNo() > 0 ? Query1->recNo() - 1 : 0);
+}
+
+void Tf_closetable::Edit1Change() {
+    try {
+        openQuery1();
+    } catch (const std::exception& e) {
+        qWarning() << "account search:" << e.what();
+        grid->clear();
+    }
+}
+
+void Tf_closetable::RzBitBtn1Click() {
+    if (!Query1->isActive() || Query1->isEmpty()) return;
+    accept();
+}
+
+void Tf_closetable::showEvent(QShowEvent* e) {
+    load();
+    QDialog::showEvent(e);
+    Edit1->setFocus();
+}
+
+// Up and down in the search edit move through the accounts.
+bool Tf_closetable::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == Edit1 && e->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(e)->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                QApplication::sendEvent(grid, e);
+                return true;
+            default:
+                break;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}

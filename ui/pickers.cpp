@@ -1,0 +1,226 @@
+#include "ui/pickers.h"
+
+#include "data/dataset.h"
+#include "ui/keypadrule.h"
+#include "ui/p_mychef.h"
+#include "ui/p_selbar.h"
+
+namespace ui {
+
+// ---------------------------------------------------------------------------
+// Number keypads
+
+QString tablenoKey(const QString& entry, const QString& key) {
+    if (key == QLatin1String("Clear")) return QString();
+    for (const WeightKey& w : kWeightKeys)
+        if (key == QLatin1String(w.caption)) return QString::fromLatin1(w.kilograms);
+    return keypadAppend(entry, key);
+}
+
+QString tablenoCKey(const QString& entry, const QString& key) {
+    if (key == QLatin1String("Clear")) return QString();
+    return keypadAppend(entry, key);
+}
+
+// ---------------------------------------------------------------------------
+// External-company amount
+
+std::optional<Money> readAmount(const QString& typed) {
+    if (typed.trimmed().isEmpty()) return Money();
+    try {
+        return Money::parse(typed);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QString companyAmountLabel(const QString& typed, const QString& shown) {
+    const std::optional<Money> v = readAmount(typed);
+    if (!v) return shown;
+    return v->rounded(4).format(QStringLiteral("#,0;-#,0"));
+}
+
+// ---------------------------------------------------------------------------
+// Pack picker
+
+namespace {
+
+QString textOf(Dataset& ds, const QString& field) {
+    const Field* f = ds.findField(field);
+    return f ? f->asString().trimmed() : QString();
+}
+
+QString moneyOf(Dataset& ds, const QString& field, const QString& format) {
+    const Field* f = ds.findField(field);
+    if (!f || f->isNull()) return QString();
+    return f->asMoney().format(format);
+}
+
+}  // namespace
+
+QList<PackRow> packRows(Dataset& item) {
+    QList<PackRow> rows;
+    const bool hasRow = item.isActive() && !item.isEmpty();
+    for (int i = 0; i < 5; ++i) {
+        PackRow r;
+        r.caption = QStringLiteral("Bar %1").arg(i + 1);
+        if (hasRow) {
+            const QString n = QString::number(i);
+            r.barcode = textOf(item, i == 0 ? QStringLiteral("ITEM") : QStringLiteral("BARCODE") + n);
+            if (i > 0) r.pack = moneyOf(item, QStringLiteral("PACK") + n, QStringLiteral("#,0.####"));
+            r.price = moneyOf(item, i == 0 ? QStringLiteral("POSPRICE1") : QStringLiteral("PRICE") + n,
+                              QStringLiteral("#,0.00;-#,0.00"));
+        }
+        rows << r;
+    }
+    return rows;
+}
+
+int pickPack(const Question& q) {
+    const Answer a = dialogs().ask(q);
+    if (a.accepted && a.index >= 0 && a.index <= 4) SelectedButtonIndex = a.index;
+    return SelectedButtonIndex;
+}
+
+// ---------------------------------------------------------------------------
+// Chef picker
+
+QStringList chefQuerySql() {
+    return {QStringLiteral("select * from detdescr"),
+            QStringLiteral("where mid=21  and (site=:site  or site is null or site='') "),
+            QStringLiteral("order by descr")};
+}
+
+QStringList userNamesQuerySql() {
+    return {QStringLiteral("select username as descr from user_"), QStringLiteral("order by username")};
+}
+
+bool pickChef(const Question& q) {
+    const Answer a = dialogs().ask(q);
+    if (a.accepted && !a.text.isEmpty()) SelectedChefName = a.text;
+    return a.accepted;
+}
+
+// ---------------------------------------------------------------------------
+// Account picker
+
+QString accountAttention(const QString& setting) {
+    return setting.isEmpty() ? QStringLiteral("POS") : setting;
+}
+
+QString likeContains(const QString& typed) {
+    QString escaped;
+    escaped.reserve(typed.size() + 2);
+    for (const QChar c : typed) {
+        if (c == u'!' || c == u'%' || c == u'_') escaped += u'!';
+        escaped += c;
+    }
+    return u'%' + escaped + u'%';
+}
+
+void setUpAccountQuery(Dataset& q) {
+    q.setSql({QStringLiteral("select *  from sub"), QStringLiteral("where attention=:myattention"), QString(),
+              QString(), QStringLiteral("order by sid desc ")});
+    q.setReadOnly(true);
+}
+
+void searchAccounts(Dataset& q, const QString& attentionSetting, const QString& typed) {
+    q.close();
+    // The typed text only ever travels as a parameter value.
+    if (typed.isEmpty()) {
+        q.setSqlLine(2, QString());
+    } else {
+        q.setSqlLine(2, QStringLiteral(" and sname like :mysearch escape '!'"));
+        q.setParam(QStringLiteral("mysearch"), likeContains(typed));
+    }
+    q.setParam(QStringLiteral("myattention"), accountAttention(attentionSetting));
+    q.open();
+}
+
+// ---------------------------------------------------------------------------
+// Card entry
+
+void setUpCardQuery(Dataset& q) {
+    q.setSql({QStringLiteral("SELECT * FROM SUB"),
+              QStringLiteral("WHERE SID=:MYSID  or sid in (select  sid from cards where  cardno=:MYSID and "
+                             "sid is not null and cardno is not null ) "),
+              QStringLiteral("and smain='False'"), QStringLiteral("rows 1")});
+    q.setReadOnly(true);
+}
+
+bool lookUpCard(Dataset& q, const QString& typed) {
+    q.close();
+    // Account and card numbers are at most 20 characters: a longer text
+    // names nothing (and would not fit the parameter).
+    if (typed.isEmpty() || typed.size() > 20) return false;
+    q.setParam(QStringLiteral("MYSID"), typed);
+    q.open();
+    return !q.isEmpty();
+}
+
+// ---------------------------------------------------------------------------
+// Note editor
+
+QString appendNoteLine(const QString& note, const QString& phrase) {
+    if (note.isEmpty()) return phrase;
+    if (note.endsWith(u'\n')) return note + phrase;
+    return note + u'\n' + phrase;
+}
+
+QString noteText(Dataset& itemsinfo) {
+    if (!itemsinfo.isActive() || itemsinfo.isEmpty()) return QString();
+    return itemsinfo[QStringLiteral("DESCR")].asString();
+}
+
+namespace {
+
+template <class Change>
+void changeNote(Dataset& itemsinfo, Change change) {
+    if (!itemsinfo.isActive()) itemsinfo.open();
+    if (!itemsinfo.isEditing()) {
+        if (itemsinfo.isEmpty())
+            itemsinfo.append();
+        else
+            itemsinfo.edit();
+    }
+    Field& descr = itemsinfo[QStringLiteral("DESCR")];
+    descr.setValue(change(descr.asString()));
+    itemsinfo.post();
+}
+
+}  // namespace
+
+void addNotePhrase(Dataset& itemsinfo, const QString& phrase) {
+    changeNote(itemsinfo, [&](const QString& old) { return appendNoteLine(old, phrase); });
+}
+
+void setNoteText(Dataset& itemsinfo, const QString& text) {
+    changeNote(itemsinfo, [&](const QString&) { return text; });
+}
+
+void clearNote(Dataset& itemsinfo) {
+    setNoteText(itemsinfo, QStringLiteral(" "));
+}
+
+QString applyNote(Dataset& items, Dataset& itemsinfo) {
+    try {
+        const QString note = noteText(itemsinfo);
+        items.edit();
+        items[QStringLiteral("MYNOTE")].setValue(note);
+        items.post();
+    } catch (const std::exception&) {
+        // The line keeps its old copy of the note; the note row still counts.
+        try {
+            if (items.isEditing()) items.cancel();
+        } catch (const std::exception&) {
+        }
+    }
+    try {
+        itemsinfo.applyUpdates();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+}  // namespace ui

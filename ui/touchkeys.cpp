@@ -1,0 +1,96 @@
+#include "ui/touchkeys.h"
+
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPainter>
+
+#include "ui/keypadrule.h"
+
+namespace ui {
+
+QFont pixelFont(QFont base, int pixels, bool bold) {
+    base.setPixelSize(pixels);
+    base.setBold(bold);
+    return base;
+}
+
+Qt::WindowFlags dialogFlags(bool caption, bool border, bool onTop) {
+    Qt::WindowFlags f = Qt::Dialog;
+    if (!border)
+        f |= Qt::FramelessWindowHint;
+    else if (!caption)
+        f |= Qt::CustomizeWindowHint;  // a border, no title bar
+    else
+        f |= Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (onTop) f |= Qt::WindowStaysOnTopHint;
+    return f;
+}
+
+QPixmap cardPicture(const QColor& colour, const QString& mark) {
+    QPixmap pix(150, 94);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour.darker(160), 2));
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(2, 2, 146, 90), 10, 10);
+    p.fillRect(QRectF(2, 22, 146, 16), QColor(40, 40, 40));
+    p.setBrush(QColor(230, 200, 90));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(14, 48, 28, 20), 3, 3);
+    p.setPen(Qt::white);
+    p.setFont(pixelFont(p.font(), 16, true));
+    p.drawText(QRectF(50, 44, 92, 40), Qt::AlignRight | Qt::AlignVCenter, mark);
+    return pix;
+}
+
+QPushButton* touchKey(const QString& caption, QWidget* parent, QSize size) {
+    auto* b = new QPushButton(caption, parent);
+    b->setMinimumSize(size);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    b->setFont(pixelFont(b->font(), 22, true));
+    return b;
+}
+
+EntryPad::EntryPad(QLineEdit* target, bool entryRule, QWidget* parent, bool withSign)
+    : QWidget(parent), target_(target), entryRule_(entryRule) {
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(4);
+    const QStringList rows[] = {{"7", "8", "9", QStringLiteral("\u2190")},
+                                {"4", "5", "6", QStringLiteral("Clear")},
+                                {"1", "2", "3", withSign ? QStringLiteral("-") : QString()},
+                                {"0", ".", QString(), QString()}};
+    int r = 0;
+    for (const QStringList& row : rows) {
+        for (int c = 0; c < row.size(); ++c) {
+            if (row[c].isEmpty()) continue;
+            QPushButton* key = touchKey(row[c], this, QSize(64, 52));
+            key->setObjectName(QStringLiteral("pad_") + row[c]);
+            if (row[c] == QStringLiteral("\u2190")) key->setToolTip(QStringLiteral("Back"));
+            grid->addWidget(key, r, c);
+            connect(key, &QPushButton::clicked, this, [this, caption = row[c]] { press(caption); });
+        }
+        ++r;
+    }
+}
+
+void EntryPad::press(const QString& caption) {
+    if (caption == QLatin1String("Clear")) {
+        target_->clear();
+    } else if (caption == QStringLiteral("\u2190")) {
+        if (target_->hasSelectedText())
+            target_->del();
+        else
+            target_->setText(target_->text().chopped(target_->text().isEmpty() ? 0 : 1));
+    } else {
+        if (target_->hasSelectedText()) target_->del();
+        const QString t = target_->text();
+        target_->setText(entryRule_ ? keypadAppend(t, caption) : t + caption);
+    }
+    target_->setFocus();
+}
+
+}  // namespace ui
