@@ -146,6 +146,16 @@ Dataset::Dataset(const QString& name, QObject* parent) : QObject(parent), name_(
 
 Dataset::~Dataset() = default;
 
+void Dataset::setConnection(db::Connection* c) {
+    if (c == conn_) return;
+    // Prepared statements belong to the old connection.
+    cursor_.reset();
+    cursorSql_.clear();
+    stmtCache_.clear();
+    resolvedKey_.clear();
+    conn_ = c;
+}
+
 void Dataset::setSql(const QStringList& lines) {
     kind_ = Kind::Query;
     sql_ = lines;
@@ -429,9 +439,8 @@ void Dataset::close() {
     if (!isActive()) return;
     fire(beforeClose);
     editBuffer_.reset();
-    cursor_.reset();
-    cursorSql_.clear();
-    stmtCache_.clear();
+    // The prepared statements stay for the next open.
+    if (cursor_) cursor_->reset();
     cursorDone_ = true;
     rows_.clear();
     view_.clear();

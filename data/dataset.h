@@ -101,7 +101,7 @@ public:
     Kind kind() const { return kind_; }
 
     // --- source -----------------------------------------------------------
-    void setConnection(db::Connection* c) { conn_ = c; }
+    void setConnection(db::Connection* c);
     db::Connection* connection() const { return conn_; }
 
     // Query: SQL as lines. Replacing a line takes effect at the next open.

@@ -253,14 +253,33 @@ void Tposmodule::connectPos() {
     pos_->open();
 }
 
+Value Tposmodule::runProcedure(const QString& name, bool readsOnly) {
+    // The numbering procedures run for every bill and line: keep them
+    // prepared. GETNEXTC writes its counter row; the others only advance a
+    // generator and can run in a read-only transaction.
+    if (procedureConnection_ != pos_.get()) {
+        procedures_.clear();
+        procedureConnection_ = pos_.get();
+    }
+    auto& st = procedures_[name];
+    if (!st) {
+        st = pos().prepare(QStringLiteral("execute procedure ") + name);
+        st->setReadOnly(readsOnly);
+    }
+    st->execute();
+    const Value v = st->fetch() ? st->value(0) : Value();
+    st->reset();
+    return v;
+}
+
 int Tposmodule::GETNEXTC() {
-    return int(pos().scalar(QStringLiteral("execute procedure GETNEXTC")).toInt());
+    return int(runProcedure(QStringLiteral("GETNEXTC"), false).toInt());
 }
 int Tposmodule::GETITEMS() {
-    return int(pos().scalar(QStringLiteral("execute procedure GETITEMS")).toInt());
+    return int(runProcedure(QStringLiteral("GETITEMS"), true).toInt());
 }
 QString Tposmodule::GETFNO() {
-    return pos().scalar(QStringLiteral("execute procedure GETFNO")).toString();
+    return runProcedure(QStringLiteral("GETFNO"), true).toString();
 }
 
 QString Tposmodule::setting(const QString& column) const {

@@ -125,6 +125,7 @@ public:
 
 private:
     void buildDatasets();
+    db::Value runProcedure(const QString& name, bool readsOnly);
     Dataset* makeQuery(const QString& name, db::Connection* c, const QStringList& sql);
     Dataset* makeTable(const QString& name, db::Connection* c, const QString& table);
     Dataset* makeLocal(const QString& name, const QString& fileName);
@@ -152,6 +153,8 @@ private:
     std::unique_ptr<db::FbConnection> pos_, server_, server2_;
     std::map<QString, std::unique_ptr<db::SqliteConnection>> locals_;
     std::map<Dataset*, QString> localFiles_;
+    std::map<QString, std::unique_ptr<db::Statement>> procedures_;
+    db::Connection* procedureConnection_ = nullptr;
     QString posName_ = QStringLiteral("POSLUMERIA.gdb");
     QString serverName_, server2Name_;
     bool terminate_ = false;

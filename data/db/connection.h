@@ -36,10 +36,10 @@ private:
 };
 
 struct ColumnInfo {
-    QString name;       // upper case for Firebird, as declared for SQLite
+    QString name;  // upper case for Firebird, as declared for SQLite
     Type type = Type::Null;
-    int length = 0;     // characters of a text column
-    int scale = 0;      // decimals of a NUMERIC column (positive)
+    int length = 0;  // characters of a text column
+    int scale = 0;   // decimals of a NUMERIC column (positive)
     bool nullable = true;
 };
 
@@ -60,6 +60,10 @@ public:
     // Frees the cursor (and commits the statement's own transaction) while
     // keeping the prepared statement for another execute().
     virtual void reset() = 0;
+    // The statement only reads (a generator may still advance): run outside
+    // an explicit transaction, it gets a cheap read-only transaction.
+    // Selects are read-only without asking.
+    virtual void setReadOnly(bool) {}
 };
 
 using Row = std::vector<Value>;

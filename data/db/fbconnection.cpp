@@ -95,11 +95,18 @@ ParamBuffer attachParams(const FbConnection::Location& where, const QString& use
     return dpb;
 }
 
-void startTransaction(isc_db_handle* db, isc_tr_handle* tr) {
+void startTransaction(isc_db_handle* db, isc_tr_handle* tr, bool readOnly = false) {
     static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                                isc_tpb_nowait};
+    // Read-only read-committed transactions cost next to nothing to start
+    // and end (no commit to write).
+    static const char readTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                   isc_tpb_rec_version, isc_tpb_nowait};
     Status st;
-    isc_start_transaction(st.v, tr, 1, db, short(sizeof tpb), tpb);
+    if (readOnly)
+        isc_start_transaction(st.v, tr, 1, db, short(sizeof readTpb), readTpb);
+    else
+        isc_start_transaction(st.v, tr, 1, db, short(sizeof tpb), tpb);
     check(st);
 }
 
@@ -362,7 +369,7 @@ public:
             if (!bound_[i]) throw Error(QStringLiteral("Parameter %1 has no value").arg(i + 1));
 
         const bool own = shared_->tr == 0;
-        if (own) startTransaction(&shared_->db, &ownTr_);
+        if (own) startTransaction(&shared_->db, &ownTr_, readOnly_ || type_ == isc_info_sql_stmt_select);
         isc_tr_handle* tr = own ? &ownTr_ : &shared_->tr;
         Status st;
         try {
@@ -431,6 +438,7 @@ public:
     }
 
     int64_t rowsAffected() const override { return rowsAffected_; }
+    void setReadOnly(bool r) override { readOnly_ = r; }
 
     void reset() override {
         rowPending_ = false;
@@ -926,6 +934,7 @@ private:
     isc_stmt_handle handle_ = 0;
     uint64_t prepared_ = 0;  // the attachment the handle belongs to
     int type_ = 0;
+    bool readOnly_ = false;
     Sqlda inDa_, outDa_;
     std::vector<ParamType> params_;
     std::vector<std::optional<Value>> bound_;
