@@ -30,45 +30,29 @@ Tf_barcode::Tf_barcode(Tposmodule& module, QWidget* parent)
     picture2->setObjectName(QStringLiteral("Image2"));
     picture2->setPixmap(ui::cardPicture(QColor(170, 120, 30), QStringLiteral("CARD")));
 
-    RzButtonEdit1 = new QLineEdit(this);
-    RzButtonEdit1->setObjectName(QStringLiteral("RzButtonEdit1"));
-    RzButtonEdit1->setEchoMode(QLineEdit::Password);
-    RzButtonEdit1->setFont(ui::pixelFont(RzButtonEdit1->font(), 26, true));
-    RzButtonEdit1->setMinimumHeight(56);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->hide();
+    const ui::CardEntry entry = ui::cardEntry(this);
+    RzButtonEdit1 = entry.number;
+    Edit1 = entry.hidden;
+    pad = entry.pad;
 
-    pad = new ui::EntryPad(RzButtonEdit1, false, this, false);
-
-    RzBitBtn1 = new QPushButton(QStringLiteral("Ok"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setDefault(true);
-    RzBitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    RzBitBtn2->setAutoDefault(false);
-    for (QPushButton* b : {RzBitBtn1, RzBitBtn2}) {
-        b->setMinimumSize(130, 56);
-        b->setFont(ui::pixelFont(b->font(), 20, true));
-        b->setFocusPolicy(Qt::NoFocus);
-    }
+    // OK looks the number up first.
+    const ui::AnswerButtons answers =
+        ui::answerButtons(this, {.ok = QStringLiteral("Ok"), .okAccepts = false});
+    RzBitBtn1 = answers.ok;
+    RzBitBtn2 = answers.cancel;
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tf_barcode::RzBitBtn1Click);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* pictures = new QHBoxLayout;
     pictures->addWidget(picture1);
     pictures->addStretch();
     pictures->addWidget(picture2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(RzBitBtn1);
-    buttons->addWidget(RzBitBtn2);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(14, 14, 14, 14);
     box->setSpacing(10);
     box->addLayout(pictures);
     box->addWidget(RzButtonEdit1);
     box->addWidget(pad);
-    box->addLayout(buttons);
+    box->addLayout(answers.row(false));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -81,20 +81,15 @@ Tf_closetable::Tf_closetable(Tposmodule& module, QWidget* parent)
     Edit1->installEventFilter(this);
     connect(Edit1, &QLineEdit::textChanged, this, &Tf_closetable::Edit1Change);
 
-    RzBitBtn1 = new QPushButton(QStringLiteral("Ok"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setDefault(true);
+    // OK closes only on a chosen account (RzBitBtn1Click); it is the wider key.
+    const ui::AnswerButtons answers = ui::answerButtons(this, {.ok = QStringLiteral("Ok"),
+                                                               .cancelName = QStringLiteral("btnexit"),
+                                                               .size = {120, 56},
+                                                               .okAccepts = false});
+    RzBitBtn1 = answers.ok;
     RzBitBtn1->setMinimumSize(220, 56);
-    btnexit = new QPushButton(QStringLiteral("Cancel"), this);
-    btnexit->setObjectName(QStringLiteral("btnexit"));
-    btnexit->setAutoDefault(false);
-    btnexit->setMinimumSize(120, 56);
-    for (QPushButton* b : {RzBitBtn1, btnexit}) {
-        b->setFont(ui::pixelFont(b->font(), 20, true));
-        b->setFocusPolicy(Qt::NoFocus);
-    }
+    btnexit = answers.cancel;
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tf_closetable::RzBitBtn1Click);
-    connect(btnexit, &QPushButton::clicked, this, &QDialog::reject);
 
     grid = new QListWidget(this);
     grid->setObjectName(QStringLiteral("grid"));

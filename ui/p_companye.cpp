@@ -46,19 +46,14 @@ Tf_mycompany::Tf_mycompany(QWidget* parent) : QDialog(parent, ui::dialogFlags(tr
 
     pad = new ui::EntryPad(RzNumericEdit1, true, this);
 
-    okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("OKBtn"));
-    okButton->setDefault(true);
-    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("CancelBtn"));
-    cancelButton->setAutoDefault(false);
-    for (QPushButton* b : {okButton, cancelButton}) {
-        b->setMinimumSize(140, 56);
-        b->setFont(ui::pixelFont(b->font(), 20, true));
-        b->setFocusPolicy(Qt::NoFocus);
-    }
+    // OK takes only an amount that reads as a number.
+    const ui::AnswerButtons answers = ui::answerButtons(this, {.okName = QStringLiteral("OKBtn"),
+                                                               .cancelName = QStringLiteral("CancelBtn"),
+                                                               .size = {140, 56},
+                                                               .okAccepts = false});
+    okButton = answers.ok;
+    cancelButton = answers.cancel;
     connect(okButton, &QPushButton::clicked, this, &Tf_mycompany::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* amountRow = new QHBoxLayout;
     amountRow->addWidget(amountCaption);
@@ -69,14 +64,10 @@ Tf_mycompany::Tf_mycompany(QWidget* parent) : QDialog(parent, ui::dialogFlags(tr
     auto* middle = new QHBoxLayout;
     middle->addLayout(left, 1);
     middle->addWidget(pad);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(12, 12, 12, 12);
     box->addLayout(middle, 1);
-    box->addLayout(buttons);
+    box->addLayout(answers.row(true));
     setFixedSize(920, 400);
 }
 

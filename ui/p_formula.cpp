@@ -32,19 +32,12 @@ Tf_formula::Tf_formula(QWidget* parent) : QDialog(parent, ui::dialogFlags(true, 
     grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     connect(grid, &QListWidget::currentRowChanged, this, &Tf_formula::panelClick);
 
-    RzBitBtn2 = new QPushButton(QStringLiteral("OK"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    RzBitBtn2->setDefault(true);
-    RzBitBtn1 = new QPushButton(QStringLiteral("Cancel"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setAutoDefault(false);
-    for (QPushButton* b : {RzBitBtn2, RzBitBtn1}) {
-        b->setMinimumSize(140, 56);
-        b->setFont(ui::pixelFont(b->font(), 20, true));
-        b->setFocusPolicy(Qt::NoFocus);
-    }
-    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::accept);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    // Here OK is RzBitBtn2 and Cancel RzBitBtn1, at the two ends of the row.
+    const ui::AnswerButtons answers = ui::answerButtons(this, {.okName = QStringLiteral("RzBitBtn2"),
+                                                               .cancelName = QStringLiteral("RzBitBtn1"),
+                                                               .size = {140, 56}});
+    RzBitBtn2 = answers.ok;
+    RzBitBtn1 = answers.cancel;
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(RzBitBtn2);

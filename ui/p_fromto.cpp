@@ -60,18 +60,9 @@ Tf_fromto::Tf_fromto(QWidget* parent) : QDialog(parent, ui::dialogFlags(true, tr
     picture->setObjectName(QStringLiteral("Image1"));
     picture->setPixmap(calendarPicture());
 
-    RzBitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setDefault(true);
-    RzBitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    RzBitBtn2->setAutoDefault(false);
-    for (QPushButton* b : {RzBitBtn1, RzBitBtn2}) {
-        b->setMinimumSize(130, 56);
-        b->setFont(ui::pixelFont(b->font(), 20, true));
-    }
-    connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    const ui::AnswerButtons answers = ui::answerButtons(this, {.takesFocus = true});
+    RzBitBtn1 = answers.ok;
+    RzBitBtn2 = answers.cancel;
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
@@ -81,15 +72,11 @@ Tf_fromto::Tf_fromto(QWidget* parent) : QDialog(parent, ui::dialogFlags(true, tr
     grid->addWidget(fromdate, 0, 2);
     grid->addWidget(to, 1, 1);
     grid->addWidget(todate, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(RzBitBtn1);
-    buttons->addWidget(RzBitBtn2);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(16, 16, 16, 16);
     box->setSpacing(16);
     box->addLayout(grid);
-    box->addLayout(buttons);
+    box->addLayout(answers.row(true));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -12,7 +12,7 @@ Tf_msgdlg::Tf_msgdlg(QWidget* parent) : QDialog(parent, ui::dialogFlags(false, t
     setObjectName(QStringLiteral("f_msgdlg"));
     if (!f_msgdlg) f_msgdlg = this;
     setFixedSize(300, 117);
-    setStyleSheet(QStringLiteral("QDialog#f_msgdlg { border: 2px solid #4a5a70; }"));
+    setStyleSheet(ui::dialogFrameStyle(objectName()));
 
     mymsg = new QLabel(this);
     mymsg->setObjectName(QStringLiteral("mymsg"));

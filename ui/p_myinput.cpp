@@ -14,7 +14,7 @@ Tf_myinput* f_myinput = nullptr;
 Tf_myinput::Tf_myinput(QWidget* parent) : QDialog(parent, ui::dialogFlags(false, true, true)) {
     setObjectName(QStringLiteral("f_myinput"));
     if (!f_myinput) f_myinput = this;
-    setStyleSheet(QStringLiteral("QDialog#f_myinput { border: 2px solid #4a5a70; }"));
+    setStyleSheet(ui::dialogFrameStyle(objectName()));
 
     mytxt = new QLabel(this);
     mytxt->setObjectName(QStringLiteral("mytxt"));
@@ -29,23 +29,10 @@ Tf_myinput::Tf_myinput(QWidget* parent) : QDialog(parent, ui::dialogFlags(false,
 
     pad = new ui::EntryPad(RzEdit1, true, this);
 
-    RzBitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setDefault(true);
-    RzBitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    RzBitBtn2->setAutoDefault(false);
-    for (QPushButton* b : {RzBitBtn1, RzBitBtn2}) {
-        b->setMinimumSize(120, 52);
-        b->setFont(ui::pixelFont(b->font(), 18, true));
-    }
-    connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(RzBitBtn1);
-    buttons->addWidget(RzBitBtn2);
+    const ui::AnswerButtons answers =
+        ui::answerButtons(this, {.size = {120, 52}, .pixels = 18, .takesFocus = true});
+    RzBitBtn1 = answers.ok;
+    RzBitBtn2 = answers.cancel;
 
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(14, 12, 14, 12);
@@ -53,7 +40,7 @@ Tf_myinput::Tf_myinput(QWidget* parent) : QDialog(parent, ui::dialogFlags(false,
     box->addWidget(RzEdit1);
     box->addWidget(mttxt);
     box->addWidget(pad);
-    box->addLayout(buttons);
+    box->addLayout(answers.row(true));
     setFixedWidth(340);
 }
 

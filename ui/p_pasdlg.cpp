@@ -14,19 +14,13 @@
 
 #include "platform/translator.h"
 #include "ui/keypadrule.h"
+#include "ui/touchkeys.h"
 
 Tf_passdlg* f_passdlg = nullptr;
 
 namespace {
 
 constexpr QSize kKey{120, 88};  // a key a finger hits without looking twice
-
-QFont pixelFont(const QFont& base, int pixels, bool bold) {
-    QFont f(base);
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
 
 // The clear key carries a picture, not a caption: a back key with a cross.
 QIcon clearIcon() {
@@ -88,7 +82,7 @@ QPushButton* key(const QString& caption, const QString& name, QWidget* parent) {
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setFocusPolicy(Qt::NoFocus);  // the entry keeps the focus for the keyboard
     b->setAutoDefault(false);
-    b->setFont(pixelFont(b->font(), 34, true));
+    b->setFont(ui::pixelFont(b->font(), 34, true));
     return b;
 }
 
@@ -107,13 +101,13 @@ Tf_passdlg::Tf_passdlg(QWidget* parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);
-    Label1->setFont(pixelFont(font(), 30, true));
+    Label1->setFont(ui::pixelFont(font(), 30, true));
 
     Password = new QLineEdit(Panel1);
     Password->setObjectName(QStringLiteral("Password"));
     starEcho(Password);
     Password->setAlignment(Qt::AlignCenter);
-    Password->setFont(pixelFont(font(), 40, true));
+    Password->setFont(ui::pixelFont(font(), 40, true));
     Password->setFixedHeight(72);
 
     for (int i = 0; i <= 10; ++i) {
@@ -144,7 +138,7 @@ Tf_passdlg::Tf_passdlg(QWidget* parent)
     for (QPushButton* b : {ButtonOK, ButtonCancel}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setFixedHeight(kKey.height());
-        b->setFont(pixelFont(b->font(), 30, true));
+        b->setFont(ui::pixelFont(b->font(), 30, true));
     }
     connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -219,7 +213,7 @@ TPasswordDialog::TPasswordDialog(QWidget* parent) : QDialog(parent) {
     Password->setObjectName(QStringLiteral("Password"));
     starEcho(Password);
     Password->setMinimumSize(280, 44);
-    Password->setFont(pixelFont(font(), 22, false));
+    Password->setFont(ui::pixelFont(font(), 22, false));
     Prompt->setBuddy(Password);
 
     auto* buttons = new QDialogButtonBox(this);

@@ -2,10 +2,8 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ui/pickers.h"
@@ -14,19 +12,19 @@
 Tf_tableno* f_tableno = nullptr;
 
 namespace {
+// Typed digits, "." and "-" go through the keypad entry rule like the keys;
+// other printable characters are not part of a number.
 const QString kTyped = QStringLiteral("0123456789.-");
-}
+}  // namespace
 
 Tf_tableno::Tf_tableno(QWidget* parent) : QDialog(parent, ui::dialogFlags(true, true, true)) {
     setObjectName(QStringLiteral("f_tableno"));
     if (!f_tableno) f_tableno = this;
     setWindowTitle(QStringLiteral("  "));
 
-    auto addKey = [this](const QString& caption, QSize size = ui::kTouchKey) {
-        QPushButton* b = ui::touchKey(caption, this, size);
-        b->setObjectName(QStringLiteral("key ") + caption);
-        connect(b, &QPushButton::clicked, this, [this, caption] { keyClick(caption); });
-        return b;
+    const auto press = [this](const QString& caption) { keyClick(caption); };
+    auto addKey = [this, press](const QString& caption, QSize size = ui::kTouchKey) {
+        return ui::captionKey(caption, this, size, press);
     };
 
     Edit1 = new QLineEdit(this);
@@ -34,7 +32,7 @@ Tf_tableno::Tf_tableno(QWidget* parent) : QDialog(parent, ui::dialogFlags(true, 
     Edit1->setFont(ui::pixelFont(Edit1->font(), 30, true));
     Edit1->setAlignment(Qt::AlignRight);
     Edit1->setMinimumHeight(60);
-    Edit1->installEventFilter(this);
+    ui::typeThroughKeys(Edit1, kTyped, false, press);
 
     auto* top = new QHBoxLayout;
     top->addWidget(Edit1, 1);
@@ -55,22 +53,9 @@ Tf_tableno::Tf_tableno(QWidget* parent) : QDialog(parent, ui::dialogFlags(true, 
         weights->addWidget(b);
     }
 
-    RzBitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setDefault(true);
-    RzBitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    RzBitBtn2->setAutoDefault(false);
-    for (QPushButton* b : {RzBitBtn1, RzBitBtn2}) {
-        b->setMinimumSize(150, 60);
-        b->setFont(ui::pixelFont(b->font(), 20, true));
-        b->setFocusPolicy(Qt::NoFocus);
-    }
-    connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(RzBitBtn1);
-    buttons->addWidget(RzBitBtn2);
+    const ui::AnswerButtons answers = ui::answerButtons(this, {.size = {150, 60}});
+    RzBitBtn1 = answers.ok;
+    RzBitBtn2 = answers.cancel;
 
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(12, 12, 12, 12);
@@ -78,7 +63,7 @@ Tf_tableno::Tf_tableno(QWidget* parent) : QDialog(parent, ui::dialogFlags(true, 
     box->addLayout(top);
     box->addLayout(keys);
     box->addLayout(weights);
-    box->addLayout(buttons);
+    box->addLayout(answers.row(false));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -87,7 +72,7 @@ Tf_tableno::~Tf_tableno() {
 }
 
 QPushButton* Tf_tableno::key(const QString& caption) const {
-    return findChild<QPushButton*>(QStringLiteral("key ") + caption);
+    return ui::findCaptionKey(this, caption);
 }
 
 void Tf_tableno::keyClick(const QString& caption) {
@@ -99,21 +84,4 @@ void Tf_tableno::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     Edit1->setText(QStringLiteral("0"));
     Edit1->setFocus();
-}
-
-// Typed digits, "." and "-" go through the keypad entry rule like the keys;
-// other printable characters are not part of a number.
-bool Tf_tableno::eventFilter(QObject* watched, QEvent* e) {
-    // Keys add to the entry and never replace a selection, so the entry
-    // shows none (focus by Tab or on showing would select it all).
-    if (watched == Edit1 && e->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, Edit1, [this] { Edit1->deselect(); });
-    if (watched == Edit1 && e->type() == QEvent::KeyPress) {
-        const QString t = static_cast<QKeyEvent*>(e)->text();
-        if (t.size() == 1 && t[0].isPrint()) {
-            if (kTyped.contains(t)) keyClick(t);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, e);
 }

@@ -23,7 +23,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 };
 
 extern Tf_tableno* f_tableno;

@@ -2,12 +2,10 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ui/pickers.h"
@@ -17,6 +15,8 @@ Tf_tablenoC* f_tablenoC = nullptr;
 
 namespace {
 
+// Typed digits, "-" and the letters A to F (either case) go through the
+// keypad entry rule like the keys; other printable characters are ignored.
 const QString kTyped = QStringLiteral("0123456789-ABCDEF");
 
 // The clearing key's picture: an eraser arrow pointing left with a cross.
@@ -40,13 +40,11 @@ Tf_tablenoC::Tf_tablenoC(QWidget* parent) : QDialog(parent, ui::dialogFlags(fals
     setObjectName(QStringLiteral("f_tablenoC"));
     if (!f_tablenoC) f_tablenoC = this;
     setWindowTitle(QStringLiteral("Table No"));
-    setStyleSheet(QStringLiteral("QDialog#f_tablenoC { border: 2px solid #4a5a70; }"));
+    setStyleSheet(ui::dialogFrameStyle(objectName()));
 
-    auto addKey = [this](const QString& caption, QSize size) {
-        QPushButton* b = ui::touchKey(caption, this, size);
-        b->setObjectName(QStringLiteral("key ") + caption);
-        connect(b, &QPushButton::clicked, this, [this, caption] { keyClick(caption); });
-        return b;
+    const auto press = [this](const QString& caption) { keyClick(caption); };
+    auto addKey = [this, press](const QString& caption, QSize size) {
+        return ui::captionKey(caption, this, size, press);
     };
 
     auto* title = new QLabel(windowTitle(), this);
@@ -81,24 +79,14 @@ Tf_tablenoC::Tf_tablenoC(QWidget* parent) : QDialog(parent, ui::dialogFlags(fals
     Edit1->setFont(ui::pixelFont(Edit1->font(), 30, true));
     Edit1->setAlignment(Qt::AlignCenter);
     Edit1->setMinimumHeight(60);
-    Edit1->installEventFilter(this);
+    ui::typeThroughKeys(Edit1, kTyped, true, press);
 
-    fcImageBtn1 = new QPushButton(QStringLiteral("Ok"), this);
-    fcImageBtn1->setObjectName(QStringLiteral("fcImageBtn1"));
-    fcImageBtn1->setDefault(true);
-    fcImageBtn3 = new QPushButton(QStringLiteral("Cancel"), this);
-    fcImageBtn3->setObjectName(QStringLiteral("fcImageBtn3"));
-    fcImageBtn3->setAutoDefault(false);
-    for (QPushButton* b : {fcImageBtn1, fcImageBtn3}) {
-        b->setMinimumSize(150, 60);
-        b->setFont(ui::pixelFont(b->font(), 20, true));
-        b->setFocusPolicy(Qt::NoFocus);
-    }
-    connect(fcImageBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(fcImageBtn3, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(fcImageBtn1);
-    buttons->addWidget(fcImageBtn3);
+    const ui::AnswerButtons answers = ui::answerButtons(this, {.ok = QStringLiteral("Ok"),
+                                                               .okName = QStringLiteral("fcImageBtn1"),
+                                                               .cancelName = QStringLiteral("fcImageBtn3"),
+                                                               .size = {150, 60}});
+    fcImageBtn1 = answers.ok;
+    fcImageBtn3 = answers.cancel;
 
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(12, 8, 12, 12);
@@ -107,7 +95,7 @@ Tf_tablenoC::Tf_tablenoC(QWidget* parent) : QDialog(parent, ui::dialogFlags(fals
     box->addLayout(keys);
     box->addLayout(letters);
     box->addWidget(Edit1);
-    box->addLayout(buttons);
+    box->addLayout(answers.row(false));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -117,7 +105,7 @@ Tf_tablenoC::~Tf_tablenoC() {
 
 QPushButton* Tf_tablenoC::key(const QString& caption) const {
     if (caption == QLatin1String("Clear")) return clearKey;
-    return findChild<QPushButton*>(QStringLiteral("key ") + caption);
+    return ui::findCaptionKey(this, caption);
 }
 
 void Tf_tablenoC::keyClick(const QString& caption) {
@@ -129,21 +117,4 @@ void Tf_tablenoC::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     Edit1->setFocus();
     Edit1->end(false);
-}
-
-// Typed digits, "-" and the letters A to F (either case) go through the
-// keypad entry rule like the keys; other printable characters are ignored.
-bool Tf_tablenoC::eventFilter(QObject* watched, QEvent* e) {
-    // Keys add to the entry and never replace a selection, so the entry
-    // shows none (focus by Tab or on showing would select it all).
-    if (watched == Edit1 && e->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, Edit1, [this] { Edit1->deselect(); });
-    if (watched == Edit1 && e->type() == QEvent::KeyPress) {
-        const QString t = static_cast<QKeyEvent*>(e)->text().toUpper();
-        if (t.size() == 1 && t[0].isPrint()) {
-            if (kTyped.contains(t)) keyClick(t);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, e);
 }

@@ -44,30 +44,16 @@ Tf_time::Tf_time(QWidget* parent) : QDialog(parent, ui::dialogFlags(true, true, 
         steps->addWidget(b, s.row, s.column);
     }
 
-    RzBitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setDefault(true);
-    RzBitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    RzBitBtn2->setAutoDefault(false);
-    for (QPushButton* b : {RzBitBtn1, RzBitBtn2}) {
-        b->setMinimumSize(130, 56);
-        b->setFont(ui::pixelFont(b->font(), 20, true));
-        b->setFocusPolicy(Qt::NoFocus);
-    }
-    connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    const ui::AnswerButtons answers = ui::answerButtons(this);
+    RzBitBtn1 = answers.ok;
+    RzBitBtn2 = answers.cancel;
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(RzBitBtn1);
-    buttons->addWidget(RzBitBtn2);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(16, 16, 16, 16);
     box->setSpacing(14);
     box->addWidget(RzDateTimeEdit1);
     box->addLayout(steps);
-    box->addLayout(buttons);
+    box->addLayout(answers.row(true));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 

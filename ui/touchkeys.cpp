@@ -1,8 +1,12 @@
 #include "ui/touchkeys.h"
 
+#include <QDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTimer>
 
 #include "ui/keypadrule.h"
 
@@ -24,6 +28,10 @@ Qt::WindowFlags dialogFlags(bool caption, bool border, bool onTop) {
         f |= Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (onTop) f |= Qt::WindowStaysOnTopHint;
     return f;
+}
+
+QString dialogFrameStyle(const QString& objectName) {
+    return QStringLiteral("QDialog#%1 { border: 2px solid #4a5a70; }").arg(objectName);
 }
 
 QPixmap cardPicture(const QColor& colour, const QString& mark) {
@@ -52,6 +60,81 @@ QPushButton* touchKey(const QString& caption, QWidget* parent, QSize size) {
     b->setAutoDefault(false);
     b->setFont(pixelFont(b->font(), 22, true));
     return b;
+}
+
+QHBoxLayout* AnswerButtons::row(bool right) const {
+    auto* buttons = new QHBoxLayout;
+    if (right) buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    return buttons;
+}
+
+AnswerButtons answerButtons(QDialog* dialog, const AnswerSpec& spec) {
+    AnswerButtons b;
+    b.ok = new QPushButton(spec.ok, dialog);
+    b.ok->setObjectName(spec.okName);
+    b.ok->setDefault(true);
+    b.cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    b.cancel->setObjectName(spec.cancelName);
+    b.cancel->setAutoDefault(false);
+    for (QPushButton* button : {b.ok, b.cancel}) {
+        button->setMinimumSize(spec.size);
+        button->setFont(pixelFont(button->font(), spec.pixels, true));
+        if (!spec.takesFocus) button->setFocusPolicy(Qt::NoFocus);
+    }
+    if (spec.okAccepts) QObject::connect(b.ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(b.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return b;
+}
+
+QPushButton* captionKey(const QString& caption, QWidget* parent, QSize size,
+                        const std::function<void(const QString&)>& press) {
+    QPushButton* b = touchKey(caption, parent, size);
+    b->setObjectName(QStringLiteral("key ") + caption);
+    QObject::connect(b, &QPushButton::clicked, parent, [press, caption] { press(caption); });
+    return b;
+}
+
+QPushButton* findCaptionKey(const QWidget* parent, const QString& caption) {
+    return parent->findChild<QPushButton*>(QStringLiteral("key ") + caption);
+}
+
+namespace {
+
+class TypeThroughKeys : public QObject {
+public:
+    TypeThroughKeys(QLineEdit* entry, const QString& typed, bool upperCase,
+                    const std::function<void(const QString&)>& press)
+        : QObject(entry), entry_(entry), typed_(typed), upperCase_(upperCase), press_(press) {}
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        // Focus by Tab or on showing would select the whole entry.
+        if (watched == entry_ && e->type() == QEvent::FocusIn)
+            QTimer::singleShot(0, entry_, [entry = entry_] { entry->deselect(); });
+        if (watched == entry_ && e->type() == QEvent::KeyPress) {
+            QString t = static_cast<QKeyEvent*>(e)->text();
+            if (upperCase_) t = t.toUpper();
+            if (t.size() == 1 && t[0].isPrint()) {
+                if (typed_.contains(t)) press_(t);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QLineEdit* entry_;
+    QString typed_;
+    bool upperCase_;
+    std::function<void(const QString&)> press_;
+};
+
+}  // namespace
+
+void typeThroughKeys(QLineEdit* entry, const QString& typed, bool upperCase,
+                     const std::function<void(const QString&)>& press) {
+    entry->installEventFilter(new TypeThroughKeys(entry, typed, upperCase, press));
 }
 
 EntryPad::EntryPad(QLineEdit* target, bool entryRule, QWidget* parent, bool withSign)
@@ -91,6 +174,20 @@ void EntryPad::press(const QString& caption) {
         target_->setText(entryRule_ ? keypadAppend(t, caption) : t + caption);
     }
     target_->setFocus();
+}
+
+CardEntry cardEntry(QWidget* parent) {
+    CardEntry e;
+    e.number = new QLineEdit(parent);
+    e.number->setObjectName(QStringLiteral("RzButtonEdit1"));
+    e.number->setEchoMode(QLineEdit::Password);
+    e.number->setFont(pixelFont(e.number->font(), 26, true));
+    e.number->setMinimumHeight(56);
+    e.hidden = new QLineEdit(parent);
+    e.hidden->setObjectName(QStringLiteral("Edit1"));
+    e.hidden->hide();
+    e.pad = new EntryPad(e.number, false, parent, false);
+    return e;
 }
 
 }  // namespace ui

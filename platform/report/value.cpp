@@ -1,48 +1,40 @@
 #include "platform/report/value.h"
 
 #include <QRegularExpression>
-#include <QStringList>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
-#include <string>
+
+#include "platform/money.h"
 
 namespace report {
 
 namespace {
 
-using i128 = __int128;
-using u128 = unsigned __int128;
-
-constexpr int64_t kPow10[] = {1, 10, 100, 1000, 10000};
-
-std::optional<Number> checked(i128 v) {
-    if (v > std::numeric_limits<int64_t>::max() || v < std::numeric_limits<int64_t>::min()) return {};
-    return Number::fromRaw(int64_t(v));
+Money money(Number n) {
+    return Money::fromRaw(n.raw());
 }
 
-// a / b rounded to the nearest integer, halves to even.
-i128 divRoundEven(i128 a, i128 b) {
-    if (b < 0) a = -a, b = -b;
-    i128 q = a / b;
-    i128 r = a % b;
-    if (r < 0) r = -r;
-    const bool negative = a < 0;
-    if (r * 2 > b || (r * 2 == b && (q & 1) != 0)) q += negative ? -1 : 1;
-    return q;
+// The result of a Money computation; nothing when it does not fit.
+template <class Fn>
+std::optional<Number> exact(Fn&& fn) {
+    try {
+        return Number::fromRaw(fn().raw());
+    } catch (const MoneyOverflow&) {
+        return std::nullopt;
+    } catch (const MoneyParseError&) {
+        return std::nullopt;
+    }
 }
 
-struct Section {
-    QString prefix, suffix;
-    bool hasDigits = false;  // a section of literal text only shows no number
-    bool grouping = false;
-    int minInt = 0;
-    int minDec = 0;
-    int maxDec = 0;
-};
-
-Section parseSection(const QString& s) {
-    Section sec;
+// A section as report templates write it. Beside Money's reading: a section
+// of literal text only shows no number, placeholders after text that follows
+// the digits are literal text too, a comma after the point is no grouping,
+// at most four decimals show, and a value left with no digit shows "0".
+MoneySection readSection(const QString& s) {
+    MoneySection sec;
+    sec.showsNumber = false;
+    sec.zeroWhenNoDigits = true;
     bool seenPlaceholder = false;
     bool afterPoint = false;
     bool done = false;
@@ -62,7 +54,7 @@ Section parseSection(const QString& s) {
         const bool placeholder = c == u'#' || c == u'0' || c == u',' || c == u'.';
         if (placeholder && !done) {
             seenPlaceholder = true;
-            sec.hasDigits = sec.hasDigits || c == u'#' || c == u'0';
+            sec.showsNumber = sec.showsNumber || c == u'#' || c == u'0';
             if (c == u',') {
                 if (!afterPoint) sec.grouping = true;
             } else if (c == u'.') {
@@ -81,49 +73,6 @@ Section parseSection(const QString& s) {
     if (sec.maxDec > 4) sec.maxDec = 4;
     if (sec.minDec > 4) sec.minDec = 4;
     return sec;
-}
-
-u128 roundMagnitude(u128 mag, int decimals) {
-    if (decimals >= 4) return mag;
-    const u128 step = u128(kPow10[4 - decimals]);
-    u128 q = mag / step;
-    const u128 r = mag % step;
-    if (r * 2 > step || (r * 2 == step && (q & 1) != 0)) ++q;
-    return q * step;
-}
-
-QString digitsOf(u128 mag, const Section& sec) {
-    if (!sec.hasDigits) return QString();
-    const u128 whole = mag / Number::kScale;
-    const uint64_t frac = uint64_t(mag % Number::kScale);
-    QString intText = whole == 0 ? QString() : QString::number(quint64(whole));
-    if (intText.size() < sec.minInt) intText = QString(sec.minInt - intText.size(), u'0') + intText;
-    if (sec.grouping)
-        for (qsizetype pos = intText.size() - 3; pos > 0; pos -= 3) intText.insert(pos, u',');
-    QString fracText = QStringLiteral("%1").arg(frac, 4, 10, QChar(u'0'));
-    fracText.truncate(sec.maxDec);
-    qsizetype keep = fracText.size();
-    while (keep > sec.minDec && fracText[keep - 1] == u'0') --keep;
-    fracText.truncate(keep);
-    if (intText.isEmpty() && fracText.isEmpty()) intText = QStringLiteral("0");
-    return fracText.isEmpty() ? intText : intText + u'.' + fracText;
-}
-
-QStringList splitSections(const QString& pattern) {
-    QStringList sections{QString()};
-    QChar quote;
-    for (const QChar c : pattern) {
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-        } else if (c == u'"' || c == u'\'') {
-            quote = c;
-        } else if (c == u';') {
-            sections.append(QString());
-            continue;
-        }
-        sections.last() += c;
-    }
-    return sections;
 }
 
 // "%.2f", "%10.2n", "%d": the printf-like patterns that templates of other
@@ -145,7 +94,7 @@ std::optional<QString> printfLike(const Number& n, const QString& pattern) {
 }  // namespace
 
 std::optional<Number> Number::fromInt(int64_t units) {
-    return checked(i128(units) * kScale);
+    return exact([&] { return Money::fromInt(units); });
 }
 
 std::optional<Number> Number::fromDouble(double v) {
@@ -156,97 +105,68 @@ std::optional<Number> Number::fromDouble(double v) {
     return parse(QString::fromLatin1(buf, res.ptr - buf));
 }
 
+// Report data is read more leniently than typed money: grouping commas
+// anywhere in the whole part, digits of any script, at most 18 whole digits,
+// and decimals past the fourth rounded half up on the fifth. The text is
+// brought to the plain form Money reads, and Money gives the value.
 std::optional<Number> Number::parse(const QString& input) {
     const QString t = input.trimmed();
-    if (t.isEmpty()) return {};
-    int i = 0;
+    qsizetype i = 0;
     bool negative = false;
-    if (t[0] == u'-' || t[0] == u'+') {
-        negative = t[0] == u'-';
-        ++i;
-    }
-    i128 whole = 0;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) negative = t[i++] == u'-';
+    QString plain = negative ? QStringLiteral("-") : QString();
     int digits = 0;
     for (; i < t.size() && (t[i].isDigit() || t[i] == u','); ++i) {
         if (t[i] == u',') continue;
-        whole = whole * 10 + t[i].digitValue();
+        plain += QChar(u'0' + t[i].digitValue());
         if (++digits > 18) return {};
     }
-    i128 frac = 0;
-    int fracDigits = 0;
+    int decimals = 0;
     bool roundUp = false;
     if (i < t.size() && t[i] == u'.') {
-        ++i;
-        int extra = 0;
-        for (; i < t.size() && t[i].isDigit(); ++i) {
-            if (fracDigits < 4) {
-                frac = frac * 10 + t[i].digitValue();
-                ++fracDigits;
-            } else if (extra++ == 0) {
-                roundUp = t[i].digitValue() >= 5;  // half up beyond four places
-            }
+        plain += u'.';
+        for (++i; i < t.size() && t[i].isDigit(); ++i) {
+            if (decimals < 4)
+                plain += QChar(u'0' + t[i].digitValue());
+            else if (decimals == 4)
+                roundUp = t[i].digitValue() >= 5;
+            ++decimals;
         }
     }
-    if (i != t.size() || (digits == 0 && fracDigits == 0)) return {};
-    while (fracDigits < 4) frac *= 10, ++fracDigits;
-    i128 raw = whole * kScale + frac + (roundUp ? 1 : 0);
-    if (negative) raw = -raw;
-    return checked(raw);
+    if (i != t.size() || digits + decimals == 0) return {};
+    return exact([&] {
+        const Money m = Money::parse(plain);
+        if (!roundUp) return m;
+        return negative ? m - Money::fromRaw(1) : m + Money::fromRaw(1);
+    });
 }
 
 std::optional<Number> Number::plus(Number o) const {
-    return checked(i128(raw_) + o.raw_);
+    return exact([&] { return money(*this) + money(o); });
 }
 std::optional<Number> Number::minus(Number o) const {
-    return checked(i128(raw_) - o.raw_);
+    return exact([&] { return money(*this) - money(o); });
 }
 std::optional<Number> Number::times(Number o) const {
-    return checked(divRoundEven(i128(raw_) * o.raw_, kScale));
+    return exact([&] { return money(*this) * money(o); });
 }
 std::optional<Number> Number::dividedBy(Number o) const {
     if (o.raw_ == 0) return {};
-    return checked(divRoundEven(i128(raw_) * kScale, o.raw_));
+    return exact([&] { return money(*this) / money(o); });
 }
 std::optional<Number> Number::negated() const {
-    return checked(-i128(raw_));
+    return exact([&] { return -money(*this); });
 }
 std::optional<Number> Number::rounded(int decimals) const {
     if (decimals >= 4) return *this;
-    if (decimals < 0) decimals = 0;
-    const i128 step = kPow10[4 - decimals];
-    return checked(divRoundEven(raw_, step) * step);
+    return exact([&] { return money(*this).rounded(std::max(decimals, 0)); });
 }
 
 QString Number::format(const QString& pattern) const {
-    const u128 mag = raw_ < 0 ? u128(-i128(raw_)) : u128(raw_);
-    if (pattern.isEmpty()) {
-        Section exact;
-        exact.hasDigits = true;
-        exact.minInt = 1;
-        exact.maxDec = 4;
-        const QString body = digitsOf(mag, exact);
-        return raw_ < 0 ? u'-' + body : body;
-    }
     if (pattern.contains(u'%')) {
         if (auto s = printfLike(*this, pattern)) return *s;
     }
-    const QStringList sections = splitSections(pattern);
-    if (raw_ < 0) {
-        const bool own = sections.size() > 1 && !sections[1].isEmpty();
-        const Section sec = parseSection(sections[own ? 1 : 0]);
-        const u128 shown = roundMagnitude(mag, sec.maxDec);
-        if (shown != 0) {
-            const QString body = sec.prefix + digitsOf(shown, sec) + sec.suffix;
-            return own ? body : u'-' + body;
-        }
-    }
-    const Section sec = parseSection(sections[0]);
-    const u128 shown = raw_ < 0 ? 0 : roundMagnitude(mag, sec.maxDec);
-    if (shown == 0 && sections.size() > 2 && !sections[2].isEmpty()) {
-        const Section zero = parseSection(sections[2]);
-        return zero.prefix + digitsOf(0, zero) + zero.suffix;
-    }
-    return sec.prefix + digitsOf(shown, sec) + sec.suffix;
+    return money(*this).format(pattern, &readSection);
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,8 @@ namespace report {
 // A decimal number with four places held as an integer (12.5 -> 125000).
 // Arithmetic is exact; products and quotients round to four places, halves
 // to even. A result that does not fit gives nothing instead of wrapping.
+// The sums, roundings and display are Money's (platform/money.h); what is
+// the report's own is the lenient reading of data and of patterns.
 class Number {
 public:
     static constexpr int64_t kScale = 10000;

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "data/db/fbconnection.h"
+#include "data/db/sqliteconnection.h"
 #include "data/demo.h"
 #include "platform/paths.h"
 #include "testenv.h"
@@ -66,4 +67,11 @@ TillTestFolder::TillTestFolder() {
         c.close();
     }
     platform::setWorkingFolder(dir_.path());
+}
+
+void TillTestFolder::storePassword(const QString& user, const QString& password) const {
+    db::SqliteConnection local(file(QStringLiteral("user_.db")));
+    local.open();
+    local.exec(QStringLiteral("update user_ set pass = ? where username = ?"),
+               {db::Value(password), db::Value(user)});
 }

@@ -11,6 +11,9 @@ public:
     QString path() const { return dir_.path(); }
     QString file(const QString& name) const { return dir_.filePath(name); }
     bool isValid() const { return valid_; }
+    // Stores `password` for `user` in the till's local user table as it
+    // stands (a shifted password too).
+    void storePassword(const QString& user, const QString& password) const;
 
 private:
     QTemporaryDir dir_;

@@ -6,8 +6,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <optional>
 
+#include "common/dberror.h"
 #include "common/testenv.h"
 #include "data/db/fbconnection.h"
 #include "data/db/fbenv.h"
@@ -33,17 +33,6 @@ struct Fixture {
         return c->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
     }
 };
-
-// The error `fn` throws; fails the test when it throws none.
-template <class Fn>
-std::optional<Error> errorOf(Fn&& fn) {
-    try {
-        fn();
-    } catch (const Error& e) {
-        return e;
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 

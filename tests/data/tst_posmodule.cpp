@@ -106,12 +106,7 @@ private slots:
 
     void shiftedPasswordLogsInWhenTypedPlainly() {
         TillTestFolder till;
-        {
-            db::SqliteConnection local(till.file("user_.db"));
-            local.open();
-            local.exec("update user_ set pass = ? where username = 'Waiter'",
-                       {Value(users::shiftPassword("4321"))});
-        }
+        till.storePassword("Waiter", users::shiftPassword("4321"));
         ScriptedDialogs dlg;
         dlg.ok("keypad", "4321");
         Tposmodule m;

@@ -3,8 +3,8 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
-#include <optional>
 
+#include "common/dberror.h"
 #include "common/testenv.h"
 #include "data/db/sqliteconnection.h"
 
@@ -21,16 +21,6 @@ struct Fixture {
         return c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
     }
 };
-
-template <class Fn>
-std::optional<Error> errorOf(Fn&& fn) {
-    try {
-        fn();
-    } catch (const Error& e) {
-        return e;
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 

@@ -158,12 +158,7 @@ private slots:
     // fails the plain check of "Settings" on the main window's own table.
     void shiftedPasswordLogsInButFailsPlainCheck() {
         TillTestFolder till;
-        {
-            db::SqliteConnection local(till.file("user_.db"));
-            local.open();
-            local.exec("update user_ set pass = ? where username = 'Manager'",
-                       {Value(users::shiftPassword("1234"))});
-        }
+        till.storePassword("Manager", users::shiftPassword("1234"));
         ScriptedDialogs dlg;
         dlg.ok("keypad", "1234");
         Tposmodule m;

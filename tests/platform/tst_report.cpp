@@ -134,12 +134,83 @@ private slots:
         QTest::newRow("large") << "900000000000.25"
                                << "#,0.00"
                                << "900,000,000,000.25";
+        // The report's own reading of patterns, beside the till's money formats.
+        QTest::newRow("literal section shows no number") << "7"
+                                                         << "'n/a'"
+                                                         << "n/a";
+        QTest::newRow("no digit left shows 0") << "0"
+                                               << "#.##"
+                                               << "0";
+        QTest::newRow("at most four decimals") << "1.5"
+                                               << "0.000000"
+                                               << "1.5000";
+        QTest::newRow("comma after the point is no grouping") << "1234.5"
+                                                              << "0.0,0"
+                                                              << "1234.50";
+        QTest::newRow("placeholders after text are text") << "3"
+                                                          << "0 of 10"
+                                                          << "3 of 10";
     }
     void numberFormats() {
         QFETCH(QString, value);
         QFETCH(QString, pattern);
         QFETCH(QString, shown);
         QCOMPARE(Number::parse(value)->format(pattern), shown);
+    }
+
+    // Numbers in report data are read leniently; what does not fit is nothing.
+    void numberReading_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("exact");  // "none" for no number
+        QTest::newRow("grouped") << " 1,234.5 "
+                                 << "1234.5";
+        QTest::newRow("loose grouping") << "12,34"
+                                        << "1234";
+        QTest::newRow("half up past four decimals") << "0.00025"
+                                                    << "0.0003";
+        QTest::newRow("negative half up") << "-0.00005"
+                                          << "-0.0001";
+        QTest::newRow("below half") << "2.00004999"
+                                    << "2";
+        QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0661\u0662\u0663.\u0665") << "123.5";
+        QTest::newRow("largest") << "-922337203685477.5808"
+                                 << "-922337203685477.5808";
+        QTest::newRow("too large") << "922337203685477.5808"
+                                   << "none";
+        QTest::newRow("rounds past the largest") << "922337203685477.58075"
+                                                 << "none";
+        QTest::newRow("not a number") << "12a"
+                                      << "none";
+        QTest::newRow("empty") << ""
+                               << "none";
+    }
+    void numberReading() {
+        QFETCH(QString, text);
+        QFETCH(QString, exact);
+        const std::optional<Number> n = Number::parse(text);
+        QCOMPARE(n ? n->format(QString()) : QStringLiteral("none"), exact);
+    }
+
+    void numberArithmeticLimits() {
+        const Number max = Number::fromRaw(std::numeric_limits<int64_t>::max());
+        const Number min = Number::fromRaw(std::numeric_limits<int64_t>::min());
+        const Number unit = Number::fromRaw(1);
+        const Number two = *Number::fromInt(2);
+        QVERIFY(!max.plus(unit));
+        QVERIFY(!min.minus(unit));
+        QVERIFY(!max.times(two));
+        QVERIFY(!max.dividedBy(Number::fromRaw(5000)));
+        QVERIFY(!two.dividedBy(Number()));
+        QVERIFY(!min.negated());
+        QVERIFY(!max.rounded(0));
+        QVERIFY(!Number::fromInt(std::numeric_limits<int64_t>::max() / 1000));
+        QCOMPARE(*max.minus(unit)->plus(unit), max);
+        // Products, quotients and roundings go to the even neighbour at a half.
+        QCOMPARE(*Number::fromRaw(25000).rounded(0), two);
+        QCOMPARE(*Number::fromRaw(1).dividedBy(two), Number());
+        QCOMPARE(*Number::fromRaw(3).dividedBy(two), Number::fromRaw(2));
+        QCOMPARE(*Number::fromRaw(15).times(Number::fromRaw(1000)), Number::fromRaw(2));
+        QCOMPARE(*Number::fromRaw(125000).rounded(-3), Number::fromRaw(120000));  // below 0 places: whole
     }
 
     void expressions_data() {

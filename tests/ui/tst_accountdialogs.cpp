@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "data/db/fbconnection.h"
 #include "data/db/sqliteconnection.h"
 #include "data/p_posmodule.h"
+#include "modalwindow.h"
 #include "platform/paths.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
@@ -36,29 +36,6 @@
 using db::Value;
 
 namespace {
-
-// Runs `fn` on the modal window of type W once it is up; a window left open
-// by a failed check, or any other window, is closed so that nothing hangs.
-template <class W>
-void whenShown(std::function<void(W&)> fn) {
-    QTimer::singleShot(0, [fn] {
-        QWidget* top = QApplication::activeModalWidget();
-        if (auto* w = qobject_cast<W*>(top)) {
-            fn(*w);
-            if (w->isVisible()) w->close();
-        } else {
-            qWarning("the expected window is not showing");
-            if (top) top->close();
-        }
-    });
-}
-
-ui::Question question(const QString& kind, const QVariantMap& extra = {}) {
-    ui::Question q;
-    q.kind = kind;
-    q.extra = extra;
-    return q;
-}
 
 void tapItem(QListWidget* list, const QString& text) {
     const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);

@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
-#include <functional>
 
+#include "modalwindow.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
 #include "ui/p_companye.h"
@@ -32,30 +32,6 @@
 #include "ui/widgetdialogs.h"
 
 namespace {
-
-// Runs `fn` on the modal window of type W once it is up. A window left
-// open by a failed check, or any other window, is closed so that a failing
-// test cannot hang.
-template <class W>
-void whenShown(std::function<void(W&)> fn) {
-    QTimer::singleShot(0, [fn] {
-        QWidget* top = QApplication::activeModalWidget();
-        if (auto* w = qobject_cast<W*>(top)) {
-            fn(*w);
-            if (w->isVisible()) w->close();
-        } else {
-            qWarning("the expected window is not showing");
-            if (top) top->close();
-        }
-    });
-}
-
-ui::Question question(const QString& kind, const QVariantMap& extra = {}) {
-    ui::Question q;
-    q.kind = kind;
-    q.extra = extra;
-    return q;
-}
 
 QByteArray encoded(const char* format) {
     QImage image(64, 48, QImage::Format_RGB32);

@@ -1,4 +1,4 @@
-#include "data/money.h"
+#include "platform/money.h"
 
 #include <QStringList>
 #include <charconv>
@@ -110,18 +110,10 @@ ParseStatus parseText(const QString& text, int64_t& out) {
     return parseDecimal(std::string_view(latin.constData(), size_t(latin.size())), out);
 }
 
-// One section of a display pattern.
-struct Section {
-    QString prefix;
-    QString suffix;
-    bool grouping = false;
-    int minInt = 0;  // '0' placeholders before the point
-    int minDec = 0;  // '0' placeholders after the point
-    int maxDec = 0;  // '0' and '#' placeholders after the point
-};
-
-Section parseSection(const QString& text) {
-    Section sec;
+// Money's own reading of a section: quoted or plain literal text around
+// '0' and '#' placeholders, ',' for grouping and '.' for the point.
+MoneySection readSection(const QString& text) {
+    MoneySection sec;
     bool seenPlaceholder = false;
     bool afterPoint = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -163,7 +155,8 @@ u128 roundMagnitude(uint64_t mag, int decimals) {
     return q * step;
 }
 
-QString digitsOf(u128 mag, int decimals, const Section& sec) {
+QString digitsOf(u128 mag, int decimals, const MoneySection& sec) {
+    if (!sec.showsNumber) return QString();
     const u128 whole = mag / Money::kScale;
     const uint64_t frac = uint64_t(mag % Money::kScale);
 
@@ -181,6 +174,7 @@ QString digitsOf(u128 mag, int decimals, const Section& sec) {
     while (keep > sec.minDec && fracText[keep - 1] == u'0') --keep;
     fracText.truncate(keep);
 
+    if (sec.zeroWhenNoDigits && intText.isEmpty() && fracText.isEmpty()) intText = QStringLiteral("0");
     return fracText.isEmpty() ? intText : intText + u'.' + fracText;
 }
 
@@ -252,6 +246,10 @@ Money Money::abs() const {
 }
 
 QString Money::format(const QString& pattern) const {
+    return format(pattern, &readSection);
+}
+
+QString Money::format(const QString& pattern, SectionReader read) const {
     if (pattern.isEmpty()) return toExactString();
 
     // Split into sections at ';' outside quoted literals.
@@ -272,7 +270,7 @@ QString Money::format(const QString& pattern) const {
     const uint64_t mag = magnitude(raw_);
     if (raw_ < 0) {
         const bool ownSection = sections.size() > 1 && !sections[1].isEmpty();
-        const Section sec = parseSection(sections[ownSection ? 1 : 0]);
+        const MoneySection sec = read(sections[ownSection ? 1 : 0]);
         const u128 shown = roundMagnitude(mag, sec.maxDec);
         if (shown != 0) {
             const QString body = sec.prefix + digitsOf(shown, sec.maxDec, sec) + sec.suffix;
@@ -280,10 +278,10 @@ QString Money::format(const QString& pattern) const {
         }
         // Rounds to zero: shown as zero, without a sign.
     }
-    const Section sec = parseSection(sections[0]);
+    const MoneySection sec = read(sections[0]);
     const u128 shown = raw_ < 0 ? 0 : roundMagnitude(mag, sec.maxDec);
     if (shown == 0 && sections.size() > 2 && !sections[2].isEmpty()) {
-        const Section zero = parseSection(sections[2]);
+        const MoneySection zero = read(sections[2]);
         return zero.prefix + digitsOf(0, zero.maxDec, zero) + zero.suffix;
     }
     return sec.prefix + digitsOf(shown, sec.maxDec, sec) + sec.suffix;
