@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/singleinstance.h"
 #include "restaurant/p_mytel.h"
+#include "sale/dialogs_sale.h"
 #include "ui/p_companye.h"
 #include "ui/p_formula.h"
 #include "ui/p_fromto.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     platform::setWorkingFolder(QDir::currentPath());
 
     ui::WidgetDialogs dialogs;
+    ui::registerSaleDialogs(dialogs);
     ui::setDialogs(&dialogs);
 
     // A second copy in the same folder ends before any database is touched.

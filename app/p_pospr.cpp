@@ -30,6 +30,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/translator.h"
+#include "sale/touchcash_launch.h"
 #include "ui/p_repmodule.h"
 #include "ui/touchkeyboard.h"
 
@@ -471,6 +472,7 @@ QMenu { font-size: 15px; }
 
 Tf_pospr::Tf_pospr(Tposmodule& module, QWidget* parent) : QMainWindow(parent), posmodule_(module) {
     setObjectName(QStringLiteral("f_pospr"));
+    showTouchCash = [this](bool multiPrice) { return showTouchCashScreen(posmodule_, this, multiPrice); };
     setWindowTitle(QStringLiteral("-"));
     setWindowFlag(Qt::FramelessWindowHint);
     setStyleSheet(QString::fromLatin1(kStyle));

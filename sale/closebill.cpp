@@ -1,0 +1,669 @@
+#include "sale/closebill.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <QTime>
+#include <algorithm>
+#include <vector>
+
+#include "data/dataset.h"
+#include "data/db/connection.h"
+#include "data/p_posmodule.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/report/report.h"
+#include "sale/touchtotals.h"
+#include "ui/p_repmodule.h"
+#include "ui/pickers.h"
+
+namespace sale {
+
+namespace {
+
+const QString kTrue = QStringLiteral("True");
+const QString kFalse = QStringLiteral("False");
+const QString kBook = QStringLiteral("BOOK");
+const QString kReceiptTemplate = QStringLiteral("touchinv.fr3");
+const QString kTicketTemplate = QStringLiteral("touchorder.fr3");
+const QString kTicketQuery = QStringLiteral("BDEtable1");
+
+// What the cashier is told.
+const QString kNotCharged = QStringLiteral("The bill could not be charged to the account: %1");
+const QString kPointsNotRecorded = QStringLiteral("The points were not recorded: %1");
+const QString kReceiptNotPrinted = QStringLiteral("The receipt was not printed: %1");
+const QString kInvNotWritten = QStringLiteral("inv.txt cannot be written (%1): the bill stays open.");
+const QString kReceiptProgram = QStringLiteral("hash.exe: %1");
+const QString kChefNotPrinted = QStringLiteral("Chef ticket %1 not printed: %2");
+const QString kStationNotPrinted = QStringLiteral("%1 ticket not printed: %2");
+const QString kNotNumbered = QStringLiteral("The order did not reach the kitchen screen: %1");
+const QString kKitchenPending =
+    QStringLiteral("Not sent to the kitchen: %1. The bill stays open: close it again to send these lines.");
+const QString kNotSaved = QStringLiteral("Error To Save!!! %1");
+const QString kNotMarked = QStringLiteral("The tickets printed, but the lines could not be marked sent: %1");
+
+Field& F(Dataset& ds, const char* name) {
+    return ds[QString::fromLatin1(name)];
+}
+
+QString what(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
+
+// The cashier hears about everything that did not work, once.
+CloseResult told(CloseResult r, CloseStatus status) {
+    r.status = status;
+    if (!r.problems.isEmpty()) ui::dialogs().message(r.problems.join(u'\n'), ui::Icon::Warning);
+    return r;
+}
+
+void postPendingLine(Dataset& lines) {
+    if (!lines.isActive() || !lines.isEditing()) return;
+    try {
+        lines.post();
+    } catch (const std::exception& e) {
+        qWarning() << "closing, current line:" << e.what();
+        lines.cancel();
+    }
+}
+
+bool hasLines(Dataset& lines) {
+    return lines.isActive() && !lines.isEmpty();
+}
+
+// Lines kept in cached updates (the table bill) are written before
+// anything is printed from the database.
+void writeCachedLines(Dataset& lines) {
+    if (!lines.cachedUpdates() || !lines.updatesPending()) return;
+    lines.applyUpdates();
+    lines.close();
+    lines.open();
+}
+
+void markPrinted(Dataset& bill) {
+    if (!bill.isEditing()) bill.edit();
+    F(bill, "PRN").setValue(kTrue);
+    bill.post();
+}
+
+// --- receipt -------------------------------------------------------------------
+
+struct ReceiptStage {
+    bool stop = false;  // the closing cannot go on
+    bool printed = false;
+    QStringList problems;
+};
+
+// The receipt program beside the till takes the bill instead of the printer.
+ReceiptStage runReceiptProgram(const QString& program, const QString& billId, const CloseOptions& o) {
+    ReceiptStage s;
+    QFile inv(platform::localFile(QStringLiteral("inv.txt")));
+    if (!inv.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) ||
+        inv.write((billId + u'\n').toUtf8()) < 0 || !inv.flush()) {
+        s.stop = true;
+        s.problems << kInvNotWritten.arg(inv.errorString());
+        return s;
+    }
+    inv.close();
+    QProcess p;
+    p.setWorkingDirectory(platform::workingFolder());
+    p.start(QFileInfo(program).absoluteFilePath(), QStringList());
+    if (!p.waitForStarted()) {
+        s.problems << kReceiptProgram.arg(p.errorString());
+    } else if (!p.waitForFinished(o.receiptProgramTimeoutMs)) {
+        s.problems << kReceiptProgram.arg(QStringLiteral("did not finish"));
+        p.kill();
+        p.waitForFinished(1000);
+    } else if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        s.problems << kReceiptProgram.arg(QStringLiteral("ended with code %1").arg(p.exitCode()));
+    }
+    return s;
+}
+
+ReceiptStage printReceipt(Tposmodule& m, Trepmodule& rep, const QString& printer, const CloseOptions& o) {
+    Dataset& bill = *m.CURRFAC;
+    const QString program = platform::localFile(QStringLiteral("hash.exe"));
+    if (QFileInfo(program).isFile()) return runReceiptProgram(program, F(bill, "ID").asString(), o);
+    ReceiptStage s;
+    if (m.setting(QStringLiteral("MYPRN")) == QLatin1String("OFF")) return s;
+    report::PrintRequest request(kReceiptTemplate);
+    if (!printer.trimmed().isEmpty()) request.printer = printer;
+    request.withCopies(receiptCopies(F(bill, "SID").asString())).whenFileExists();
+    const report::PrintOutcome out = rep.frxReport1.printTemplate(request);
+    s.printed = out.printed();
+    if (!s.printed) s.problems << kReceiptNotPrinted.arg(out.reason);
+    return s;
+}
+
+// --- tickets ---------------------------------------------------------------------
+
+enum class Ticket { Printed, Empty, Failed };
+struct TicketOutcome {
+    Ticket status = Ticket::Empty;
+    QString error;
+};
+
+// The loaded ticket narrowed by `filter`, printed on `printer` when its
+// query has lines. A query that cannot run is a failure, not an empty
+// ticket: its lines must not be taken as sent.
+TicketOutcome printTicket(report::Report& r, const QString& printer, const QString& filter) {
+    report::Query* q = r.findQuery(kTicketQuery);
+    if (!q) return {Ticket::Failed, QStringLiteral("%1 has no query %2").arg(r.templateName(), kTicketQuery)};
+    q->setFilter(filter);
+    r.setPrinterName(printer);
+    r.prepareReport();
+    if (!q->isOpen()) return {Ticket::Failed, q->error()};
+    if (q->recordCount() == 0) return {Ticket::Empty, QString()};
+    const report::PrintResult res = r.print();
+    if (!res.ok) return {Ticket::Failed, res.error.isEmpty() ? QStringLiteral("printing failed") : res.error};
+    return {Ticket::Printed, QString()};
+}
+
+QStringList printChefTickets(Tposmodule& m, Trepmodule& rep) {
+    QStringList problems;
+    const QString printer = m.setting(QStringLiteral("ORDERCHEF"));
+    if (printer.trimmed().isEmpty()) return problems;
+    report::Report& r = rep.frxReport1;
+    for (const QString& file : {QStringLiteral("orderchef.fr3"), QStringLiteral("orderchef2.fr3")}) {
+        try {
+            if (r.locate(file).isEmpty()) continue;  // each only when the till has it
+            r.loadFromFile(file);
+            const TicketOutcome t = printTicket(r, printer, QString());
+            if (t.status == Ticket::Failed) problems << kChefNotPrinted.arg(file, t.error);
+        } catch (const std::exception& e) {
+            problems << kChefNotPrinted.arg(file, what(e));
+        }
+    }
+    return problems;
+}
+
+// One line of the bill as the kitchen sees it.
+struct KitchenLine {
+    db::Value id;
+    QString prn;
+    QString station;
+    Money clc;
+    Money debitLc;
+    bool unsent() const { return prn != kTrue && prn != kBook; }
+};
+
+std::vector<KitchenLine> readKitchenLines(Tposmodule& m, const db::Value& bill) {
+    const db::Result r = m.pos().query(
+        QStringLiteral("select ID, PRN, MYPRN, CLC, DEBITLC from ITEMS where CURRFAC = ? order by ID"),
+        {bill});
+    std::vector<KitchenLine> lines;
+    lines.reserve(r.rows.size());
+    for (const db::Row& row : r.rows)
+        lines.push_back({row[0], row[1].toString(), row[2].toString(), row[3].toMoney(), row[4].toMoney()});
+    return lines;
+}
+
+struct KitchenStage {
+    QStringList printed, failed, problems;
+    Money number;
+    bool pending = false;  // some lines did not reach the kitchen
+};
+
+struct KitchenRules {
+    bool screen = false;                    // ORDERSCREEN "SCREEN": number the lines, print no tickets
+    bool numberOnlyWithoutDebitLc = false;  // the card closing numbers only lines whose DEBITLC is 0
+    QTime sentAt;
+    // The printer the report is left on afterwards: the receipt's, so that
+    // the drawer opens on the receipt printer.
+    QString receiptPrinter;
+};
+
+// The receipt template's printer as the report now stands (the receipt's
+// own after printing it).
+QString receiptPrinterOf(Trepmodule& rep) {
+    report::Report& r = rep.frxReport1;
+    r.loadFromFile(kReceiptTemplate);
+    return r.printerName();
+}
+
+void printStationTickets(Tposmodule& m, Trepmodule& rep, const std::vector<KitchenLine>& lines,
+                         KitchenStage& k) {
+    report::Report& r = rep.frxReport1;
+    const bool loaded = r.loadFromFile(kTicketTemplate);
+    for (const KitchenStation& st : kKitchenStations) {
+        const QString station = QString::fromLatin1(st.name);
+        const QString printer = m.setting(QString::fromLatin1(st.column));
+        if (printer.trimmed().isEmpty()) continue;  // a station without a printer gets no ticket
+        const bool hasUnsent = std::any_of(lines.begin(), lines.end(), [&](const KitchenLine& l) {
+            return l.unsent() && l.station == station;
+        });
+        TicketOutcome t;
+        if (!loaded) {
+            if (!hasUnsent) continue;
+            t = {Ticket::Failed, QStringLiteral("File No Exist : %1").arg(kTicketTemplate)};
+        } else {
+            try {
+                t = printTicket(r, printer, stationFilter(station));
+            } catch (const std::exception& e) {
+                t = {Ticket::Failed, what(e)};
+            }
+        }
+        if (t.status == Ticket::Printed) k.printed << station;
+        if (t.status == Ticket::Failed) {
+            k.failed << station;
+            k.problems << kStationNotPrinted.arg(station, t.error);
+        }
+    }
+}
+
+// Runs `fn` in one transaction of the POS database, again while another
+// till holds what it needs, for at most `waitMs`.
+template <class Fn>
+void inPosTransaction(Tposmodule& m, int waitMs, Fn&& fn) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            db::inTransaction(m.pos(), fn);
+            return;
+        } catch (const db::Error& e) {
+            if (!e.isLockConflict() || waited.elapsed() >= waitMs) throw;
+        }
+        QThread::msleep(20);
+    }
+}
+
+// The kitchen-screen number and the lines' numbering in one transaction.
+// The settings row is locked first: every till takes its numbers behind
+// that lock, so the highest number read is final until this commits and
+// two tills never hand out the same number.
+Money numberForScreen(Tposmodule& m, const std::vector<db::Value>& ids, QTime sentAt, int waitMs) {
+    Money number;
+    inPosTransaction(m, waitMs, [&] {
+        db::Connection& c = m.pos();
+        c.query(QStringLiteral("select ID from CONFIGS with lock"));
+        const db::Value max = c.scalar(QStringLiteral(
+            "select max(clc) from items where PRN<>'True' AND PRN<>'BOOK'  and myprn is not null and "
+            "myprn<>''"));
+        number = max.toMoney() + Money::fromInt(1);
+        auto st = c.prepare(QStringLiteral("update ITEMS set CLC = ?, FIDATE = ? where ID = ? and CLC = 0"));
+        for (const db::Value& id : ids) {
+            st->bindAll({db::Value(number), db::Value(sentAt), id});
+            st->execute();
+            st->reset();
+        }
+    });
+    return number;
+}
+
+void markSent(Tposmodule& m, const std::vector<db::Value>& ids, int waitMs) {
+    inPosTransaction(m, waitMs, [&] {
+        auto st =
+            m.pos().prepare(QStringLiteral("update ITEMS set PRN = 'True' where ID = ? and PRN <> 'BOOK'"));
+        for (const db::Value& id : ids) {
+            st->bindAll({id});
+            st->execute();
+            st->reset();
+        }
+    });
+}
+
+// The station tickets (or the kitchen-screen numbers) and the lines marked
+// sent. Lines of a station whose ticket failed stay unsent.
+KitchenStage sendToKitchen(Tposmodule& m, Trepmodule& rep, const KitchenRules& rules, const CloseOptions& o) {
+    KitchenStage k;
+    Dataset& lines = *m.items;
+    std::vector<KitchenLine> all;
+    try {
+        all = readKitchenLines(m, F(*m.CURRFAC, "ID").value());
+    } catch (const std::exception& e) {
+        k.problems << kNotSaved.arg(what(e));
+        k.pending = true;
+        return k;
+    }
+    std::vector<db::Value> ids;
+    if (rules.screen) {
+        for (const KitchenLine& l : all)
+            if (l.prn != kBook && l.clc.isZero() && (!rules.numberOnlyWithoutDebitLc || l.debitLc.isZero()))
+                ids.push_back(l.id);
+        if (!ids.empty()) {
+            try {
+                k.number = numberForScreen(m, ids, rules.sentAt, o.kitchenNumberWaitMs);
+            } catch (const std::exception& e) {
+                k.problems << kNotNumbered.arg(what(e));
+                k.failed << QStringLiteral("kitchen screen");
+            }
+        }
+    } else {
+        printStationTickets(m, rep, all, k);
+        for (const KitchenLine& l : all)
+            if (l.unsent() && !k.failed.contains(l.station)) ids.push_back(l.id);
+        if (!ids.empty()) {
+            try {
+                markSent(m, ids, o.kitchenNumberWaitMs);
+            } catch (const std::exception& e) {
+                // The kitchen has its tickets: the bill may close, but the
+                // cashier must know that its lines still read as unsent.
+                k.problems << kNotMarked.arg(what(e));
+            }
+        }
+    }
+    rep.frxReport1.setPrinterName(rules.receiptPrinter);
+    k.pending = !k.failed.isEmpty();
+    try {
+        lines.refresh();
+    } catch (const std::exception& e) {
+        qWarning() << "closing, lines:" << e.what();
+    }
+    return k;
+}
+
+// --- the bill ------------------------------------------------------------------------
+
+// The bills query again (the cash bills only, so a closed bill leaves the
+// strip) and a new "Take Away" bill when no cash bill is left.
+void nextBill(Tposmodule& m) {
+    Dataset& bill = *m.CURRFAC;
+    bill.close();
+    bill.open();
+    if (bill.isEmpty()) {
+        bill.append();
+        F(bill, "TABLENO").setValue(QStringLiteral("Take Away"));
+        F(bill, "IACTIVE").setValue(QStringLiteral("C"));
+        bill.post();
+    }
+}
+
+CloseResult finish(Tposmodule& m, CloseResult r, const KitchenStage& k) {
+    Dataset& bill = *m.CURRFAC;
+    Dataset& lines = *m.items;
+    r.stationsPrinted = k.printed;
+    r.stationsFailed = k.failed;
+    r.kitchenNumber = k.number;
+    r.problems << k.problems;
+    try {
+        writeCachedLines(lines);
+        if (!hasLines(lines)) {
+            // Every line went while the bill was being closed: the bill goes too.
+            bill.remove();
+            nextBill(m);
+            return told(r, CloseStatus::NoLines);
+        }
+    } catch (const std::exception& e) {
+        r.problems << kNotSaved.arg(what(e));
+        return told(r, CloseStatus::Failed);
+    }
+    if (k.pending) {
+        // Paid and printed, but the kitchen has not got everything: the bill
+        // stays on the screen until its lines are sent.
+        r.problems << kKitchenPending.arg(k.failed.join(QStringLiteral(", ")));
+        return told(r, CloseStatus::KitchenPending);
+    }
+    try {
+        if (!bill.isEditing()) bill.edit();
+        F(bill, "PRN").setValue(kTrue);
+        F(bill, "IACTIVE").setValue(kFalse);
+        bill.post();
+    } catch (const std::exception& e) {
+        if (bill.isEditing()) bill.cancel();
+        r.problems << kNotSaved.arg(what(e));
+        return told(r, CloseStatus::Failed);
+    }
+    try {
+        nextBill(m);
+    } catch (const std::exception& e) {
+        r.problems << kNotSaved.arg(what(e));
+    }
+    return told(r, CloseStatus::Closed);
+}
+
+bool kitchenScreen(Tposmodule& m) {
+    return m.setting(QStringLiteral("ORDERSCREEN")) == QLatin1String("SCREEN");
+}
+
+bool printedBill(Dataset& bill) {
+    return F(bill, "PRN").asString() == kTrue;
+}
+
+// The member card's account and discount on every line, each line's
+// discount capped at its item's MAXDISC. A line that has a discount keeps it.
+void cardDiscountOnLines(Tposmodule& m, const QString& sid, Money discount) {
+    Dataset& lines = *m.items;
+    const Money hundred = Money::fromInt(100);
+    lines.first();
+    while (!lines.eof()) {
+        lines.edit();
+        F(lines, "SID").setValue(sid);
+        try {
+            Field& d = F(lines, "DISCOUNT");
+            if (d.asMoney().isZero()) d.setValue(discount);
+            const QString item = F(lines, "ITEM").asString();
+            if (!d.asMoney().isZero() && !F(lines, "QTY").asMoney().isZero() &&
+                !F(lines, "PRICE").asMoney().isZero() && !F(lines, "DESCR").asString().isEmpty() &&
+                !item.isEmpty()) {
+                Dataset& cap = *m.MYSTOCK;
+                cap.close();
+                cap.setParam(QStringLiteral("myitem"), item);
+                cap.open();
+                if (!cap.isEmpty() && !cap[QStringLiteral("MAXDISC")].isNull() &&
+                    d.asMoney() > cap[QStringLiteral("MAXDISC")].asMoney())
+                    d.setValue(cap[QStringLiteral("MAXDISC")].asMoney());
+            }
+            // A discount above 100 % would pay the customer for the line.
+            if (d.asMoney() > hundred) d.setValue(hundred);
+        } catch (const std::exception& e) {
+            qWarning() << "card discount:" << e.what();
+        }
+        lines.post();
+        lines.next();
+    }
+}
+
+}  // namespace
+
+QString stationFilter(const QString& station) {
+    return QStringLiteral("myprn='%1'").arg(station);
+}
+
+int receiptCopies(const QString& sid) {
+    return sid.startsWith(QLatin1String("41")) ? 2 : 1;
+}
+
+Money pointsEarned(Money billQty, Money totalPoint, Money pointQty, Money pointAmount) {
+    // The whole part of an exact quotient: both values carry the same scale.
+    if (!pointQty.isZero()) return Money::fromInt(billQty.raw() / pointQty.raw());
+    if (!pointAmount.isZero()) return Money::fromInt(totalPoint.raw() / pointAmount.raw());
+    return Money();
+}
+
+AccountChoice chooseAccount(Tposmodule& m, QString* error) {
+    Dataset& bill = *m.CURRFAC;
+    QString sid;
+    try {
+        Dataset accounts(QStringLiteral("Query1"));
+        accounts.setConnection(&m.local(QStringLiteral("sub.db")));
+        ui::setUpAccountQuery(accounts);
+        ui::searchAccounts(accounts, m.setting(QStringLiteral("ATTENTION")), QString());
+        if (accounts.recordCount() == 1) sid = accounts[QStringLiteral("SID")].asString();
+    } catch (const std::exception& e) {
+        if (error) *error = what(e);
+        return AccountChoice::Failed;
+    }
+    if (sid.isEmpty()) {
+        ui::Question q;
+        q.kind = QStringLiteral("closetable");
+        q.caption = QStringLiteral("Close Table Account");
+        q.extra.insert(QStringLiteral("sid"), F(bill, "SID").asString());
+        const ui::Answer a = ui::dialogs().ask(q);
+        if (!a.accepted || a.text.isEmpty()) return AccountChoice::Cancelled;
+        sid = a.text;
+    }
+    try {
+        if (!bill.isEditing()) bill.edit();
+        F(bill, "SID").setValue(sid);
+        bill.post();
+    } catch (const std::exception& e) {
+        if (bill.isEditing()) bill.cancel();
+        if (error) *error = what(e);
+        return AccountChoice::Failed;
+    }
+    return AccountChoice::Charged;
+}
+
+QString awardPoints(Tposmodule& m) {
+    Dataset& bill = *m.CURRFAC;
+    try {
+        const int64_t contact = F(bill, "CONTACT").asInt();
+        if (contact == 0 || F(bill, "TOTAL").asMoney().isZero()) return QString();
+        const Money points = pointsEarned(F(bill, "QTY").asMoney(), F(bill, "TOTALPOINT").asMoney(),
+                                          m.settingMoney(QStringLiteral("POINTQTY")),
+                                          m.settingMoney(QStringLiteral("POINTAMOUNT")));
+        db::Connection& backOffice = m.server();
+        // The movement's ID is taken first and kept on the bill, so that a
+        // closing run again writes the same movement instead of a second one.
+        int64_t id = F(bill, "ISTATE").asInt();
+        if (id == 0) {
+            id = backOffice.scalar(QStringLiteral("select gen_id(GENALL, 1) from rdb$database")).toInt();
+            if (!bill.isEditing()) bill.edit();
+            F(bill, "ISTATE").setValue(id);
+            bill.post();
+        }
+        backOffice.exec(
+            QStringLiteral("update or insert into CONTACTDET (ID, MID, POINTIN, POINTOUT, DDATE, DTIME, "
+                           "TOTAL, CURRFAC) values (?, ?, ?, ?, ?, ?, ?, ?) matching (ID)"),
+            {db::Value(id), db::Value(contact), db::Value(points), db::Value(Money()), db::Value(m.today()),
+             db::Value(QTime::currentTime()), F(bill, "TOTALPOINT").value(), F(bill, "ID").value()});
+    } catch (const std::exception& e) {
+        if (bill.isEditing()) bill.cancel();
+        return what(e);
+    }
+    return QString();
+}
+
+CloseResult cashAndPrint(Tposmodule& m, Trepmodule& rep, const CloseOptions& o) {
+    CloseResult r;
+    Dataset& bill = *m.CURRFAC;
+    Dataset& lines = *m.items;
+    postPendingLine(lines);
+    if (!bill.isActive() || !hasLines(lines)) {
+        r.status = CloseStatus::NoLines;
+        return r;
+    }
+    KitchenRules rules;
+    rules.screen = kitchenScreen(m);
+    rules.sentAt = QTime::currentTime();
+    try {
+        writeCachedLines(lines);
+    } catch (const std::exception& e) {
+        r.problems << kNotSaved.arg(what(e));
+        return told(r, CloseStatus::Failed);
+    }
+    if (!printedBill(bill)) {
+        QString error;
+        switch (chooseAccount(m, &error)) {
+            case AccountChoice::Charged:
+                break;
+            case AccountChoice::Cancelled:
+                r.status = CloseStatus::Cancelled;
+                return r;
+            case AccountChoice::Failed:
+                r.problems << kNotCharged.arg(error);
+                return told(r, CloseStatus::Failed);
+        }
+        const QString points = awardPoints(m);
+        if (!points.isEmpty()) r.problems << kPointsNotRecorded.arg(points);
+        const ReceiptStage receipt = printReceipt(m, rep, m.setting(QStringLiteral("PINVOICE")), o);
+        r.problems << receipt.problems;
+        r.receiptPrinted = receipt.printed;
+        if (receipt.stop) return told(r, CloseStatus::Failed);
+        rules.receiptPrinter = receiptPrinterOf(rep);
+        r.problems << printChefTickets(m, rep);
+        try {
+            markPrinted(bill);
+        } catch (const std::exception& e) {
+            if (bill.isEditing()) bill.cancel();
+            r.problems << kNotSaved.arg(what(e));
+            return told(r, CloseStatus::Failed);
+        }
+    }
+    if (rules.receiptPrinter.isEmpty()) rules.receiptPrinter = receiptPrinterOf(rep);
+    return finish(m, r, sendToKitchen(m, rep, rules, o));
+}
+
+CloseResult creditCardAndPrint(Tposmodule& m, Trepmodule& rep, const CloseOptions& o) {
+    CloseResult r;
+    Dataset& bill = *m.CURRFAC;
+    Dataset& lines = *m.items;
+    postPendingLine(lines);
+    if (!bill.isActive() || !hasLines(lines)) {
+        r.status = CloseStatus::NoLines;
+        return r;
+    }
+    KitchenRules rules;
+    rules.screen = kitchenScreen(m);
+    rules.numberOnlyWithoutDebitLc = true;
+    rules.sentAt = QTime::currentTime();
+    try {
+        writeCachedLines(lines);
+    } catch (const std::exception& e) {
+        r.problems << kNotSaved.arg(what(e));
+        return told(r, CloseStatus::Failed);
+    }
+    if (!printedBill(bill)) {
+        ui::Question card;
+        card.kind = QStringLiteral("barcode");
+        card.caption = QStringLiteral("Enter Card");
+        const ui::Answer a = ui::dialogs().ask(card);
+        if (!a.accepted) {
+            r.status = CloseStatus::Cancelled;
+            return r;
+        }
+        // The account the card entry found; a member card's number is not an
+        // account.
+        QString sid = a.extra.value(QStringLiteral("SID")).toString();
+        if (sid.isEmpty()) sid = a.text;
+        const Money discount = Money::parseOr(a.extra.value(QStringLiteral("DISCOUNT")).toString());
+        try {
+            if (!bill.isEditing()) bill.edit();
+            F(bill, "SID").setValue(sid);
+            F(bill, "SDISC").setValue(discount);
+            F(bill, "NAME").setValue(a.extra.value(QStringLiteral("SNAME")).toString());
+            bill.post();
+            cardDiscountOnLines(m, sid, discount);
+        } catch (const std::exception& e) {
+            if (lines.isEditing()) lines.cancel();
+            if (bill.isEditing()) bill.cancel();
+            r.problems << kNotSaved.arg(what(e));
+            return told(r, CloseStatus::Failed);
+        }
+        RzDBGrid1Exit(m);
+
+        ui::Question tender;
+        tender.kind = QStringLiteral("helpdesk");
+        tender.caption = QStringLiteral("Help Desk");
+        if (!ui::dialogs().ask(tender).accepted) {
+            r.status = CloseStatus::Cancelled;
+            return r;
+        }
+        try {
+            writeCachedLines(lines);
+        } catch (const std::exception& e) {
+            r.problems << kNotSaved.arg(what(e));
+            return told(r, CloseStatus::Failed);
+        }
+        const ReceiptStage receipt = printReceipt(m, rep, m.setting(QStringLiteral("PINVOICE")), o);
+        r.problems << receipt.problems;
+        r.receiptPrinted = receipt.printed;
+        if (receipt.stop) return told(r, CloseStatus::Failed);
+        rules.receiptPrinter = receiptPrinterOf(rep);
+        try {
+            markPrinted(bill);
+        } catch (const std::exception& e) {
+            if (bill.isEditing()) bill.cancel();
+            r.problems << kNotSaved.arg(what(e));
+            return told(r, CloseStatus::Failed);
+        }
+    }
+    if (rules.receiptPrinter.isEmpty()) rules.receiptPrinter = receiptPrinterOf(rep);
+    return finish(m, r, sendToKitchen(m, rep, rules, o));
+}
+
+}  // namespace sale

@@ -1,0 +1,111 @@
+#pragma once
+// Closing a touch bill: the account charged, the customer's loyalty points,
+// the receipt (or the outside receipt program), the chef tickets, one
+// kitchen ticket per station (or a number for the kitchen screen), the
+// lines marked sent, the bill closed and the next "Take Away" bill.
+//
+// Both closings work on the data module's current bill (CURRFAC) and its
+// lines, print through the report module's one report, ask their questions
+// through ui::dialogs() (kinds "closetable", "barcode", "helpdesk") and tell
+// the cashier, in one message, everything that did not work.
+//
+// A closing can be run again after a failure and never repeats what was
+// done: the points movement is tied to the bill (the bill's ISTATE holds the
+// movement's ID), and a bill whose PRN is "True" has had its account,
+// points, receipt and chef tickets, so running the closing again only sends
+// the lines that have not reached the kitchen and closes the bill. A bill
+// whose kitchen did not get every line stays open (and printed) on the
+// screen until they are sent.
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+#include "data/money.h"
+
+class Tposmodule;
+class Trepmodule;
+
+namespace sale {
+
+// --- kitchen stations --------------------------------------------------------
+
+struct KitchenStation {
+    const char* name;    // what a line's MYPRN holds ("FAST FOOD")
+    const char* column;  // the settings column naming its printer ("FASTFOOD")
+};
+// The eleven stations in the order their tickets print.
+inline constexpr std::array<KitchenStation, 11> kKitchenStations = {{{"KITCHEN", "KITCHEN"},
+                                                                     {"BAR", "BAR"},
+                                                                     {"COCKTAIL", "COCKTAIL"},
+                                                                     {"FAST FOOD", "FASTFOOD"},
+                                                                     {"OVEN", "OVEN"},
+                                                                     {"BOUCHERY", "BOUCHERY"},
+                                                                     {"SNACK", "SNACK"},
+                                                                     {"CAFETERIA", "CAFETERIA"},
+                                                                     {"PATESSERIE", "PATESSERIE"},
+                                                                     {"PIZZA", "PIZZA"},
+                                                                     {"SHISHAZ", "SHISHAZ"}}};
+// The filter that narrows a ticket's "BDEtable1" to one station.
+QString stationFilter(const QString& station);
+
+// --- rules --------------------------------------------------------------------
+
+// Receipts printed for a bill charged to `sid`: two for accounts whose
+// number begins with "41", one otherwise.
+int receiptCopies(const QString& sid);
+// The points a bill earns: the whole part of its points quantity per
+// POINTQTY when that is set, else of its points total per POINTAMOUNT when
+// that is set, else none.
+Money pointsEarned(Money billQty, Money totalPoint, Money pointQty, Money pointAmount);
+
+// --- the closings ---------------------------------------------------------------
+
+struct CloseOptions {
+    // How long "hash.exe" may take before the till goes on without it.
+    int receiptProgramTimeoutMs = 120000;
+    // How long to wait while another till is taking a kitchen-screen number.
+    int kitchenNumberWaitMs = 5000;
+};
+
+enum class CloseStatus {
+    NoLines,         // the bill has no lines: nothing was done
+    Cancelled,       // the cashier cancelled a question: the bill stays open
+    Failed,          // an error stopped the closing: the bill stays open
+    KitchenPending,  // printed, but some lines did not reach the kitchen: the bill stays open
+    Closed,          // the bill is closed; the current bill is the next cash bill
+};
+
+struct CloseResult {
+    CloseStatus status = CloseStatus::Failed;
+    QStringList problems;         // what did not work, as the cashier was told
+    bool receiptPrinted = false;  // by the till (not by "hash.exe", nor with the printer off)
+    QStringList stationsPrinted;  // stations whose ticket printed, in printing order
+    QStringList stationsFailed;   // stations whose ticket did not print: their lines stay unsent
+    Money kitchenNumber;          // the kitchen-screen number given to the lines (0: none)
+};
+
+// "Cash && Print": run when the tender dialog returns OK (the dialog has
+// written the cash into the bill). Account picker, points, receipt on
+// PINVOICE, chef tickets, station tickets or kitchen-screen numbers, lines
+// sent, bill closed.
+CloseResult cashAndPrint(Tposmodule& m, Trepmodule& rep, const CloseOptions& options = {});
+// "Credit Card && Print": the member card is asked, the bill and its lines
+// take the card's account and discount, the totals run, the tender dialog
+// is shown; on OK the receipt, the station tickets (or numbers) and the
+// closing follow as above. No account picker, points or chef tickets.
+CloseResult creditCardAndPrint(Tposmodule& m, Trepmodule& rep, const CloseOptions& options = {});
+
+// --- steps, for the other closings ----------------------------------------------
+
+enum class AccountChoice { Charged, Cancelled, Failed };
+// The account charged: the only account of the till's group without a
+// question, else the account picker on the bill's account. The bill is
+// posted with it.
+AccountChoice chooseAccount(Tposmodule& m, QString* error = nullptr);
+// The loyalty points of the bill's customer, written once per bill to the
+// back office. Empty on success or when there is nothing to award, else the
+// error.
+QString awardPoints(Tposmodule& m);
+
+}  // namespace sale

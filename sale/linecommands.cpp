@@ -1,0 +1,638 @@
+#include "sale/linecommands.h"
+
+#include <QDebug>
+#include <QTime>
+#include <algorithm>
+#include <memory>
+
+#include "data/dataset.h"
+#include "data/p_posmodule.h"
+#include "data/users.h"
+#include "platform/dialogs.h"
+#include "platform/report/report.h"
+#include "sale/itementry.h"
+#include "sale/touchsession.h"
+#include "ui/p_mychef.h"
+#include "ui/p_repmodule.h"
+#include "ui/pickers.h"
+
+using db::Value;
+
+namespace sale {
+
+namespace {
+
+const Money kHundred = Money::fromInt(100);
+
+Field& F(Dataset& d, const char* name) {
+    return d.fieldByName(QString::fromLatin1(name));
+}
+
+// The right `column` of the logged-in user (the row of the data module's
+// users table), read as yes/no or exactly.
+bool userRight(Tposmodule& m, const char* column, users::Reading how) {
+    return users::hasRight(*m.touser, QString::fromLatin1(column), how);
+}
+
+// Keeps the current line current across a loop over the lines.
+class KeepLine {
+public:
+    explicit KeepLine(Dataset& lines) : lines_(lines) {
+        if (lines.isActive() && !lines.isEmpty()) id_ = lines[QStringLiteral("ID")].value();
+    }
+    ~KeepLine() {
+        try {
+            if (!id_.isNull() && lines_.isActive() && !lines_.isEditing())
+                lines_.locate(QStringLiteral("ID"), id_);
+        } catch (const std::exception&) {
+        }
+    }
+
+private:
+    Dataset& lines_;
+    Value id_;
+};
+
+bool setCurrentQuantity(TouchSession& s, Money qty) {
+    Dataset& line = *s.m.items;
+    line.edit();
+    F(line, "QTY").setValue(qty);
+    line.post();
+    s.totals();
+    return true;
+}
+
+std::optional<Money> readNumber(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    try {
+        return Money::parse(*text);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// Text that fits a column of `f`'s width (the bill's CHEF is narrower than
+// the chef names).
+QString fitting(const Field& f, const QString& text) {
+    return f.size() > 0 ? text.left(f.size()) : text;
+}
+
+}  // namespace
+
+void notAvailable(const QString& what) {
+    ui::dialogs().message(QStringLiteral("\"%1\" is not available yet.").arg(what));
+}
+
+// ---------------------------------------------------------------------------
+// Quantities
+
+bool quantityKey(TouchSession& s, int n) {
+    if (!s.hasLines() || n < 1 || n > 9) return false;
+    try {
+        return setCurrentQuantity(s, Money::fromInt(n));
+    } catch (const std::exception& e) {
+        qWarning() << "quantity key:" << e.what();
+        return false;
+    }
+}
+
+bool quantityDialog(TouchSession& s) {
+    if (!s.hasLines() || s.printed()) return false;
+    ui::Question q;
+    q.kind = QStringLiteral("tableno");
+    const ui::Answer a = ui::dialogs().ask(q);
+    if (!a.accepted) return false;
+    bool changed = false;
+    try {
+        if (const auto n = readNumber(a.text)) {
+            if (n->isZero() || (n->isNegative() && !userRight(s.m, "NADJUST", users::Reading::Exact))) {
+                ui::dialogs().message(kNoPrivileges, ui::Icon::Warning);
+            } else {
+                Dataset& line = *s.m.items;
+                line.edit();
+                F(line, "QTY").setValue(*n);
+                line.post();
+                changed = true;
+            }
+        }
+    } catch (const std::exception& e) {
+        qWarning() << "quantity keypad:" << e.what();
+    }
+    s.totals();
+    return changed;
+}
+
+std::optional<Money> gramQuantity(const QString& caption) {
+    bool ok = false;
+    const int grams = caption.left(3).toInt(&ok);
+    if (!ok) return std::nullopt;
+    return Money::fromInt(grams) / Money::fromInt(1000);
+}
+
+bool gramKey(TouchSession& s, const QString& caption) {
+    if (!s.hasLines() || s.printed()) return false;
+    const auto qty = gramQuantity(caption);
+    if (!qty) return false;
+    try {
+        return setCurrentQuantity(s, *qty);
+    } catch (const std::exception& e) {
+        qWarning() << "gram key:" << e.what();
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Deleting and voiding
+
+bool deleteLine(TouchSession& s) {
+    if (!s.hasLines() || s.printed() || s.paid()) return false;
+    Dataset& line = *s.m.items;
+    bool deleted = false;
+    try {
+        if (s.m.settingInt(QStringLiteral("MYDEL")) == 1) {
+            line.remove();
+            deleted = true;
+        } else {
+            const std::optional<QString> typed = ui::dialogs().keypad();
+            Dataset& users = s.screenUsers();
+            if (users::locatePassword(users, typed.value_or(QString()))) {
+                if (!users::hasRight(users, QStringLiteral("posdelete"), users::Reading::Exact)) return false;
+                line.remove();
+                deleted = true;
+            }
+        }
+    } catch (const std::exception& e) {
+        qWarning() << "delete line:" << e.what();
+    }
+    s.totals();
+    return deleted;
+}
+
+bool voidLine(TouchSession& s) {
+    if (!s.hasLines()) return false;
+    Tposmodule& m = s.m;
+    Dataset& line = *m.items;
+    try {
+        if (line.isEditing()) line.post();
+        const Money qty = F(line, "QTY").asMoney();
+        if (qty.isZero()) return false;
+        if (!minusQuantityAllowed(s, QStringLiteral("-") + qty.toExactString())) return false;
+
+        // The reversing line is the voided line with its quantity negated:
+        // re-pricing the item now could refund another amount than was sold.
+        std::vector<std::pair<QString, Value>> copied;
+        for (const char* column : {"ITEM", "DESCR", "MYPRN", "COSTUS", "COSTLC", "YESNO", "DEBITUS",
+                                   "CATREGORYID", "BARCODE", "STQTY", "EXTYESNO"})
+            copied.emplace_back(QString::fromLatin1(column), F(line, column).value());
+        // Set after the quantity, so that nothing re-prices the line.
+        std::vector<std::pair<QString, Value>> amounts;
+        for (const char* column : {"FRAC", "PACK", "DISCOUNT", "VAT", "PRICE"})
+            amounts.emplace_back(QString::fromLatin1(column), F(line, column).value());
+
+        line.append();
+        copyDayHeader(m, line);
+        for (const auto& [column, value] : copied) line[column].setValue(value);
+        F(line, "QTY").setValue(-qty);
+        for (const auto& [column, value] : amounts) line[column].setValue(value);
+        line.post();
+    } catch (const std::exception& e) {
+        qWarning() << "void:" << e.what();
+        try {
+            if (line.isEditing()) line.cancel();
+        } catch (const std::exception&) {
+        }
+        s.totals();
+        return false;
+    }
+    s.totals();
+    return true;
+}
+
+bool deleteLastTransaction(TouchSession& s) {
+    const std::optional<QString> typed =
+        ui::dialogs().password(QStringLiteral("Enter Password:"), QStringLiteral("..."));
+    try {
+        if (!users::checkRight(s.screenUsers(), typed.value_or(QString()), QStringLiteral("posdelete")))
+            return false;
+    } catch (const std::exception& e) {
+        qWarning() << "delete the last transaction:" << e.what();
+        return false;
+    }
+    Dataset& line = *s.m.items;
+    try {
+        line.remove();
+    } catch (const std::exception& e) {
+        qDebug() << "delete the last transaction:" << e.what();
+    }
+    s.totals();
+    try {
+        if (line.isActive()) line.last();
+    } catch (const std::exception&) {
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Discounts
+
+DiscountKind discountKind(Money typed) {
+    if (typed >= Money::fromInt(101)) return DiscountKind::Amount;
+    if (typed.isNegative() || typed > kHundred) return DiscountKind::OutOfRange;
+    return DiscountKind::Percent;
+}
+
+std::optional<Money> amountAsPercent(Money amount, Money billTotal) {
+    if (billTotal.isZero()) return std::nullopt;
+    return amount * kHundred / billTotal;
+}
+
+Money lineDiscount(Money percent, Money itemDiscount, std::optional<Money> maxDiscount) {
+    Money d = percent + itemDiscount;
+    if (maxDiscount && d > *maxDiscount) d = *maxDiscount;
+    return std::min(d, kHundred);
+}
+
+bool discountAll(TouchSession& s) {
+    Tposmodule& m = s.m;
+    if (!s.hasLines() || !userRight(m, "posdiscount", users::Reading::YesNo)) return false;
+    const std::optional<QString> typed =
+        ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter Discount % Or Amount:"));
+    if (!typed) return false;
+    bool changed = false;
+    try {
+        const auto v = readNumber(typed);
+        const DiscountKind kind = v ? discountKind(*v) : DiscountKind::OutOfRange;
+        std::optional<Money> percent;
+        if (!v) {
+            // Not a number: nothing changes.
+        } else if (kind == DiscountKind::OutOfRange) {
+            ui::dialogs().message(kDiscountOutOfRange, ui::Icon::Warning);
+        } else if (kind == DiscountKind::Amount) {
+            // The bill's total before the command: the amount becomes one
+            // percentage for every line.
+            percent = amountAsPercent(*v, (*m.CURRFAC)[QStringLiteral("TOTAL")].asMoney());
+        } else {
+            percent = *v;
+        }
+        if (percent) {
+            Dataset& line = *m.items;
+            KeepLine keep(line);
+            line.first();
+            while (!line.eof()) {
+                const QString item = F(line, "ITEM").asString();
+                Dataset& stock = *m.stock;
+                stock.close();
+                stock.setParam(QStringLiteral("myitem"), item);
+                stock.open();
+                const Money itemDiscount =
+                    stock.isEmpty() ? Money() : stock[QStringLiteral("SALESDISC")].asMoney();
+                std::optional<Money> maxDiscount;
+                const Money base = *percent + itemDiscount;
+                if (!base.isZero() && !F(line, "QTY").asMoney().isZero() &&
+                    !F(line, "PRICE").asMoney().isZero() && !F(line, "DESCR").asString().isEmpty() &&
+                    !item.isEmpty()) {
+                    Dataset& cap = *m.MYSTOCK;
+                    cap.close();
+                    cap.setParam(QStringLiteral("myitem"), item);
+                    cap.open();
+                    if (!cap.isEmpty() && !cap[QStringLiteral("MAXDISC")].isNull())
+                        maxDiscount = cap[QStringLiteral("MAXDISC")].asMoney();
+                }
+                line.edit();
+                F(line, "DISCOUNT").setValue(lineDiscount(*percent, itemDiscount, maxDiscount));
+                line.post();
+                changed = true;
+                line.next();
+            }
+        }
+    } catch (const std::exception& e) {
+        qWarning() << "discount:" << e.what();
+        try {
+            if (m.items->isEditing()) m.items->cancel();
+        } catch (const std::exception&) {
+        }
+    }
+    s.totals();
+    return changed;
+}
+
+bool percentDiscount(TouchSession& s) {
+    Tposmodule& m = s.m;
+    if (!s.hasLines() || !userRight(m, "posdiscount", users::Reading::YesNo)) return false;
+    const auto v =
+        readNumber(ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter Discount %:")));
+    if (!v) return false;
+    if (discountKind(*v) != DiscountKind::Percent) {
+        ui::dialogs().message(kDiscountOutOfRange, ui::Icon::Warning);
+        return false;
+    }
+    try {
+        Dataset& line = *m.items;
+        line.edit();
+        F(line, "DISCOUNT").setValue(*v);
+        line.post();
+    } catch (const std::exception& e) {
+        qWarning() << "line discount:" << e.what();
+        return false;
+    }
+    s.totals();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The line and the bill
+
+bool lineNotes(TouchSession& s) {
+    if (!s.hasLines() || s.printed()) return false;
+    ui::Question q;
+    q.kind = QStringLiteral("mynotes");
+    q.caption = QStringLiteral("Notes");
+    const ui::Answer a = ui::dialogs().ask(q);
+    try {
+        Dataset& line = *s.m.items;
+        line.edit();
+        F(line, "DEBITLC").setValue(Money());
+        line.post();
+    } catch (const std::exception& e) {
+        qWarning() << "notes:" << e.what();
+    }
+    return a.accepted;
+}
+
+bool freeByPoint(TouchSession& s) {
+    Tposmodule& m = s.m;
+    if (!s.hasLines()) return false;
+    Dataset& bill = *m.CURRFAC;
+    Dataset& line = *m.items;
+    const Money pointsOut = m.settingMoney(QStringLiteral("POINTOUTQTY"));
+    const int contact = int(bill[QStringLiteral("CONTACT")].asInt());
+    const Money lineTotal = F(line, "TOTAL").asMoney();
+    const bool allowed = contact != 0 && !pointsOut.isZero() && pointsOut <= s.CustomerPointBalance &&
+                         F(line, "YESNO").asString() == QLatin1String("YES") &&
+                         lineTotal <= m.settingMoney(QStringLiteral("POINTOUTAMOUNT"));
+    if (!allowed) {
+        ui::dialogs().message(kNotEnoughPoints, ui::Icon::Warning);
+        return false;
+    }
+    // The movement first: a line freed without its points spent would be a
+    // gift.
+    try {
+        m.server().exec(QStringLiteral("insert into CONTACTDET (MID, POINTIN, POINTOUT, DDATE, DTIME, TOTAL, "
+                                       "CURRFAC) values (?, ?, ?, ?, ?, ?, ?)"),
+                        {Value(contact), Value(Money()), Value(pointsOut), Value(m.today()),
+                         Value(QTime::currentTime()), Value(lineTotal), bill[QStringLiteral("ID")].value()});
+    } catch (const std::exception& e) {
+        qWarning() << "points movement:" << e.what();
+        ui::dialogs().message(kErrorToSave, ui::Icon::Error);
+        return false;
+    }
+    s.CustomerPointBalance -= pointsOut;
+    try {
+        line.edit();
+        F(line, "DISCOUNT").setValue(kHundred);
+        line.post();
+    } catch (const std::exception& e) {
+        qWarning() << "free by point:" << e.what();
+    }
+    s.totals();
+    return true;
+}
+
+bool salesMan(TouchSession& s) {
+    Tposmodule& m = s.m;
+    Dataset& bill = *m.CURRFAC;
+    ui::Question q;
+    q.kind = QStringLiteral("mychef");
+    q.caption = QStringLiteral("Chef");
+    const bool chosen = ui::pickChef(q);
+    try {
+        if (chosen) {
+            // The bill stays in edit; the next totals post it.
+            bill.edit();
+            Field& note = bill[QStringLiteral("EXTRANOTE")];
+            note.setValue(fitting(note, SelectedChefName));
+            Field& chef = bill[QStringLiteral("CHEF")];
+            chef.setValue(fitting(chef, SelectedChefName));
+        }
+        const Value note = bill[QStringLiteral("EXTRANOTE")].value();
+        Dataset& line = *m.items;
+        KeepLine keep(line);
+        line.first();
+        while (!line.eof()) {
+            line.edit();
+            F(line, "EXTRANOTE").setValue(note);
+            line.post();
+            line.next();
+        }
+    } catch (const std::exception& e) {
+        qWarning() << "sales man:" << e.what();
+    }
+    return chosen;
+}
+
+QString dineInTakeAway(TouchSession& s) {
+    Dataset& bill = *s.m.CURRFAC;
+    try {
+        bill.edit();
+        Field& table = bill[QStringLiteral("TABLENO")];
+        table.setValue(table.asString() == QLatin1String("Dine In") ? QStringLiteral("Take Away")
+                                                                    : QStringLiteral("Dine In"));
+        bill.post();
+        return bill[QStringLiteral("TABLENO")].asString();
+    } catch (const std::exception& e) {
+        qWarning() << "dine in / take away:" << e.what();
+        return QString();
+    }
+}
+
+bool newBill(TouchSession& s) {
+    if (!s.hasLines()) return false;
+    Dataset& bill = *s.m.CURRFAC;
+    try {
+        bill.append();
+        bill[QStringLiteral("TABLENO")].setValue(QStringLiteral("Take Away"));
+        bill[QStringLiteral("IACTIVE")].setValue(QStringLiteral("C"));
+        bill.post();
+        return true;
+    } catch (const std::exception& e) {
+        qWarning() << "new bill:" << e.what();
+        try {
+            if (bill.isEditing()) bill.cancel();
+        } catch (const std::exception&) {
+        }
+        return false;
+    }
+}
+
+bool changePrice(TouchSession& s) {
+    Tposmodule& m = s.m;
+    if (!s.hasLines() || !userRight(m, "posPRICE", users::Reading::YesNo)) return false;
+    Dataset& line = *m.items;
+    try {
+        const auto v =
+            readNumber(ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter The New Price:"),
+                                           F(line, "PRICE").asMoney().toExactString()));
+        if (!v) return false;
+        line.edit();
+        F(line, "PRICE").setValue(*v);
+        line.post();
+    } catch (const std::exception& e) {
+        qWarning() << "price change:" << e.what();
+        return false;
+    }
+    s.totals();
+    return true;
+}
+
+void excludeVat(TouchSession& s) {
+    Dataset& line = *s.m.items;
+    try {
+        KeepLine keep(line);
+        line.first();
+        while (!line.eof()) {
+            line.edit();
+            F(line, "VAT").setValue(Money());
+            F(line, "VATAMOUNT").setValue(Money());
+            line.post();
+            line.next();
+        }
+    } catch (const std::exception& e) {
+        qWarning() << "exclude VAT:" << e.what();
+    }
+    s.totals();
+}
+
+bool openInvoiceAfterPrint(TouchSession& s) {
+    Tposmodule& m = s.m;
+    const std::optional<QString> typed =
+        ui::dialogs().password(QStringLiteral("Password:"), QStringLiteral("Password Dialog"));
+    if (!typed) return false;
+    try {
+        if (!users::checkRight(*m.touser, *typed, QStringLiteral("esinv"))) return false;
+        Dataset& bill = *m.CURRFAC;
+        bill.edit();
+        bill[QStringLiteral("PRN")].setValue(QStringLiteral("False"));
+        bill.post();
+        return true;
+    } catch (const std::exception& e) {
+        qWarning() << "open invoice after print:" << e.what();
+        return false;
+    }
+}
+
+void setCustomer(TouchSession& s, const ChosenCustomer& c) {
+    Dataset& bill = *s.m.CURRFAC;
+    try {
+        bill.edit();
+        bill[QStringLiteral("NAME")].setValue(c.name);
+        bill[QStringLiteral("CONTACT")].setValue(c.id);
+        bill.post();
+        s.CustomerPointBalance = c.balance;
+    } catch (const std::exception& e) {
+        qWarning() << "customer:" << e.what();
+    }
+}
+
+std::function<std::optional<ChosenCustomer>(Tposmodule&)>& customerWindow() {
+    static std::function<std::optional<ChosenCustomer>(Tposmodule&)> window;
+    return window;
+}
+
+bool contactInfo(TouchSession& s) {
+    const auto& window = customerWindow();
+    if (!window) {
+        notAvailable(QStringLiteral("Contact Info"));
+        return false;
+    }
+    std::optional<ChosenCustomer> c;
+    try {
+        c = window(s.m);
+    } catch (const std::exception& e) {
+        qWarning() << "customer window:" << e.what();
+    }
+    if (!c) return false;
+    setCustomer(s, *c);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The till
+
+bool openDrawer(Tposmodule& m) {
+    std::unique_ptr<Trepmodule> own;
+    Trepmodule* reports = repmodule;
+    if (!reports) {
+        own = std::make_unique<Trepmodule>(m);
+        reports = own.get();
+    }
+    report::Report& r = reports->frxReport1;
+    const QString before = r.printerName();
+    bool printed = false;
+    try {
+        // The receipt printer kicks the drawer: a template that names no
+        // printer of its own goes there, not to whichever printer the last
+        // document (a kitchen ticket) used.
+        const QString receipts = m.setting(QStringLiteral("PINVOICE")).trimmed();
+        if (!receipts.isEmpty()) r.setPrinterName(receipts);
+        const report::PrintOutcome out = r.printTemplate(report::PrintRequest(QStringLiteral("drawer.fr3")));
+        if (!out.printed()) qWarning() << "drawer:" << out.reason << out.result.error;
+        printed = out.printed();
+    } catch (const std::exception& e) {
+        qWarning() << "drawer:" << e.what();
+    }
+    r.setPrinterName(before);
+    return printed;
+}
+
+QString switchPrinter(Tposmodule& m) {
+    Dataset& settings = *m.CONFIGS;
+    try {
+        if (!settings.isActive()) settings.open();
+        settings.edit();
+        Field& f = settings[QStringLiteral("MYPRN")];
+        f.setValue(f.asString() == QLatin1String("ON") ? QStringLiteral("OFF") : QStringLiteral("ON"));
+        settings.post();
+        settings.applyUpdates();
+    } catch (const std::exception& e) {
+        qWarning() << "printer switch:" << e.what();
+        try {
+            settings.cancelUpdates();
+        } catch (const std::exception&) {
+        }
+    }
+    try {
+        settings.close();
+        settings.open();
+    } catch (const std::exception& e) {
+        qWarning() << "settings:" << e.what();
+    }
+    return m.setting(QStringLiteral("MYPRN"));
+}
+
+CashInBack cashInBack(TouchSession& s) {
+    Tposmodule& m = s.m;
+    Dataset& line = *m.items;
+    const bool lines = s.hasLines();
+    if (lines && m.setting(QStringLiteral("VORNIX")) == QLatin1String("True") &&
+        F(line, "EXTRANOTE").asString().isEmpty()) {
+        ui::dialogs().message(kSaleManObligatory, ui::Icon::Warning);
+        return CashInBack::SalesManMissing;
+    }
+    if (!lines) return CashInBack::CloseScreen;
+    if (line.isEditing()) {
+        try {
+            line.post();
+        } catch (const std::exception& e) {
+            qWarning() << "cash in/back, line:" << e.what();
+            line.cancel();
+        }
+    }
+    try {
+        if (m.CURRFAC->isEditing()) m.CURRFAC->post();
+    } catch (const std::exception& e) {
+        qWarning() << "cash in/back, bill:" << e.what();
+    }
+    return CashInBack::Tender;
+}
+
+}  // namespace sale

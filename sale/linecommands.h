@@ -1,0 +1,128 @@
+#pragma once
+// The commands of the touch sale screens that change the current line or
+// the bill: quantity keys, gram keys, the quantity keypad, delete and void,
+// discounts, notes, points, the sales person, dine-in or take-away, a new
+// bill, a price change, VAT exclusion, the drawer, the receipt printer
+// switch and the way to payment. Each works on the data module's current
+// bill (CURRFAC) and current line (items) and ends with the totals where
+// the bill changed. The screen calls them and puts the focus back.
+//
+// Rights read without a password come from the row on which the data
+// module's users table stands (the logged-in user); rights behind a
+// password are looked up in the screen's own copy of the users table.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "data/money.h"
+
+class Tposmodule;
+
+namespace sale {
+
+class TouchSession;
+
+inline const QString kNoPrivileges = QStringLiteral("No Priviligies!!!");
+inline const QString kNotEnoughPoints = QStringLiteral("not enough Point Or Item No Support !!");
+inline const QString kSaleManObligatory = QStringLiteral("Sale Man Obligatory!!!");
+inline const QString kDiscountOutOfRange = QStringLiteral("The Discount Must Be Between 0 And 100 %!!!");
+inline const QString kErrorToSave = QStringLiteral("Error To Save!!!");
+
+// A plain message for a command whose window comes with a later part of the
+// till.
+void notAvailable(const QString& what);
+
+// --- quantities --------------------------------------------------------------
+
+// Keys "1" to "9": the current line's quantity (also on a printed bill).
+bool quantityKey(TouchSession& s, int n);
+// The red key: the number keypad. A negative quantity needs NADJUST; 0 is
+// refused. Nothing on a printed bill.
+bool quantityDialog(TouchSession& s);
+// The gram keys: "050 g" is 0.05 (the first three characters, in grams).
+std::optional<Money> gramQuantity(const QString& caption);
+bool gramKey(TouchSession& s, const QString& caption);
+
+// --- deleting and voiding ------------------------------------------------------
+
+// The delete key: at once with the settings' MYDEL 1, else behind the
+// password of a user with posdelete. Not on a printed or paid bill.
+bool deleteLine(TouchSession& s);
+// "Void" and "Void Current Item": a reversing line of the current line
+// (same item, price, pack, discount, VAT and station, quantity negated),
+// behind the minus-quantity password when the settings ask for it.
+bool voidLine(TouchSession& s);
+// "Delete The Last transaction" (F6): the current line, behind the password
+// of a user with posdelete.
+bool deleteLastTransaction(TouchSession& s);
+
+// --- discounts -------------------------------------------------------------------
+
+// What a typed discount is: a percentage (0 to 100), an amount (101 or
+// more) or neither.
+enum class DiscountKind { Percent, Amount, OutOfRange };
+DiscountKind discountKind(Money typed);
+// The percentage of the bill an amount stands for; nothing when the bill's
+// total is 0 (there is nothing to spread it over).
+std::optional<Money> amountAsPercent(Money amount, Money billTotal);
+// A line's discount: the bill's percentage plus the item's own discount,
+// capped at the item's MAXDISC when it has one, and never above 100.
+Money lineDiscount(Money percent, Money itemDiscount, std::optional<Money> maxDiscount);
+
+// "Discount": every line, from a percentage or an amount.
+bool discountAll(TouchSession& s);
+// "%": the current line's discount as typed, 0 to 100.
+bool percentDiscount(TouchSession& s);
+
+// --- the line and the bill ---------------------------------------------------------
+
+// "Notes": the note dialog for the current line. Not on a printed bill.
+bool lineNotes(TouchSession& s);
+// "Free By Point": the customer pays the current line with points. The
+// points movement is written first; the line is freed only when that
+// succeeded.
+bool freeByPoint(TouchSession& s);
+// "Sales Man": the chef picker; the bill's sales person goes onto every line.
+bool salesMan(TouchSession& s);
+// "Dine In / Take Away": switches the bill's TABLENO; gives the new value.
+QString dineInTakeAway(TouchSession& s);
+// "New": another cash bill, when the current one has lines.
+bool newBill(TouchSession& s);
+// Double-click on a line: its price, for a user with posPRICE.
+bool changePrice(TouchSession& s);
+// "Exclude Vat": no VAT on any line.
+void excludeVat(TouchSession& s);
+// "Open Invoice After Print": a printed bill opens again for a user with esinv.
+bool openInvoiceAfterPrint(TouchSession& s);
+
+// The customer chosen for the bill ("Contact Info").
+struct ChosenCustomer {
+    int id = 0;
+    QString name;
+    Money balance;
+};
+void setCustomer(TouchSession& s, const ChosenCustomer& c);
+// The customer window, once it is there: shows it and gives the customer
+// chosen, nothing when cancelled. While empty, "Contact Info" says that it
+// is not available yet.
+std::function<std::optional<ChosenCustomer>(Tposmodule&)>& customerWindow();
+bool contactInfo(TouchSession& s);
+
+// --- the till -----------------------------------------------------------------------
+
+// "Open Drawer" (F3): prints "drawer.fr3", which kicks the drawer.
+bool openDrawer(Tposmodule& m);
+// "Printer On /Off": switches the settings' MYPRN between "ON" and "OFF"
+// and writes it; gives the new value.
+QString switchPrinter(Tposmodule& m);
+
+// "Cash In/Back", up to the tender dialog.
+enum class CashInBack {
+    SalesManMissing,  // "Sale Man Obligatory!!!" was shown
+    CloseScreen,      // the bill has no lines: the screen closes
+    Tender,           // line and bill are posted: the tender dialog comes next
+};
+CashInBack cashInBack(TouchSession& s);
+
+}  // namespace sale

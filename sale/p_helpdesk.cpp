@@ -1,0 +1,310 @@
+#include "sale/p_helpdesk.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "data/dataset.h"
+#include "data/p_posmodule.h"
+#include "platform/dialogs.h"
+#include "platform/translator.h"
+#include "sale/linecommands.h"
+#include "ui/touchkeys.h"
+
+Tf_helpdesk* f_helpdesk = nullptr;
+
+namespace {
+
+// "Close Invoice" with a cash text that is not a number: neither OK nor Cancel.
+constexpr int kNotClosed = 2;
+
+// The clearing key carries a picture: a back key with a cross.
+QIcon clearIcon() {
+    QPixmap pix(48, 34);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.moveTo(2, 17);
+    shape.lineTo(14, 3);
+    shape.lineTo(46, 3);
+    shape.lineTo(46, 31);
+    shape.lineTo(14, 31);
+    shape.closeSubpath();
+    p.setPen(QPen(QColor(120, 20, 20), 2));
+    p.setBrush(QColor(205, 55, 50));
+    p.drawPath(shape);
+    p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(23, 10, 37, 24);
+    p.drawLine(37, 10, 23, 24);
+    return QIcon(pix);
+}
+
+const char* kStyle = R"(
+Tf_helpdesk { background: #e9eef5; }
+QFrame#frame { background: #e9eef5; border: 2px solid #3d5a80; }
+QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #cfd9e6);
+              color: #13243d; border: 1px solid #6b84a3; border-radius: 8px; }
+QPushButton:pressed { background: #9fb4cf; }
+QPushButton#RzBitBtn1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5cc777, stop:1 #2c8f45);
+                        color: white; border-color: #1f6b33; }
+QPushButton#fcImageBtn1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4a259, stop:1 #d9731c);
+                          color: white; border-color: #a4520f; }
+QPushButton#RzBitBtn2 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6fa3e0, stop:1 #2f6bb5);
+                        color: white; border-color: #1e4d87; }
+QLabel { color: #13243d; }
+QLineEdit { background: white; border: 1px solid #6b84a3; border-radius: 4px; padding: 0 6px; }
+QLineEdit#Edit3 { color: #d00000; background: #fff7f7; }
+QLineEdit#Edit2 { background: #f3f6fa; }
+QLineEdit[active="true"] { border: 3px solid #2f6bb5; background: #fffbe8; }
+)";
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(ui::pixelFont(l->font(), 22, true));
+    return l;
+}
+
+QLineEdit* field(const char* name, QWidget* parent, bool readOnly) {
+    auto* e = new QLineEdit(QStringLiteral("0"), parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setFont(ui::pixelFont(e->font(), 32, true));
+    e->setFixedHeight(48);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e->setReadOnly(readOnly);
+    if (readOnly) e->setFocusPolicy(Qt::NoFocus);
+    e->setProperty("translate", false);
+    return e;
+}
+
+void showText(QLineEdit* e, const QString& text) {
+    if (e->text() != text) e->setText(text);
+}
+
+// The cash field the keys type into is framed.
+void markActive(QLineEdit* e, bool active) {
+    if (e->property("active").toBool() == active) return;
+    e->setProperty("active", active);
+    e->style()->unpolish(e);
+    e->style()->polish(e);
+}
+
+}  // namespace
+
+Tf_helpdesk::Tf_helpdesk(Tposmodule& module, QWidget* parent)
+    : QDialog(parent, ui::dialogFlags(false, false, true)), posmodule(module) {
+    f_helpdesk = this;
+    setObjectName(QStringLiteral("f_helpdesk"));
+    setWindowTitle(QStringLiteral("Help Desk"));
+    setFixedSize(568, 546);
+    setStyleSheet(QString::fromLatin1(kStyle));
+
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("frame"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+
+    // The keypad: digits narrow, the amount keys wide enough for "100000".
+    auto* pad = new QGridLayout;
+    pad->setSpacing(6);
+    for (int i = 0; i < sale::kTenderKeys.size(); ++i) {
+        const QString& text = sale::kTenderKeys[i];
+        QPushButton* k = ui::touchKey(text, frame, QSize(60, 66));
+        k->setFont(ui::pixelFont(k->font(), 24, true));
+        k->setProperty("translate", false);
+        if (text.isEmpty()) {
+            clearKey = k;
+            k->setObjectName(QStringLiteral("clearKey"));
+            k->setIcon(clearIcon());
+            k->setIconSize(QSize(48, 34));
+            k->setAccessibleName(QStringLiteral("Clear"));
+            connect(k, &QPushButton::clicked, this, &Tf_helpdesk::ClearClick);
+        } else {
+            k->setObjectName(QStringLiteral("key") + text);
+            connect(k, &QPushButton::clicked, this, &Tf_helpdesk::KeyClick);
+        }
+        keys << k;
+        pad->addWidget(k, i / 6, i % 6);
+    }
+    for (int c = 0; c < 6; ++c) pad->setColumnStretch(c, c < 4 ? 10 : 17);
+
+    Edit3 = field("Edit3", frame, true);
+    Edit1 = field("Edit1", frame, false);
+    Edit4 = field("Edit4", frame, false);
+    Edit2 = field("Edit2", frame, true);
+    DBText1 = new QLabel(frame);
+    DBText1->setObjectName(QStringLiteral("DBText1"));
+    DBText1->setFont(ui::pixelFont(DBText1->font(), 20, true));
+    DBText1->setMinimumWidth(90);
+    DBText1->setAlignment(Qt::AlignCenter);
+    DBText1->setProperty("translate", false);
+    connect(Edit1, &QLineEdit::textChanged, this, &Tf_helpdesk::Edit1Change);
+    connect(Edit4, &QLineEdit::textChanged, this, &Tf_helpdesk::Edit4Change);
+    Edit1->installEventFilter(this);
+    Edit4->installEventFilter(this);
+
+    auto* fields = new QGridLayout;
+    fields->setHorizontalSpacing(8);
+    fields->setVerticalSpacing(6);
+    fields->addWidget(caption(QStringLiteral("Amount : "), frame), 0, 0);
+    fields->addWidget(Edit3, 0, 1, 1, 2);
+    fields->addWidget(caption(QStringLiteral("Cash In LC: "), frame), 1, 0);
+    fields->addWidget(Edit1, 1, 1, 1, 2);
+    fields->addWidget(caption(QStringLiteral("Cash In 2: "), frame), 2, 0);
+    fields->addWidget(Edit4, 2, 1);
+    fields->addWidget(DBText1, 2, 2);
+    fields->addWidget(caption(QStringLiteral("Cash Out : "), frame), 3, 0);
+    fields->addWidget(Edit2, 3, 1, 1, 2);
+    fields->setColumnStretch(1, 1);
+
+    auto bottom = [&](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, frame);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setMinimumSize(160, 58);
+        b->setFont(ui::pixelFont(b->font(), 20, true));
+        b->setAutoDefault(false);
+        return b;
+    };
+    RzBitBtn2 = bottom("RzBitBtn2", QStringLiteral("Point"));
+    fcImageBtn1 = bottom("fcImageBtn1", QStringLiteral("Wait"));
+    RzBitBtn1 = bottom("RzBitBtn1", QStringLiteral("Close Invoice"));
+    RzBitBtn1->setDefault(true);  // Enter in a cash field closes the invoice
+    connect(RzBitBtn1, &QPushButton::clicked, this, &Tf_helpdesk::RzBitBtn1Click);
+    connect(fcImageBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &Tf_helpdesk::RzBitBtn2Click);
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(10);
+    bar->addWidget(RzBitBtn2);
+    bar->addStretch(1);
+    bar->addWidget(fcImageBtn1);
+    bar->addStretch(1);
+    bar->addWidget(RzBitBtn1);
+
+    auto* body = new QVBoxLayout(frame);
+    body->setContentsMargins(10, 10, 10, 10);
+    body->setSpacing(10);
+    body->addLayout(pad);
+    body->addLayout(fields);
+    body->addStretch(1);
+    body->addLayout(bar);
+
+    setTabOrder(Edit1, Edit4);
+    platform::translator().add(this);
+}
+
+Tf_helpdesk::~Tf_helpdesk() {
+    if (f_helpdesk == this) f_helpdesk = nullptr;
+}
+
+void Tf_helpdesk::showTender() {
+    showText(Edit3, tender.amountText());
+    showText(Edit1, tender.cashLocal());
+    showText(Edit4, tender.cashSecond());
+    showText(Edit2, tender.changeShown());
+    markActive(Edit1, tender.active() == sale::Tender::Field::CashLocal);
+    markActive(Edit4, tender.active() == sale::Tender::Field::CashSecond);
+}
+
+void Tf_helpdesk::FormShow() {
+    Dataset& bill = *posmodule.CURRFAC;
+    try {
+        auto money = [&](const char* column) { return bill[QString::fromLatin1(column)].asMoney(); };
+        tender.start(money("TOTAL"), money("CURRVALLC"));
+        DBText1->setText(money("CURRVALLC").format(QStringLiteral("#,0.####")));
+        // A bill whose closing printed its receipt and is being finished
+        // shows the cash it already records.
+        if (bill[QStringLiteral("PRN")].asString() == QLatin1String("True") &&
+            (!money("CASHIN").isZero() || !money("CASHINUS").isZero()))
+            tender.resume(money("CASHIN"), money("CASHINUS"));
+    } catch (const std::exception& e) {
+        qWarning() << "help desk:" << e.what();
+    }
+    showTender();
+    Edit1->setFocus();
+    Edit1->selectAll();
+}
+
+void Tf_helpdesk::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
+    FormShow();
+}
+
+bool Tf_helpdesk::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress) {
+        if (watched == Edit1 || watched == Edit4) {
+            tender.setActive(watched == Edit1 ? sale::Tender::Field::CashLocal
+                                              : sale::Tender::Field::CashSecond);
+            markActive(Edit1, watched == Edit1);
+            markActive(Edit4, watched == Edit4);
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void Tf_helpdesk::KeyClick() {
+    auto* k = qobject_cast<QPushButton*>(sender());
+    if (!k) return;
+    tender.press(k->text());
+    showTender();
+}
+
+void Tf_helpdesk::ClearClick() {
+    tender.press(QString());
+    showTender();
+}
+
+void Tf_helpdesk::Edit1Change() {
+    tender.setText(sale::Tender::Field::CashLocal, Edit1->text());
+    showText(Edit2, tender.changeShown());
+}
+
+void Tf_helpdesk::Edit4Change() {
+    tender.setText(sale::Tender::Field::CashSecond, Edit4->text());
+    showText(Edit2, tender.changeShown());
+}
+
+void Tf_helpdesk::RzBitBtn1Click() {
+    const QString error = sale::closeInvoice(*posmodule.CURRFAC, tender);
+    if (error.isEmpty()) {
+        accept();
+        return;
+    }
+    ui::dialogs().message(error, ui::Icon::Error);
+    done(kNotClosed);
+}
+
+void Tf_helpdesk::RzBitBtn2Click() {
+    const auto& window = sale::customerWindow();
+    if (!window) {
+        sale::notAvailable(QStringLiteral("Contact Detail"));
+        return;
+    }
+    std::optional<sale::ChosenCustomer> c;
+    try {
+        c = window(posmodule);
+    } catch (const std::exception& e) {
+        qWarning() << "help desk, customer window:" << e.what();
+    }
+    if (c) {
+        const QString error = sale::attachCustomer(posmodule, c->id, c->name);
+        if (!error.isEmpty()) qWarning() << "help desk, point:" << error;
+    }
+    RzBitBtn1->setFocus();
+}
+
+void Tf_helpdesk::done(int r) {
+    // Whichever way the dialog ends, the bill keeps the cash typed, unposted.
+    sale::leaveTender(*posmodule.CURRFAC, tender);
+    QDialog::done(r);
+}

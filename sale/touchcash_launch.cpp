@@ -1,0 +1,38 @@
+#include "sale/touchcash_launch.h"
+
+#include <QPushButton>
+
+#include "data/p_posmodule.h"
+#include "platform/dialogs.h"
+#include "sale/closebill.h"
+#include "sale/p_touchcash2.h"
+#include "ui/p_repmodule.h"
+
+bool showTouchCashScreen(Tposmodule& m, QWidget* parent, bool multiPrice) {
+    if (multiPrice) {
+        ui::dialogs().message(QStringLiteral("The multi-price touch screen is not available yet."));
+        return true;
+    }
+    Tf_touchcash2 w(m, parent);
+    w.showTender = [](Tf_touchcash2&) {
+        ui::Question q;
+        q.kind = QStringLiteral("helpdesk");
+        q.caption = QStringLiteral("Help Desk");
+        return ui::dialogs().ask(q).accepted;
+    };
+    // After a close the bill on the screen is another one: re-total it so
+    // the labels do not keep the closed bill's figures.
+    w.cashAndPrint = [](Tf_touchcash2& s) {
+        sale::cashAndPrint(s.posmodule, *repmodule);
+        s.RzDBGrid1Exit();
+        s.refreshNow();
+    };
+    w.creditCardAndPrint = [](Tf_touchcash2& s) {
+        sale::creditCardAndPrint(s.posmodule, *repmodule);
+        s.RzDBGrid1Exit();
+        s.refreshNow();
+    };
+    w.btnprint->hide();
+    w.setWindowState(w.windowState() | Qt::WindowMaximized);
+    return w.exec() == QDialog::Accepted;
+}

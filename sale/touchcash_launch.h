@@ -1,0 +1,14 @@
+#pragma once
+// Showing the touch cash screen for the bill the main window's launcher
+// prepared (the launcher itself narrows the bills query, appends the "Take
+// Away" bill and saves or drops it afterwards).
+
+class QWidget;
+class Tposmodule;
+
+// Creates the screen with its tender dialog and closing commands, hides
+// "Print", shows it maximised and modal, and frees it. True when it returned
+// OK. With `multiPrice` the till would use the multi-price screen, which is
+// not there yet: it says so and returns true, so the launcher drops the
+// empty bill.
+bool showTouchCashScreen(Tposmodule& m, QWidget* parent, bool multiPrice = false);

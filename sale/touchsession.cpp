@@ -1,0 +1,73 @@
+#include "sale/touchsession.h"
+
+#include <QDebug>
+
+#include "data/dataset.h"
+#include "data/p_posmodule.h"
+#include "sale/sounds.h"
+
+namespace sale {
+
+TouchSession::TouchSession(Tposmodule& module, Money& pendingQuantity, Money& customerPointBalance)
+    : m(module), PendingQuantity(pendingQuantity), CustomerPointBalance(customerPointBalance) {}
+
+TouchSession::~TouchSession() = default;
+
+void TouchSession::say(const QString& text, int colour, bool blinking) {
+    if (onMessage) onMessage(text, colour, blinking);
+}
+
+void TouchSession::play(const QString& sound) {
+    sounds::play(sound);
+}
+
+void TouchSession::pendingChanged() {
+    if (onPending) onPending();
+}
+
+TouchTotals TouchSession::totals() {
+    const TouchTotals t = RzDBGrid1Exit(m, totalsOptions);
+    if (onTotals) onTotals(t);
+    return t;
+}
+
+Dataset& TouchSession::screenUsers() {
+    if (!users_) {
+        users_ = std::make_unique<Dataset>(QStringLiteral("touser"));
+        users_->setTableName(QStringLiteral("user_"));
+    }
+    users_->close();
+    users_->setConnection(&m.local(QStringLiteral("USER_.db")));
+    users_->open();
+    return *users_;
+}
+
+namespace {
+
+QString billText(const Tposmodule& m, const char* column) {
+    const Dataset& bill = *m.CURRFAC;
+    if (!bill.isActive()) return QString();
+    const Field* f = bill.findField(QString::fromLatin1(column));
+    return f ? f->asString() : QString();
+}
+
+}  // namespace
+
+bool TouchSession::hasLines() const {
+    Dataset& lines = *m.items;
+    return lines.isActive() && !lines.isEmpty();
+}
+
+bool TouchSession::printed() const {
+    return billText(m, "PRN") == QLatin1String("True");
+}
+
+bool TouchSession::paid() const {
+    return billText(m, "PAID") == QLatin1String("True");
+}
+
+int TouchSession::level() const {
+    return priceLevel ? priceLevel() : m.settingInt(QStringLiteral("PRICE"));
+}
+
+}  // namespace sale

@@ -1,0 +1,112 @@
+#include "sale/touchtotals.h"
+
+#include <QDebug>
+
+#include "data/dataset.h"
+#include "data/p_posmodule.h"
+
+namespace sale {
+
+LineSums sumLines(const std::vector<TouchLine>& lines) {
+    LineSums s;
+    const Money one = Money::fromInt(1);
+    for (const TouchLine& l : lines) {
+        s.total += l.total;
+        if (l.debitus != one) s.pointsTotal += l.total;
+        if (l.yesno == QLatin1String("YES") && !l.total.isZero()) s.pointsQty += l.allQty;
+        s.allQty += l.allQty;
+        s.vat += l.vatAmount;
+        ++s.lines;
+    }
+    return s;
+}
+
+BillTotals billTotals(const LineSums& sums, bool vatIncluded, Money billDiscount) {
+    BillTotals b;
+    b.vat = sums.vat;
+    b.qty = sums.pointsQty;
+    b.subtotal = vatIncluded ? sums.total - sums.vat : sums.total;
+    b.totalPoint = sums.pointsTotal;
+    b.total = b.subtotal + b.vat - billDiscount;
+    return b;
+}
+
+namespace {
+
+std::vector<TouchLine> readLines(Dataset& lines) {
+    std::vector<TouchLine> out;
+    if (!lines.isActive()) return out;
+    const int total = lines.fieldByName(QStringLiteral("TOTAL")).index();
+    const int vat = lines.fieldByName(QStringLiteral("VATAMOUNT")).index();
+    const int allQty = lines.fieldByName(QStringLiteral("ALLQTY")).index();
+    const int debitus = lines.fieldByName(QStringLiteral("DEBITUS")).index();
+    const int yesno = lines.fieldByName(QStringLiteral("YESNO")).index();
+    const int n = lines.recordCount();
+    out.reserve(size_t(n));
+    // Read in place: the cursor does not move, so the list does not scroll.
+    for (int row = 0; row < n; ++row) {
+        out.push_back({lines.valueAt(row, total).toMoney(), lines.valueAt(row, vat).toMoney(),
+                       lines.valueAt(row, allQty).toMoney(), lines.valueAt(row, debitus).toMoney(),
+                       lines.valueAt(row, yesno).toString()});
+    }
+    return out;
+}
+
+}  // namespace
+
+TouchTotals RzDBGrid1Exit(Tposmodule& m, const TotalsOptions& options) {
+    TouchTotals t;
+    Dataset& lines = *m.items;
+    Dataset& bill = *m.CURRFAC;
+    db::Value currentLine;
+    try {
+        if (lines.isActive() && lines.isEditing()) lines.post();
+        if (lines.isActive() && !lines.isEmpty()) currentLine = lines[QStringLiteral("ID")].value();
+        t.sums = sumLines(readLines(lines));
+        if (!bill.isActive() || (bill.isEmpty() && !bill.isEditing())) {
+            t.ok = true;
+            return t;
+        }
+        const bool ttc = m.setting(QStringLiteral("VATTYPE")) == QLatin1String("TTC");
+        t.bill = billTotals(t.sums, ttc, bill[QStringLiteral("DISCOUNT")].asMoney());
+
+        struct Column {
+            const char* name;
+            Money value;
+        };
+        std::vector<Column> columns = {{"VAT", t.bill.vat}, {"SUBTOTAL", t.bill.subtotal}};
+        if (options.pointsAndQuantity) {
+            columns.push_back({"QTY", t.bill.qty});
+            columns.push_back({"TOTALPOINT", t.bill.totalPoint});
+        }
+        columns.push_back({"TOTAL", t.bill.total});
+
+        // Posting the bill re-reads the bills and the lines: skip it when
+        // nothing would change and the bill is not being edited anyway.
+        bool changed = bill.isEditing();
+        for (const Column& c : columns) {
+            const Field& f = bill[QString::fromLatin1(c.name)];
+            if (f.isNull() || f.asMoney() != c.value) changed = true;
+        }
+        if (changed) {
+            bill.edit();
+            for (const Column& c : columns) bill[QString::fromLatin1(c.name)].setValue(c.value);
+            bill.post();
+        }
+        t.ok = true;
+    } catch (const std::exception& e) {
+        qDebug() << "touch totals:" << e.what();
+    }
+    // The bill's post reloads its lines: come back to the line the cashier
+    // was working on, so that the next key acts on it.
+    try {
+        if (!currentLine.isNull() && lines.isActive() && !lines.isEmpty() && !lines.isEditing() &&
+            lines[QStringLiteral("ID")].value() != currentLine)
+            lines.locate(QStringLiteral("ID"), currentLine);
+    } catch (const std::exception& e) {
+        qDebug() << "touch totals, current line:" << e.what();
+    }
+    return t;
+}
+
+}  // namespace sale

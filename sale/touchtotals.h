@@ -1,0 +1,57 @@
+#pragma once
+// The bill totals of the touch sale screens: after every change of a bill
+// or of one of its lines, the lines are summed into the bill's VAT, QTY,
+// SUBTOTAL, TOTALPOINT and TOTAL. Each line's own TOTAL, VATAMOUNT and
+// ALLQTY come from the data module's line arithmetic.
+
+#include <QString>
+#include <vector>
+
+#include "data/money.h"
+
+class Tposmodule;
+
+namespace sale {
+
+// What the totals read of one line.
+struct TouchLine {
+    Money total, vatAmount, allQty, debitus;
+    QString yesno;
+};
+
+struct LineSums {
+    Money total;        // S: every line's TOTAL
+    Money pointsTotal;  // P: TOTAL of the lines whose DEBITUS is not 1
+    Money pointsQty;    // Q: ALLQTY of the "YES" lines whose TOTAL is not 0
+    Money allQty;       // A: every line's ALLQTY (the screen's quantity label)
+    Money vat;          // V: every line's VATAMOUNT
+    int lines = 0;
+};
+LineSums sumLines(const std::vector<TouchLine>& lines);
+
+// The bill's columns from the sums. With prices including VAT ("TTC") the
+// subtotal is the net, S - V, and the total S - DISCOUNT; otherwise the
+// subtotal is S and the VAT is added on top.
+struct BillTotals {
+    Money vat, qty, subtotal, totalPoint, total;
+};
+BillTotals billTotals(const LineSums& sums, bool vatIncluded, Money billDiscount);
+
+struct TotalsOptions {
+    // The touch cash screen also writes the bill's QTY and TOTALPOINT (the
+    // points counts); the item-menu and multi-price screens leave them.
+    bool pointsAndQuantity = true;
+};
+
+struct TouchTotals {
+    LineSums sums;
+    BillTotals bill;
+    bool ok = false;  // false when something failed (the bill stays as far as it got)
+};
+
+// The totals routine: posts a line being edited, sums the lines of the
+// current bill and posts the bill with its new totals. The line that was
+// current stays current. Errors are caught and logged, never thrown.
+TouchTotals RzDBGrid1Exit(Tposmodule& m, const TotalsOptions& options = {});
+
+}  // namespace sale

@@ -1,0 +1,306 @@
+// The tender: the keys and the change worked out as the cashier types, what
+// "Close Invoice", "Wait" and a text that is not a number leave in the bill,
+// and the "Help Desk" window driven by its keys and answering the
+// "helpdesk" question.
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "data/db/connection.h"
+#include "data/p_posmodule.h"
+#include "sale/dialogs_sale.h"
+#include "sale/p_helpdesk.h"
+#include "sale/tender.h"
+#include "scripteddialogs.h"
+#include "testenv.h"
+#include "tilltestfolder.h"
+#include "ui/widgetdialogs.h"
+
+using sale::Tender;
+
+namespace {
+
+// A logged-in demo till whose current bill is a cash bill of `total`.
+struct Till {
+    TillTestFolder folder;
+    ScriptedDialogs dlg;
+    Tposmodule m;
+    bool ready = false;
+
+    explicit Till(const char* total) {
+        dlg.ok("keypad", "1234");
+        ready = m.DataModuleCreate() == Tposmodule::StartResult::Ready;
+        if (!ready) return;
+        m.CURRFAC->setSqlLine(1, " WHERE iactive='C'");
+        m.CURRFAC->open();
+        m.CURRFAC->append();
+        bill("TABLENO").setValue(QStringLiteral("Take Away"));
+        bill("IACTIVE").setValue(QStringLiteral("C"));
+        bill("TOTAL").setValue(M(total));
+        m.CURRFAC->post();
+    }
+    Field& bill(const char* name) { return (*m.CURRFAC)[QString::fromLatin1(name)]; }
+    // The bill as the database holds it.
+    Money stored(const char* column) {
+        return m.pos()
+            .scalar(QStringLiteral("select %1 from CURRFAC where ID = ?").arg(QString::fromLatin1(column)),
+                    {bill("ID").value()})
+            .toMoney();
+    }
+};
+
+// Runs `fn` on the help desk once it is up; a window left open is closed so
+// that a failing check cannot hang the test.
+void whenShown(std::function<void(Tf_helpdesk&)> fn) {
+    QTimer::singleShot(0, [fn] {
+        QWidget* top = QApplication::activeModalWidget();
+        if (auto* w = qobject_cast<Tf_helpdesk*>(top)) {
+            fn(*w);
+            if (w->isVisible()) w->close();
+        } else {
+            qWarning("the help desk is not showing");
+            if (top) top->close();
+        }
+    });
+}
+
+QPushButton* key(Tf_helpdesk& w, const QString& caption) {
+    return w.findChild<QPushButton*>(QStringLiteral("key") + caption);
+}
+
+}  // namespace
+
+class TestTender : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initTestEnvironment(); }
+
+    // Actions, one per token: a key caption on the active field, "@2" / "@L"
+    // to make a field active, "#" the clearing key, "=text" typed from a
+    // keyboard into the active field.
+    void keysAndChange_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QString>("cashLocal");
+        QTest::addColumn<QString>("cashSecond");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("change");
+
+        QTest::newRow("12.5 paid with 2, 0") << "12.5"
+                                             << "1500" << QStringList{"2", "0"} << "20"
+                                             << "0"
+                                             << "7.50"
+                                             << "7.5";
+        QTest::newRow("0 on an untouched field changes nothing") << "12.5"
+                                                                 << "1500" << QStringList{"0"} << "0"
+                                                                 << "0"
+                                                                 << "0"
+                                                                 << "0";
+        QTest::newRow("one unit of the second currency") << "100"
+                                                         << "1500" << QStringList{"@2", "1"} << "0"
+                                                         << "1"
+                                                         << "1,400.00"
+                                                         << "1400";
+        QTest::newRow("short payment") << "30"
+                                       << "1500" << QStringList{"2", "0"} << "20"
+                                       << "0"
+                                       << "-10.00 "
+                                       << "-10";
+        QTest::newRow("amount keys type their digits") << "0"
+                                                       << "1500" << QStringList{"1", "50"} << "150"
+                                                       << "0"
+                                                       << "150.00"
+                                                       << "150";
+        QTest::newRow("1 then 000") << "0"
+                                    << "1500" << QStringList{"1", "000"} << "1000"
+                                    << "0"
+                                    << "1,000.00"
+                                    << "1000";
+        QTest::newRow("000 replaces 0") << "0"
+                                        << "1500" << QStringList{"000"} << "000"
+                                        << "0"
+                                        << "0.00"
+                                        << "0";
+        QTest::newRow("both currencies") << "40000"
+                                         << "1500" << QStringList{"20000", "@2", "20"} << "20000"
+                                         << "20"
+                                         << "10,000.00"
+                                         << "10000";
+        QTest::newRow("clearing key resets both fields") << "12.5"
+                                                         << "1500" << QStringList{"5", "@2", "3", "#"} << "0"
+                                                         << "0"
+                                                         << "-12.50 "
+                                                         << "-12.5";
+        QTest::newRow("product rounds half to even") << "0"
+                                                     << "0.5" << QStringList{"@2", "=0.0001"} << "0"
+                                                     << "0.0001"
+                                                     << "0.00"
+                                                     << "0";
+        QTest::newRow("a typed text that is not a number keeps the shown change")
+            << "12.5"
+            << "1500" << QStringList{"2", "0", "=20x"} << "20x"
+            << "0"
+            << "7.50"
+            << "0";
+    }
+    void keysAndChange() {
+        QFETCH(QString, amount);
+        QFETCH(QString, rate);
+        QFETCH(QStringList, actions);
+        QFETCH(QString, change);
+        Tender t;
+        t.start(Money::parse(amount), Money::parse(rate));
+        QCOMPARE(t.amountText(), amount);
+        for (const QString& a : actions) {
+            if (a == "@2")
+                t.setActive(Tender::Field::CashSecond);
+            else if (a == "@L")
+                t.setActive(Tender::Field::CashLocal);
+            else if (a == "#")
+                t.press(QString());
+            else if (a.startsWith('='))
+                t.setText(t.active(), a.mid(1));
+            else
+                t.press(a);
+        }
+        QTEST(t.cashLocal(), "cashLocal");
+        QTEST(t.cashSecond(), "cashSecond");
+        QTEST(t.changeShown(), "shown");
+        QCOMPARE(t.change(), Money::parse(change));
+    }
+
+    void amountIsAPlainNumber() {
+        QCOMPARE(sale::tenderAmountText(M("12.5")), QString("12.5"));
+        QCOMPARE(sale::tenderAmountText(M("1234567")), QString("1234567"));
+        QCOMPARE(sale::tenderAmountText(M("-3.25")), QString("-3.25"));
+        QVERIFY(!sale::readTenderNumber("12a"));
+        QCOMPARE(*sale::readTenderNumber("  "), Money());
+    }
+
+    // "Close Invoice" stores the cash and the change; "Wait" leaves what was
+    // typed in the bill's unsaved changes; a text that is not a number
+    // stores nothing.
+    void whatReachesTheBill() {
+        Till till("100");
+        QVERIFY(till.ready);
+        Tender t;
+        t.start(M("100"), till.bill("CURRVALLC").asMoney());
+        QCOMPARE(t.rate(), M("1500"));
+        t.setActive(Tender::Field::CashSecond);
+        t.press("1");
+        QCOMPARE(sale::closeInvoice(*till.m.CURRFAC, t), QString());
+        QCOMPARE(till.stored("CASHOUT"), M("1400"));
+        QCOMPARE(till.stored("CASHINUS"), M("1"));
+        QCOMPARE(till.stored("CASHIN"), Money());
+
+        // "Wait" after typing 50: in the bill, not in the database.
+        Tender wait;
+        wait.start(M("100"), M("1500"));
+        wait.press("50");
+        sale::leaveTender(*till.m.CURRFAC, wait);
+        QVERIFY(till.m.CURRFAC->isEditing());
+        QCOMPARE(till.bill("CASHIN").asMoney(), M("50"));
+        QCOMPARE(till.stored("CASHIN"), Money());
+        QCOMPARE(till.bill("IACTIVE").asString(), QString("C"));
+        till.m.CURRFAC->cancel();
+
+        Tender bad;
+        bad.start(M("100"), M("1500"));
+        bad.setText(Tender::Field::CashLocal, "5O");
+        QVERIFY(!sale::closeInvoice(*till.m.CURRFAC, bad).isEmpty());
+        till.m.CURRFAC->cancel();
+        QCOMPARE(till.stored("CASHOUT"), M("1400"));
+    }
+
+    // The window: keys by touch, the second currency by a tap into its
+    // field, "Close Invoice" through the registered question.
+    void helpDeskWindow() {
+        Till till("12.5");
+        QVERIFY(till.ready);
+        ui::WidgetDialogs real;
+        ui::registerSaleDialogs(real);
+        ui::setDialogs(&real);
+        whenShown([](Tf_helpdesk& w) {
+            QCOMPARE(w.windowTitle(), QString("Help Desk"));
+            QCOMPARE(w.size(), QSize(568, 546));
+            QCOMPARE(w.Edit3->text(), QString("12.5"));
+            QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.Edit1));
+            QTest::mouseClick(key(w, "2"), Qt::LeftButton);
+            QTest::mouseClick(key(w, "0"), Qt::LeftButton);
+            QCOMPARE(w.Edit1->text(), QString("20"));
+            QCOMPARE(w.Edit2->text(), QString("7.50"));
+            QTest::mouseClick(w.Edit4, Qt::LeftButton);
+            QTest::mouseClick(key(w, "1"), Qt::LeftButton);
+            QCOMPARE(w.Edit4->text(), QString("1"));
+            QCOMPARE(w.Edit1->text(), QString("20"));
+            QCOMPARE(w.Edit2->text(), QString("1,507.50"));
+            const QString shots = qEnvironmentVariable("TILL_SHOTS");
+            if (!shots.isEmpty()) {
+                QDir().mkpath(shots);
+                QVERIFY(w.grab().save(shots + "/helpdesk.png"));
+                // As it stands on a 1024x768 touch screen.
+                QImage screen(1024, 768, QImage::Format_RGB32);
+                screen.fill(QColor(70, 78, 92));
+                QPainter p(&screen);
+                p.drawImage(QPoint((1024 - w.width()) / 2, (768 - w.height()) / 2), w.grab().toImage());
+                p.end();
+                QVERIFY(screen.save(shots + "/helpdesk-1024x768.png"));
+            }
+            // The keyboard types into the field that has the focus.
+            w.Edit4->setFocus();
+            QTest::keyClick(w.Edit4, Qt::Key_Backspace);
+            QCOMPARE(w.Edit2->text(), QString("7.50"));
+
+            QTest::mouseClick(w.RzBitBtn1, Qt::LeftButton);
+        });
+        ui::Question q;
+        q.kind = "helpdesk";
+        const ui::Answer a = ui::dialogs().ask(q);
+        ui::setDialogs(&till.dlg);
+        QVERIFY(a.accepted);
+        QCOMPARE(a.extra.value("CASHIN").toString(), QString("20"));
+        QCOMPARE(a.extra.value("CASHOUT").toString(), QString("7.5"));
+        QCOMPARE(till.stored("CASHIN"), M("20"));
+        QVERIFY(!f_helpdesk);
+
+        // "Wait" (Escape) answers no; the clearing key empties both fields.
+        whenShown([](Tf_helpdesk& w) {
+            QTest::mouseClick(key(w, "5"), Qt::LeftButton);
+            QTest::mouseClick(w.clearKey, Qt::LeftButton);
+            QCOMPARE(w.Edit1->text(), QString("0"));
+            QTest::keyClick(w.Edit1, Qt::Key_Escape);
+        });
+        ui::setDialogs(&real);
+        QVERIFY(!ui::dialogs().ask(q).accepted);
+        ui::setDialogs(&till.dlg);
+        QCOMPARE(till.bill("CASHIN").asMoney(), Money());  // unsaved, for the caller's next post
+        till.m.CURRFAC->cancel();
+
+        // A bill whose closing already printed its receipt (its kitchen
+        // still to be reached) shows the cash it records.
+        till.m.CURRFAC->edit();
+        till.bill("PRN").setValue(QStringLiteral("True"));
+        till.bill("CASHIN").setValue(M("20"));
+        till.m.CURRFAC->post();
+        whenShown([](Tf_helpdesk& w) {
+            QCOMPARE(w.Edit1->text(), QString("20"));
+            QCOMPARE(w.Edit2->text(), QString("7.50"));
+            QTest::mouseClick(w.RzBitBtn1, Qt::LeftButton);
+        });
+        ui::setDialogs(&real);
+        QVERIFY(ui::dialogs().ask(q).accepted);
+        ui::setDialogs(&till.dlg);
+        QCOMPARE(till.stored("CASHIN"), M("20"));
+    }
+};
+
+QTEST_MAIN(TestTender)
+#include "tst_tender.moc"
