@@ -241,6 +241,7 @@ Field* Dataset::addCalculatedField(const QString& name, Type type, int length) {
     if (!fields_.empty()) {
         fields_.push_back(std::make_unique<Field>(*this, int(fields_.size()), c, true));
         for (auto& r : rows_) r->values.resize(fields_.size());
+        fieldIndex_.clear();
         applyFieldSetup(*fields_.back());
         return fields_.back().get();
     }
@@ -336,6 +337,7 @@ void Dataset::buildFields(const db::Statement& st) {
         if (!f) f = std::make_unique<Field>(*this, 0, c, true);
         fields_.push_back(std::move(f));
     }
+    fieldIndex_.clear();
     for (int i = 0; i < int(fields_.size()); ++i) {
         fields_[i]->index_ = i;
         applyFieldSetup(*fields_[i]);
@@ -363,6 +365,7 @@ void Dataset::startCursor() {
                 fields_.push_back(std::make_unique<Field>(*this, 0, c, false));
             dataFieldCount_ = int(fields_.size());
             for (auto& f : calc) fields_.push_back(std::move(f));
+            fieldIndex_.clear();
             for (int i = 0; i < int(fields_.size()); ++i) {
                 fields_[i]->index_ = i;
                 applyFieldSetup(*fields_[i]);
@@ -713,9 +716,14 @@ Value Dataset::valueAt(int row, int fieldIndex) {
 }
 
 Field* Dataset::findField(const QString& name) const {
-    for (const auto& f : fields_)
-        if (f->name().compare(name, Qt::CaseInsensitive) == 0) return f.get();
-    return nullptr;
+    // Handlers look fields up by name on every assignment: keep an index.
+    if (fieldIndex_.isEmpty() && !fields_.empty()) {
+        for (const auto& f : fields_) {
+            const QString key = f->name().toUpper();
+            if (!fieldIndex_.contains(key)) fieldIndex_.insert(key, f.get());  // the first of a name wins
+        }
+    }
+    return fieldIndex_.value(name.toUpper(), nullptr);
 }
 
 Field& Dataset::fieldByName(const QString& name) const {

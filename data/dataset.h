@@ -16,6 +16,7 @@
 // same order as the classic dataset events; field change handlers run on
 // every assignment, also when a handler assigns another field.
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -311,6 +312,7 @@ private:
         std::function<void(Field&)> onChange;
         QString displayFormat;
     };
-    std::map<QString, FieldSetup> fieldSetup_;  // upper-cased names
+    std::map<QString, FieldSetup> fieldSetup_;   // upper-cased names
+    mutable QHash<QString, Field*> fieldIndex_;  // upper-cased name -> field
     void applyFieldSetup(Field& f);
 };
