@@ -1021,9 +1021,11 @@ void Tf_touchcash2::applyStyle(double k) {
         QFont figures = base;
         figures.setPixelSize(qRound(13 * k));
         const QFontMetrics fm(figures);
-        tttt->setColumnWidth(2, fm.horizontalAdvance(QStringLiteral("-000.25")) + 8);
-        tttt->setColumnWidth(3, fm.horizontalAdvance(QStringLiteral("100.5")) + 8);
-        tttt->setColumnWidth(4, fm.horizontalAdvance(QStringLiteral("000,000.00")) + 10);
+        // Figures take only the room they need: on a small screen the
+        // description is what the cashier must be able to read.
+        tttt->setColumnWidth(2, fm.horizontalAdvance(QStringLiteral("-00.25")) + 6);
+        tttt->setColumnWidth(3, fm.horizontalAdvance(QStringLiteral("100")) + 6);
+        tttt->setColumnWidth(4, fm.horizontalAdvance(QStringLiteral("000,000.00")) + 6);
     }
     plabel->setFixedHeight(qRound(34 * k));
     ltotal->setMinimumHeight(qRound(50 * k));

@@ -1,6 +1,8 @@
 #include "sale/touchcash_launch.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
@@ -33,6 +35,10 @@ bool showTouchCashScreen(Tposmodule& m, QWidget* parent, bool multiPrice) {
         s.refreshNow();
     };
     w.btnprint->hide();
+    // Fill the screen also where no window manager maximises windows (a
+    // till often runs without one).
+    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        w.setGeometry(screen->availableGeometry());
     w.setWindowState(w.windowState() | Qt::WindowMaximized);
     return w.exec() == QDialog::Accepted;
 }
