@@ -38,8 +38,7 @@ private slots:
     void ringUpTenderAndClose() {
         TillTestFolder till;
         // The shipped templates stand beside the program; here, in the till's folder.
-        for (const QString& f : QDir(TILL_SOURCE_DIR "/templates").entryList({"*.fr3", "*.jpg"}, QDir::Files))
-            QVERIFY(QFile::copy(TILL_SOURCE_DIR "/templates/" + f, till.file(f)));
+        QVERIFY(till.installTemplates());
         QString account;
         {
             db::SqliteConnection sub(till.file("sub.db"));

@@ -75,3 +75,12 @@ void TillTestFolder::storePassword(const QString& user, const QString& password)
     local.exec(QStringLiteral("update user_ set pass = ? where username = ?"),
                {db::Value(password), db::Value(user)});
 }
+
+bool TillTestFolder::installTemplates() const {
+    const QDir shipped(QStringLiteral(TILL_SOURCE_DIR "/templates"));
+    bool ok = true;
+    for (const QString& f :
+         shipped.entryList({QStringLiteral("*.fr3"), QStringLiteral("*.jpg")}, QDir::Files))
+        ok = QFile::copy(shipped.filePath(f), dir_.filePath(f)) && ok;
+    return ok;
+}

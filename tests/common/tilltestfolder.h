@@ -14,6 +14,9 @@ public:
     // Stores `password` for `user` in the till's local user table as it
     // stands (a shifted password too).
     void storePassword(const QString& user, const QString& password) const;
+    // Puts the shipped report templates and pictures in the till's folder,
+    // where the program finds them first. False when one could not be copied.
+    bool installTemplates() const;
 
 private:
     QTemporaryDir dir_;

@@ -45,10 +45,7 @@ struct SaleTill {
     explicit SaleTill(const QString& password = QStringLiteral("1234"),
                       const std::function<void(const QString& folder)>& prepare = {}) {
         // The shipped templates and pictures, as beside the program.
-        for (const QString& f :
-             QDir(QStringLiteral(TILL_SOURCE_DIR "/templates"))
-                 .entryList({QStringLiteral("*.fr3"), QStringLiteral("*.jpg")}, QDir::Files))
-            QFile::copy(QStringLiteral(TILL_SOURCE_DIR "/templates/") + f, folder.file(f));
+        folder.installTemplates();
         if (prepare) prepare(folder.path());
         dlg.ok(QStringLiteral("keypad"), password);
         m = std::make_unique<Tposmodule>();

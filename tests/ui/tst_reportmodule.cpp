@@ -47,8 +47,7 @@ struct Till {
     bool ready = false;
 
     Till() {
-        for (const QString& f : QDir(TILL_SOURCE_DIR "/templates").entryList({"*.fr3", "*.jpg"}, QDir::Files))
-            QFile::copy(TILL_SOURCE_DIR "/templates/" + f, folder.file(f));
+        folder.installTemplates();
         dlg.ok("keypad", "1234");
         ready = m.DataModuleCreate() == Tposmodule::StartResult::Ready;
         if (!ready) return;
