@@ -535,6 +535,10 @@ void Tf_touchcash2::buildLayout() {
     // measure every line again after every change of the bill.
     for (int c = 2; c <= 4; ++c) tttt->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
     tttt->horizontalHeader()->setHighlightSections(false);
+    // The list takes the width of its column, never more: the description
+    // gives way to the figures.
+    tttt->horizontalHeader()->setMinimumSectionSize(24);
+    tttt->setSizePolicy(QSizePolicy::Ignored, tttt->sizePolicy().verticalPolicy());
     tttt->setSelectionBehavior(QAbstractItemView::SelectRows);
     tttt->setSelectionMode(QAbstractItemView::SingleSelection);
     tttt->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -1007,7 +1011,7 @@ void Tf_touchcash2::applyStyle(double k) {
             "QStatusBar QLabel { color: #d8dde3; padding: 0 8px; }"
             "QScrollArea { border: none; background: transparent; }"
             "QListView#s { background: #f3f5f8; border: none; border-radius: 4px; }")
-            .arg(px(14), px(14), px(20), px(26), px(13), px(12), px(12), px(20)));
+            .arg(px(14), px(13), px(20), px(26), px(13), px(12), px(12), px(20)));
     DBCtrlGrid1->setFixedHeight(qRound(48 * k));
     for (QPushButton* b : DBNavigator2->findChildren<QPushButton*>())
         b->setFixedSize(qRound(56 * k), qRound(48 * k));
