@@ -1,5 +1,8 @@
 #include "ui/p_pasdlg.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -169,6 +172,8 @@ Tf_passdlg::Tf_passdlg(QWidget* parent)
     for (QPushButton* b : digitButtons) b->setProperty("translate", false);
     platform::translator().add(this);
 
+    // Cover the screen also where no window manager maximises windows.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
