@@ -27,28 +27,6 @@ namespace {
 // "Close Invoice" with a cash text that is not a number: neither OK nor Cancel.
 constexpr int kNotClosed = 2;
 
-// The clearing key carries a picture: a back key with a cross.
-QIcon clearIcon() {
-    QPixmap pix(48, 34);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.moveTo(2, 17);
-    shape.lineTo(14, 3);
-    shape.lineTo(46, 3);
-    shape.lineTo(46, 31);
-    shape.lineTo(14, 31);
-    shape.closeSubpath();
-    p.setPen(QPen(QColor(120, 20, 20), 2));
-    p.setBrush(QColor(205, 55, 50));
-    p.drawPath(shape);
-    p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(23, 10, 37, 24);
-    p.drawLine(37, 10, 23, 24);
-    return QIcon(pix);
-}
-
 const char* kStyle = R"(
 Tf_helpdesk { background: #e9eef5; }
 QFrame#frame { background: #e9eef5; border: 2px solid #3d5a80; }
@@ -125,7 +103,7 @@ Tf_helpdesk::Tf_helpdesk(Tposmodule& module, QWidget* parent)
         if (text.isEmpty()) {
             clearKey = k;
             k->setObjectName(QStringLiteral("clearKey"));
-            k->setIcon(clearIcon());
+            k->setIcon(ui::clearKeyIcon(QSize(48, 34)));
             k->setIconSize(QSize(48, 34));
             k->setAccessibleName(QStringLiteral("Clear"));
             connect(k, &QPushButton::clicked, this, &Tf_helpdesk::ClearClick);

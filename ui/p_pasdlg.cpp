@@ -25,28 +25,6 @@ namespace {
 
 constexpr QSize kKey{120, 88};  // a key a finger hits without looking twice
 
-// The clear key carries a picture, not a caption: a back key with a cross.
-QIcon clearIcon() {
-    QPixmap pix(56, 40);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.moveTo(2, 20);
-    shape.lineTo(16, 3);
-    shape.lineTo(53, 3);
-    shape.lineTo(53, 37);
-    shape.lineTo(16, 37);
-    shape.closeSubpath();
-    p.setPen(QPen(QColor(120, 20, 20), 2));
-    p.setBrush(QColor(200, 50, 50));
-    p.drawPath(shape);
-    p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(26, 12, 42, 28);
-    p.drawLine(42, 12, 26, 28);
-    return QIcon(pix);
-}
-
 const char* kStyle = R"(
 QFrame#Panel1 { background: rgba(18, 32, 58, 230); border: 2px solid #7fa7d8; border-radius: 18px; }
 QLabel#Label1 { color: white; }
@@ -119,7 +97,7 @@ Tf_passdlg::Tf_passdlg(QWidget* parent)
         digitButtons << b;
     }
     ButtonClear = key(QString(), QStringLiteral("ButtonClear"), Panel1);
-    ButtonClear->setIcon(clearIcon());
+    ButtonClear->setIcon(ui::clearKeyIcon(QSize(56, 40)));
     ButtonClear->setIconSize(QSize(56, 40));
     ButtonClear->setAccessibleName(QStringLiteral("Clear"));
     connect(ButtonClear, &QPushButton::clicked, this, &Tf_passdlg::ButtonClearClick);

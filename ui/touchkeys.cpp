@@ -1,5 +1,7 @@
 #include "ui/touchkeys.h"
 
+#include <QPainterPath>
+
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -188,6 +190,29 @@ CardEntry cardEntry(QWidget* parent) {
     e.hidden->hide();
     e.pad = new EntryPad(e.number, false, parent, false);
     return e;
+}
+
+QIcon clearKeyIcon(QSize size) {
+    const qreal w = size.width(), h = size.height();
+    QPixmap pix(size);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.moveTo(2, h / 2);
+    shape.lineTo(w * 0.29, 3);
+    shape.lineTo(w - 3, 3);
+    shape.lineTo(w - 3, h - 3);
+    shape.lineTo(w * 0.29, h - 3);
+    shape.closeSubpath();
+    p.setPen(QPen(QColor(120, 20, 20), 2));
+    p.setBrush(QColor(205, 55, 50));
+    p.drawPath(shape);
+    p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+    const qreal left = w * 0.47, right = w * 0.76, top = h * 0.3, bottom = h * 0.7;
+    p.drawLine(QPointF(left, top), QPointF(right, bottom));
+    p.drawLine(QPointF(right, top), QPointF(left, bottom));
+    return QIcon(pix);
 }
 
 }  // namespace ui

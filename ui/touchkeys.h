@@ -3,6 +3,7 @@
 // edit, shared by the keypads and the small entry dialogs.
 
 #include <QFont>
+#include <QIcon>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSize>
@@ -29,6 +30,10 @@ Qt::WindowFlags dialogFlags(bool caption, bool border, bool onTop);
 // The style sheet that draws the frame of a dialog without a caption bar
 // (the dialog's objectName picks it out from its children).
 QString dialogFrameStyle(const QString& objectName);
+
+// The picture of a clearing key: a red back key with a white cross, drawn at
+// `size` pixels.
+QIcon clearKeyIcon(QSize size);
 
 // A member-card picture for the card entry dialogs.
 QPixmap cardPicture(const QColor& colour, const QString& mark);
