@@ -25,6 +25,21 @@ void setDialogs(Dialogs* d) {
     current = d ? d : &noDialogs;
 }
 
+bool show(const Outcome& outcome, const QString& caption) {
+    switch (outcome.kind()) {
+    case Outcome::Kind::Done:
+        return true;
+    case Outcome::Kind::Refused:
+        dialogs().message(outcome.message(), Icon::Warning, caption);
+        return false;
+    case Outcome::Kind::Failed:
+        qWarning().noquote() << outcome.message() << outcome.error();
+        dialogs().message(outcome.text(), Icon::Error, caption);
+        return false;
+    }
+    return false;
+}
+
 void Dialogs::message(const QString& text, Icon icon, const QString& caption) {
     Question q;
     q.kind = QStringLiteral("message");

@@ -9,6 +9,8 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "platform/outcome.h"
+
 namespace ui {
 
 enum class Icon { Information, Warning, Error, Question };
@@ -43,6 +45,11 @@ public:
     std::optional<QString> password(const QString& prompt, const QString& caption = {});
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value = {});
 };
+
+// Shows an outcome that is not done: a refusal as a warning with its
+// message, a failure as an error with what failed and, below it, the error
+// (also logged at warning level). Gives outcome.ok().
+bool show(const Outcome& outcome, const QString& caption = {});
 
 // The installed answerer. Without one, questions are answered "cancel" and
 // messages go to the log, so a headless run never blocks.

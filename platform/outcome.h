@@ -1,0 +1,82 @@
+#pragma once
+// The till's error policy, in one place.
+//
+// An operation that the cashier starts returns an Outcome:
+//   - done:    it happened;
+//   - refused: it did not happen because a rule says no (no right, a figure
+//              that cannot be held, a text longer than its column, a bill
+//              held by another till); message() is what the cashier reads;
+//   - failed:  it did not happen because something broke (the database, a
+//              printer, a file); message() names what failed and error()
+//              carries the underlying error.
+//
+// The rules that go with it:
+//   - a window shows every outcome that is not done (ui::show in
+//     platform/dialogs.h): the system's own message where there is one,
+//     otherwise a clear sentence naming what failed;
+//   - a write that fails is rolled back before the failure is returned, so
+//     nothing half-written stays;
+//   - failures are logged with qWarning (or above); nothing is logged with
+//     qDebug alone;
+//   - no catch block is empty; `catch (...)` stands only at the edge of the
+//     event loop, where the error is shown.
+
+#include <QString>
+#include <QtGlobal>
+#include <exception>
+#include <type_traits>
+#include <utility>
+
+class Outcome {
+public:
+    enum class Kind { Done, Refused, Failed };
+
+    Outcome() = default;  // done
+    static Outcome done() { return {}; }
+    static Outcome refused(QString message) { return Outcome(Kind::Refused, std::move(message), {}); }
+    // `what` says what failed, as the cashier reads it ("The bill could not
+    // be saved."); `error` is the underlying error text.
+    static Outcome failed(QString what, QString error) {
+        return Outcome(Kind::Failed, std::move(what), std::move(error));
+    }
+    static Outcome failed(QString what, const std::exception& e) {
+        return failed(std::move(what), QString::fromUtf8(e.what()));
+    }
+
+    Kind kind() const { return kind_; }
+    bool ok() const { return kind_ == Kind::Done; }
+    bool isRefused() const { return kind_ == Kind::Refused; }
+    bool isFailed() const { return kind_ == Kind::Failed; }
+    explicit operator bool() const { return ok(); }
+
+    const QString& message() const { return message_; }
+    const QString& error() const { return error_; }
+    // The message and, for a failure, the error on a second line.
+    QString text() const { return error_.isEmpty() ? message_ : message_ + QLatin1Char('\n') + error_; }
+
+private:
+    Outcome(Kind k, QString message, QString error)
+        : kind_(k), message_(std::move(message)), error_(std::move(error)) {}
+
+    Kind kind_ = Kind::Done;
+    QString message_;
+    QString error_;
+};
+
+// Runs `f` and turns an exception it throws into a failure described by
+// `what` (logged at warning level). `f` returns an Outcome or nothing.
+template <typename F>
+Outcome attempt(const QString& what, F&& f) {
+    try {
+        if constexpr (std::is_void_v<decltype(f())>) {
+            f();
+            return Outcome::done();
+        } else {
+            return f();
+        }
+    } catch (const std::exception& e) {
+        Outcome o = Outcome::failed(what, e);
+        qWarning("%s: %s", qPrintable(what), e.what());
+        return o;
+    }
+}
