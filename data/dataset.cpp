@@ -809,7 +809,14 @@ void Dataset::beginInsert(bool atEnd) {
             if (df && mf) editBuffer_->values[df->index()] = coerce(mf->value(), df->info_);
         }
     }
-    fire(onNewRecord);
+    // A new record whose defaults cannot be set (its number could not be
+    // taken) is not begun at all: nothing may be saved without them.
+    try {
+        fire(onNewRecord);
+    } catch (...) {
+        if (isEditing()) cancel();
+        throw;
+    }
     modified_ = false;
     if (editBuffer_) runCalc(*editBuffer_);
     fire(afterInsert);

@@ -3,8 +3,10 @@
 #include <QDate>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTime>
 
 #include "data/db/fbconnection.h"
@@ -23,6 +25,9 @@ using db::Value;
 Tposmodule* posmodule = nullptr;
 
 namespace {
+
+// How long a new bill waits for its number while another till takes one.
+constexpr int kNumberingWaitMs = 3000;
 
 const QString kStartFailure = QStringLiteral("Execute Upgrade to 2018 && Database maintenance");
 
@@ -273,7 +278,18 @@ Value Tposmodule::runProcedure(const QString& name, bool readsOnly) {
 }
 
 int Tposmodule::GETNEXTC() {
-    return int(runProcedure(QStringLiteral("GETNEXTC"), false).toInt());
+    // The bill counter is one row: while another till takes its number the
+    // row is locked, so try again for a short while before giving up.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            return int(runProcedure(QStringLiteral("GETNEXTC"), false).toInt());
+        } catch (const db::Error& e) {
+            if (!e.isLockConflict() || waited.elapsed() >= kNumberingWaitMs) throw;
+        }
+        QThread::msleep(20);
+    }
 }
 int Tposmodule::GETITEMS() {
     return int(runProcedure(QStringLiteral("GETITEMS"), true).toInt());

@@ -6,6 +6,7 @@
 // not fit raises MoneyOverflow instead of wrapping.
 
 #include <QString>
+#include <optional>
 #include <cstdint>
 #include <stdexcept>
 
@@ -50,6 +51,9 @@ public:
     static Money parse(const QString& text);
     // As parse(), but gives `fallback` instead of throwing.
     static Money parseOr(const QString& text, Money fallback = Money());
+    // As parse(), but gives nothing for a text that is no number or does
+    // not fit.
+    static std::optional<Money> tryParse(const QString& text);
 
     constexpr int64_t raw() const { return raw_; }
     double toDouble() const;  // for display maths only, never for storage

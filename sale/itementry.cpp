@@ -8,6 +8,7 @@
 #include "data/p_posmodule.h"
 #include "data/users.h"
 #include "platform/dialogs.h"
+#include "sale/bill.h"
 #include "sale/sounds.h"
 #include "sale/touchsession.h"
 #include "ui/pickers.h"
@@ -17,20 +18,6 @@ using db::Value;
 namespace sale {
 
 namespace {
-
-QString textAt(const Dataset& d, const QString& column) {
-    const Field* f = d.findField(column);
-    return f ? f->asString() : QString();
-}
-
-Money moneyAt(const Dataset& d, const QString& column) {
-    const Field* f = d.findField(column);
-    return f ? f->asMoney() : Money();
-}
-
-Field& F(Dataset& d, const char* name) {
-    return d.fieldByName(QString::fromLatin1(name));
-}
 
 const Money kOne = Money::fromInt(1);
 
@@ -55,15 +42,15 @@ Money barcodeTablePrice(const Dataset& bars, bool special, int level, EntryOptio
         case EntryOptions::BarcodePrice::LevelBox:
             return bars.fieldByName(column).asMoney();  // a missing column is an error
         case EntryOptions::BarcodePrice::CashInvoice:
-            if (special) return moneyAt(bars, QStringLiteral("PRICE2"));
-            return bars.findField(column) && level > 0 ? moneyAt(bars, column)
-                                                       : moneyAt(bars, QStringLiteral("PRICE1"));
+            if (special) return moneyOf(bars, QStringLiteral("PRICE2"));
+            return bars.findField(column) && level > 0 ? moneyOf(bars, column)
+                                                       : moneyOf(bars, QStringLiteral("PRICE1"));
         case EntryOptions::BarcodePrice::Touch:
             break;
     }
-    if (special) return moneyAt(bars, QStringLiteral("PRICE2"));
-    return bars.findField(column) && level > 0 ? moneyAt(bars, column)
-                                               : moneyAt(bars, QStringLiteral("PRICE"));
+    if (special) return moneyOf(bars, QStringLiteral("PRICE2"));
+    return bars.findField(column) && level > 0 ? moneyOf(bars, column)
+                                               : moneyOf(bars, QStringLiteral("PRICE"));
 }
 
 // The level price with the level box's fall-back: a price of 0 gives POSPRICE1.
@@ -72,21 +59,40 @@ Money levelPriceOrPos(const StockItem& item, LevelRule rule, int level) {
     return p.isZero() ? item.posprice1 : p;
 }
 
+// What every line of an item takes from it, before its price and quantity.
+LineDraft itemDraft(const StockItem& item, bool pointsClass) {
+    LineDraft d;
+    d.item = item.item;
+    d.description = item.descr1;
+    d.station = item.myprn;
+    d.discount = item.salesdisc;
+    d.vat = item.vat;
+    d.stockQty = item.qty;
+    d.costUs = item.costus;
+    d.costLc = item.costlc;
+    d.zeroFraction = true;
+    d.pointsClass = pointsClass ? pointsYesNo(item) : item.yesno;
+    if (pointsClass) d.debitUs = item.volume;
+    return d;
+}
+
 void reopenItemInfo(Tposmodule& m) {
     try {
         m.qitinfo->close();
         m.qitinfo->setConnection(&m.local(QStringLiteral("itinfo.db")));
         m.qitinfo->open();
     } catch (const std::exception& e) {
-        qDebug() << "item information:" << e.what();
+        // Only the item's information panel misses it: the line stands.
+        qWarning() << "item information:" << e.what();
     }
 }
 
-void openItem(Tposmodule& m, const QString& code) {
-    Dataset& stock = *m.stock;
-    stock.close();
-    stock.setParam(QStringLiteral("myitem"), code);
-    stock.open();
+// Opens `query` for `code` in its parameter; true when it found a row.
+bool lookUp(Dataset& query, const QString& param, const QString& code) {
+    query.close();
+    query.setParam(param, code);
+    query.open();
+    return !query.isEmpty();
 }
 
 // The one add-on line a card tap may add: the add-on chooser on the item's
@@ -106,38 +112,23 @@ void addOnLine(TouchSession& s, const QString& item) {
             const ui::Answer a = ui::dialogs().ask(q);
             if (a.accepted && formula.isActive() && !formula.isEmpty()) {
                 if (a.index >= 0 && a.index < formula.recordCount()) formula.setRecNo(a.index + 1);
-                openItem(m, textAt(formula, QStringLiteral("ITEM")));
-                if (!m.stock->isEmpty()) {
+                if (lookUp(*m.stock, QStringLiteral("myitem"), textOf(formula, QStringLiteral("ITEM")))) {
                     const StockItem addOn = StockItem::read(*m.stock);
-                    Dataset& line = *m.items;
-                    line.append();
-                    F(line, "ITEM").setValue(addOn.item);
-                    copyDayHeader(m, line);
-                    F(line, "DISCOUNT").setValue(addOn.salesdisc);
-                    F(line, "VAT").setValue(addOn.vat);
-                    F(line, "DESCR").setValue(addOn.descr1);
-                    F(line, "STQTY").setValue(addOn.qty);
-                    F(line, "MYPRN").setValue(addOn.myprn);
-                    F(line, "PACK").setValue(kOne);
-                    F(line, "QTY").setValue(kOne);
-                    F(line, "FRAC").setValue(Money());
-                    F(line, "PRICE").setValue(Money());
-                    F(line, "COSTUS").setValue(addOn.costus);
-                    F(line, "COSTLC").setValue(addOn.costlc);
-                    F(line, "YESNO").setValue(addOn.yesno);
-                    F(line, "BARCODE").setValue(addOn.item);
+                    LineDraft draft = itemDraft(addOn, false);
+                    draft.barcode = addOn.item;
+                    draft.pointsClass = addOn.yesno;
+                    BillLine line = appendLine(m, draft);
+                    line.setQty(kOne);
+                    line.setPrice(Money());
                     line.post();
                 }
             }
         }
     } catch (const std::exception& e) {
-        qDebug() << "add-on line:" << e.what();
-        if (m.items->isEditing()) m.items->cancel();
+        rollBack(*m.items);
+        ui::show(Outcome::failed(QStringLiteral("The add-on could not be added to the bill."), e));
     }
-    try {
-        formula.close();
-    } catch (const std::exception&) {
-    }
+    closeQuietly(formula);
 }
 
 }  // namespace
@@ -147,27 +138,27 @@ void addOnLine(TouchSession& s, const QString& item) {
 
 StockItem StockItem::read(const Dataset& d) {
     StockItem it;
-    it.item = textAt(d, QStringLiteral("ITEM"));
-    it.descr1 = textAt(d, QStringLiteral("DESCR1"));
-    it.category = textAt(d, QStringLiteral("CATEGORY"));
-    it.myprn = textAt(d, QStringLiteral("MYPRN"));
-    it.sunit = textAt(d, QStringLiteral("SUNIT"));
-    it.yesno = textAt(d, QStringLiteral("YESNO"));
-    it.vat = moneyAt(d, QStringLiteral("VAT"));
-    it.volume = moneyAt(d, QStringLiteral("VOLUME"));
-    it.qty = moneyAt(d, QStringLiteral("QTY"));
-    it.costus = moneyAt(d, QStringLiteral("COSTUS"));
-    it.costlc = moneyAt(d, QStringLiteral("COSTLC"));
-    it.salesdisc = moneyAt(d, QStringLiteral("SALESDISC"));
-    it.disc2 = moneyAt(d, QStringLiteral("DISC2"));
-    it.posprice1 = moneyAt(d, QStringLiteral("POSPRICE1"));
-    it.pricec = moneyAt(d, QStringLiteral("PRICEC"));
-    it.pricee = moneyAt(d, QStringLiteral("PRICEE"));
-    it.pricef = moneyAt(d, QStringLiteral("PRICEF"));
+    it.item = textOf(d, QStringLiteral("ITEM"));
+    it.descr1 = textOf(d, QStringLiteral("DESCR1"));
+    it.category = textOf(d, QStringLiteral("CATEGORY"));
+    it.myprn = textOf(d, QStringLiteral("MYPRN"));
+    it.sunit = textOf(d, QStringLiteral("SUNIT"));
+    it.yesno = textOf(d, QStringLiteral("YESNO"));
+    it.vat = moneyOf(d, QStringLiteral("VAT"));
+    it.volume = moneyOf(d, QStringLiteral("VOLUME"));
+    it.qty = moneyOf(d, QStringLiteral("QTY"));
+    it.costus = moneyOf(d, QStringLiteral("COSTUS"));
+    it.costlc = moneyOf(d, QStringLiteral("COSTLC"));
+    it.salesdisc = moneyOf(d, QStringLiteral("SALESDISC"));
+    it.disc2 = moneyOf(d, QStringLiteral("DISC2"));
+    it.posprice1 = moneyOf(d, QStringLiteral("POSPRICE1"));
+    it.pricec = moneyOf(d, QStringLiteral("PRICEC"));
+    it.pricee = moneyOf(d, QStringLiteral("PRICEE"));
+    it.pricef = moneyOf(d, QStringLiteral("PRICEF"));
     for (int n = 0; n < 4; ++n) {
-        it.barcode[n] = textAt(d, QStringLiteral("BARCODE%1").arg(n + 1));
-        it.pack[n] = moneyAt(d, QStringLiteral("PACK%1").arg(n + 1));
-        it.price[n] = moneyAt(d, QStringLiteral("PRICE%1").arg(n + 1));
+        it.barcode[n] = textOf(d, QStringLiteral("BARCODE%1").arg(n + 1));
+        it.pack[n] = moneyOf(d, QStringLiteral("PACK%1").arg(n + 1));
+        it.price[n] = moneyOf(d, QStringLiteral("PRICE%1").arg(n + 1));
     }
     return it;
 }
@@ -219,13 +210,11 @@ std::optional<ScaleLabel> readScaleLabel(const QString& text, const ScaleSetting
     l.code = text.left(n);
     QString value = text.mid(n);
     if (s.checkDigit) value.chop(1);
-    try {
-        Money w = Money::parse(value);
-        if (s.fractionPrice) w = w / Money::fromInt(100);
-        if (s.myMizane == 1 && weightInKilograms) w = w / Money::fromInt(1000);
+    // A value that is no number leaves the label unreadable.
+    if (std::optional<Money> w = Money::tryParse(value)) {
+        if (s.fractionPrice) *w = *w / Money::fromInt(100);
+        if (s.myMizane == 1 && weightInKilograms) *w = *w / Money::fromInt(1000);
         l.value = w;
-    } catch (const std::exception&) {
-        // Not a number: the label is unreadable.
     }
     return l;
 }
@@ -239,13 +228,8 @@ std::optional<Money> scaleQuantity(Money value, int myMizane, const QString& sun
 }
 
 std::optional<Money> readPendingQuantity(const QString& text, std::optional<Money> limit) {
-    Money v;
-    try {
-        v = Money::parse(text);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    if (limit && v > *limit) v = kOne;
+    std::optional<Money> v = Money::tryParse(text);
+    if (v && limit && *v > *limit) v = kOne;
     return v;
 }
 
@@ -294,17 +278,6 @@ EntryOptions EntryOptions::tableBill() {
 // ---------------------------------------------------------------------------
 // The entry
 
-void copyDayHeader(Tposmodule& m, Dataset& line) {
-    Dataset& header = *m.invoice;
-    if (!header.isActive()) header.open();
-    for (const char* column : {"MID", "SITE", "FDATE", "SID", "CONTACT", "SALESMAN"}) {
-        const QString name = QString::fromLatin1(column);
-        // The day header calls its number ID; the line keeps it in MID.
-        const QString from = name == QLatin1String("MID") ? QStringLiteral("ID") : name;
-        if (const Field* f = header.findField(from)) line[name].setValue(f->value());
-    }
-}
-
 bool minusQuantityAllowed(TouchSession& s, const QString& text) {
     if (s.m.setting(QStringLiteral("MINUSQTY")) != QLatin1String("YES")) return true;
     if (text.size() <= 1 || !text.startsWith(u'-')) return true;
@@ -315,7 +288,7 @@ bool minusQuantityAllowed(TouchSession& s, const QString& text) {
         Dataset& users = s.screenUsers();
         return users::checkRight(users, typed.value_or(QString()), s.entry.minusRight);
     } catch (const std::exception& e) {
-        qWarning() << "minus quantity password:" << e.what();
+        ui::show(Outcome::failed(QStringLiteral("The password could not be checked."), e));
         return false;
     }
 }
@@ -364,14 +337,14 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
         }
 
         // 5. An external company's code.
+        // A code longer than the columns it is looked up in matches nothing;
+        // it never reaches the database.
+        const bool fits = code.size() <= kCodeWidth;
         Dataset& ext = *m.qextcomp;
-        ext.close();
-        ext.setParam(QStringLiteral("mycode"), code);
-        ext.open();
-        if (!ext.isEmpty()) {
+        if (fits && lookUp(ext, QStringLiteral("mycode"), code)) {
             try {
                 Money price = labelValue.value_or(Money());
-                if (textAt(ext, QStringLiteral("MYTYPE")) == QLatin1String("ITEM")) {
+                if (textOf(ext, QStringLiteral("MYTYPE")) == QLatin1String("ITEM")) {
                     ui::Question q;
                     q.kind = QStringLiteral("mycompany");
                     const ui::Answer a = ui::dialogs().ask(q);
@@ -384,26 +357,23 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
                     }
                     price = Money::parseOr(a.text);
                 }
-                const QString company = textAt(ext, QStringLiteral("COMPANY"));
-                Dataset& bill = *m.CURRFAC;
-                line.append();
-                copyDayHeader(m, line);
-                F(line, "VAT").setValue(Money());
-                F(line, "CONTACT").setValue(bill[QStringLiteral("CONTACT")].value());
-                F(line, "SID").setValue(bill[QStringLiteral("SID")].value());
-                F(line, "DESCR").setValue(company);
-                F(line, "STQTY").setValue(Money());
-                F(line, "ITEM").setValue(code);
-                F(line, "PACK").setValue(kOne);
-                F(line, "EXTYESNO").setValue(1);
-                F(line, "BARCODE").setValue(code);
-                F(line, "QTY").setValue(kOne);
-                F(line, "PRICE").setValue(price);
+                Bill bill(*m.CURRFAC);
+                LineDraft draft;
+                draft.item = code;
+                draft.barcode = code;
+                draft.description = textOf(ext, QStringLiteral("COMPANY"));
+                draft.contact = bill.contactValue();
+                draft.account = bill.account();
+                draft.externalCompany = true;
+                BillLine line = appendLine(m, draft);
+                line.setQty(kOne);
+                line.setPrice(price);
                 line.post();
                 r.outcome = EntryOutcome::ExternalCompany;
                 r.clearField = true;
             } catch (const std::exception& e) {
-                qDebug() << "external company line:" << e.what();
+                rollBack(line);
+                ui::show(Outcome::failed(QStringLiteral("The line could not be added to the bill."), e));
                 r.outcome = EntryOutcome::Failed;
             }
             if (o.externalCompanyRunsTotals) s.totals();
@@ -414,20 +384,15 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
         bool barcodeHit = false;
         Money barcodePack, barcodePrice;
         Dataset& bars = *m.barcodes;
-        bars.close();
-        bars.setParam(QStringLiteral("myitem"), code);
-        bars.open();
-        if (!bars.isEmpty()) {
-            code = textAt(bars, QStringLiteral("ITEM"));
-            barcodePack = moneyAt(bars, QStringLiteral("PACK"));
+        if (fits && lookUp(bars, QStringLiteral("myitem"), code)) {
+            code = textOf(bars, QStringLiteral("ITEM"));
+            barcodePack = moneyOf(bars, QStringLiteral("PACK"));
             barcodePrice = barcodeTablePrice(bars, s.specialPrice, s.level(), o.barcodePrice);
             barcodeHit = true;
         }
 
         // 7. The item, by its code or one of its four barcodes.
-        openItem(m, code);
-
-        if (m.stock->isEmpty()) {
+        if (!fits || !lookUp(*m.stock, QStringLiteral("myitem"), code)) {
             // 8. Nothing found.
             if (labelValue || barcodeHit || code.size() > o.notFoundLongerThan) {
                 // A long code, or a scale label or extra barcode whose item is
@@ -447,81 +412,64 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
             const StockItem item = StockItem::read(*m.stock);
             say(kItemExist, kGreen, false);
             sound(sounds::kRecycle);
-            Dataset& bill = *m.CURRFAC;
-            line.append();
-            copyDayHeader(m, line);
-            const Money billDiscount = bill[QStringLiteral("SDISC")].asMoney();
-            if (!billDiscount.isZero())
-                F(line, "DISCOUNT").setValue(billDiscount);
+            Bill bill(*m.CURRFAC);
+            LineDraft draft = itemDraft(item, o.pointsClass);
+            draft.zeroFraction = false;
+            draft.barcode = code;
+            draft.contact = bill.contactValue();
+            draft.account = bill.account();
+            if (!o.pointsClass) draft.debitUs.reset();
+            if (o.pointsClass) draft.category = categoryNumber(item.category);
+            if (!bill.cardDiscount().isZero())
+                draft.discount = bill.cardDiscount();
             else if (m.settingInt(QStringLiteral("DISCOUNTTYPE")) == 2)
-                F(line, "DISCOUNT").setValue(item.disc2);
-            else
-                F(line, "DISCOUNT").setValue(item.salesdisc);
-            F(line, "VAT").setValue(item.vat);
-            if (o.pointsClass) {
-                F(line, "DEBITUS").setValue(item.volume);
-                if (const auto c = categoryNumber(item.category)) F(line, "CATREGORYID").setValue(*c);
-            }
-            F(line, "CONTACT").setValue(bill[QStringLiteral("CONTACT")].value());
-            F(line, "SID").setValue(bill[QStringLiteral("SID")].value());
-            F(line, "MYPRN").setValue(item.myprn);
-            F(line, "DESCR").setValue(item.descr1);
-            F(line, "STQTY").setValue(item.qty);
-            F(line, "ITEM").setValue(item.item);
-            F(line, "PACK").setValue(kOne);
-            F(line, "COSTUS").setValue(item.costus);
-            F(line, "COSTLC").setValue(item.costlc);
-            F(line, "YESNO").setValue(o.pointsClass ? pointsYesNo(item) : item.yesno);
-            F(line, "BARCODE").setValue(code);
-            F(line, "QTY").setValue(kOne);
+                draft.discount = item.disc2;
+            BillLine line = appendLine(m, draft);
+            line.setQty(kOne);
 
-            Field& price = F(line, "PRICE");
             const int level = s.level();
             if (o.codeLevel == LevelRule::Box)
-                price.setValue(levelPriceOrPos(item, o.codeLevel, level));
+                line.setPrice(levelPriceOrPos(item, o.codeLevel, level));
             else if (const auto p = levelPrice(item, o.codeLevel, level))
-                price.setValue(*p);
+                line.setPrice(*p);
             for (int n = 0; n < 4; ++n) {
                 if (code != item.barcode[n]) continue;
-                F(line, "QTY").setValue(kOne);
-                F(line, "PACK").setValue(item.pack[n]);
-                price.setValue(item.price[n]);
+                line.setQty(kOne);
+                line.setPack(item.pack[n]);
+                line.setPrice(item.price[n]);
                 break;
             }
-            if (o.zeroPriceFallsBack && price.asMoney().isZero()) price.setValue(item.posprice1);
+            if (o.zeroPriceFallsBack && line.price().isZero()) line.setPrice(item.posprice1);
             if (barcodeHit) {
-                F(line, "QTY").setValue(kOne);
-                F(line, "PACK").setValue(barcodePack);
-                price.setValue(barcodePrice);
-                if (price.asMoney().isZero())
-                    price.setValue(o.codeLevel == LevelRule::Box ? levelPriceOrPos(item, o.codeLevel, level)
-                                                                 : item.posprice1);
-                if (s.specialPrice)
-                    price.setValue(specialPrice(item, F(line, "PACK").asMoney(), price.asMoney()));
+                line.setQty(kOne);
+                line.setPack(barcodePack);
+                line.setPrice(barcodePrice);
+                if (line.price().isZero())
+                    line.setPrice(o.codeLevel == LevelRule::Box ? levelPriceOrPos(item, o.codeLevel, level)
+                                                                : item.posprice1);
+                if (s.specialPrice) line.setPrice(specialPrice(item, line.pack(), line.price()));
             }
-            F(line, "MYPRN").setValue(item.myprn);
             if (labelValue) {
-                const auto q = scaleQuantity(*labelValue, scale.myMizane, item.sunit, price.asMoney(),
-                                             o.scaleQtyByMyMizane);
-                if (q) F(line, "QTY").setValue(*q);
+                const auto q =
+                    scaleQuantity(*labelValue, scale.myMizane, item.sunit, line.price(), o.scaleQtyByMyMizane);
+                if (q) line.setQty(*q);
             }
             if (!s.PendingQuantity.isZero()) {
-                F(line, "QTY")
-                    .setValue(
-                        applyPendingQuantity(F(line, "QTY").asMoney(), s.PendingQuantity, o.pendingLimit));
+                line.setQty(applyPendingQuantity(line.qty(), s.PendingQuantity, o.pendingLimit));
                 s.PendingQuantity = Money();
             }
             r.outcome = EntryOutcome::Line;
-            if (price.asMoney().isZero()) {
+            if (line.price().isZero()) {
                 say(kPriceIsZero, kRed, true);
                 sound(sounds::kRingin);
                 r.zeroPrice = true;
             }
         }
     } catch (const std::exception& e) {
-        // The entry stops here; a line already appended keeps what it got
-        // and the totals post it.
-        qWarning() << "item entry:" << e.what();
+        // The entry stops here, and a line it had begun goes: half a line
+        // is never saved.
+        rollBack(line);
+        ui::show(Outcome::failed(QStringLiteral("The item could not be added to the bill."), e));
         r.outcome = EntryOutcome::Failed;
         s.totals();
         return r;
@@ -547,68 +495,46 @@ CardOutcome addCardLine(TouchSession& s, Dataset& cards) {
     const StockItem card = StockItem::read(cards);
     const int level = s.level();
     const bool special = o.cardSpecialPrice && s.specialPrice;
-    Dataset& line = *m.items;
+    Dataset& lines = *m.items;
     try {
-        // A line of the item at quantity 1.
-        line.append();
-        copyDayHeader(m, line);
-        F(line, "DISCOUNT").setValue(card.salesdisc);
-        F(line, "VAT").setValue(card.vat);
-        if (o.pointsClass) F(line, "DEBITUS").setValue(card.volume);
-        F(line, "DESCR").setValue(card.descr1);
-        F(line, "STQTY").setValue(card.qty);
-        F(line, "MYPRN").setValue(card.myprn);
-        F(line, "ITEM").setValue(card.item);
-        if (const auto c = categoryNumber(card.category)) F(line, "CATREGORYID").setValue(*c);
-
-        // 2. The price of the level; "SP" takes the special price.
-        Field& price = F(line, "PRICE");
-        F(line, "PACK").setValue(kOne);
+        // A line of the item at quantity 1, at the price of the level; "SP"
+        // takes the special price.
+        LineDraft draft = itemDraft(card, o.pointsClass);
+        draft.barcode = card.item;
+        draft.category = categoryNumber(card.category);
+        BillLine line = appendLine(m, draft);
         if (o.cardLevel == LevelRule::Box)
-            price.setValue(levelPriceOrPos(card, o.cardLevel, level));
+            line.setPrice(levelPriceOrPos(card, o.cardLevel, level));
         else if (const auto p = levelPrice(card, o.cardLevel, level))
-            price.setValue(*p);
-        if (special && !card.pricee.isZero()) price.setValue(card.pricee);
-        F(line, "QTY").setValue(kOne);
+            line.setPrice(*p);
+        if (special && !card.pricee.isZero()) line.setPrice(card.pricee);
+        line.setQty(kOne);
 
-        // 3. The pack, when the item is sold in packs too.
+        // The pack, when the item is sold in packs too.
         if (!card.barcode[0].isEmpty()) {
-            try {
-                ui::Question q;
-                q.kind = QStringLiteral("selbar");
-                q.caption = QStringLiteral("Select Barcode");
-                q.extra.insert(QStringLiteral("dataset"), QVariant::fromValue<QObject*>(&cards));
-                q.extra.insert(QStringLiteral("hideBlank"), o.pickerHidesBlankPacks);
-                const int choice = ui::pickPack(q);
-                F(line, "QTY").setValue(kOne);
-                if (choice >= 1 && choice <= 4) {
-                    F(line, "PACK").setValue(card.pack[choice - 1]);
-                    price.setValue(card.price[choice - 1]);
-                } else {
-                    F(line, "PACK").setValue(kOne);
-                    price.setValue(o.cardLevel == LevelRule::Box ? levelPriceOrPos(card, o.cardLevel, level)
-                                                                 : card.posprice1);
-                }
-                if (special) price.setValue(specialPrice(card, F(line, "PACK").asMoney(), price.asMoney()));
-            } catch (const std::exception& e) {
-                qDebug() << "pack choice:" << e.what();
+            ui::Question q;
+            q.kind = QStringLiteral("selbar");
+            q.caption = QStringLiteral("Select Barcode");
+            q.extra.insert(QStringLiteral("dataset"), QVariant::fromValue<QObject*>(&cards));
+            q.extra.insert(QStringLiteral("hideBlank"), o.pickerHidesBlankPacks);
+            const int choice = ui::pickPack(q);
+            line.setQty(kOne);
+            if (choice >= 1 && choice <= 4) {
+                line.setPack(card.pack[choice - 1]);
+                line.setPrice(card.price[choice - 1]);
+            } else {
+                line.setPack(kOne);
+                line.setPrice(o.cardLevel == LevelRule::Box ? levelPriceOrPos(card, o.cardLevel, level)
+                                                            : card.posprice1);
             }
+            if (special) line.setPrice(specialPrice(card, line.pack(), line.price()));
         }
-
-        F(line, "FRAC").setValue(Money());
-        F(line, "COSTUS").setValue(card.costus);
-        F(line, "COSTLC").setValue(card.costlc);
-        F(line, "YESNO").setValue(o.pointsClass ? pointsYesNo(card) : card.yesno);
-        F(line, "BARCODE").setValue(card.item);
-        F(line, "QTY").setValue(kOne);
+        // The quantity once more, last: loose goods take their price from it.
+        line.setQty(kOne);
         line.post();
     } catch (const std::exception& e) {
-        qWarning() << "card tap:" << e.what();
-        try {
-            if (line.isEditing()) line.cancel();
-        } catch (const std::exception&) {
-        }
-        ui::dialogs().message(QString::fromStdString(e.what()), ui::Icon::Error);
+        rollBack(lines);
+        ui::show(Outcome::failed(QStringLiteral("The item could not be added to the bill."), e));
         return CardOutcome::Failed;
     }
 

@@ -192,8 +192,5 @@ enum class CardOutcome { Refused, Added, Failed };
 // printed bill.
 CardOutcome addCardLine(TouchSession& s, Dataset& cards);
 
-// Copies the day header's MID, SITE, FDATE, SID, CONTACT and SALESMAN into
-// the line being inserted.
-void copyDayHeader(Tposmodule& m, Dataset& line);
 
 }  // namespace sale

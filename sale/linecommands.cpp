@@ -10,6 +10,7 @@
 #include "data/users.h"
 #include "platform/dialogs.h"
 #include "platform/report/report.h"
+#include "sale/bill.h"
 #include "sale/itementry.h"
 #include "sale/touchsession.h"
 #include "ui/p_mychef.h"
@@ -26,6 +27,14 @@ const Money kHundred = Money::fromInt(100);
 
 Field& F(Dataset& d, const char* name) {
     return d.fieldByName(QString::fromLatin1(name));
+}
+
+// A command that failed: what it had begun is undone and the cashier is
+// told what failed.
+void commandFailed(TouchSession& s, const QString& what, const std::exception& e) {
+    rollBack(*s.m.items);
+    rollBack(*s.m.CURRFAC);
+    ui::show(Outcome::failed(what, e));
 }
 
 // The right `column` of the logged-in user (the row of the data module's
@@ -91,7 +100,7 @@ bool quantityKey(TouchSession& s, int n) {
     try {
         return setCurrentQuantity(s, Money::fromInt(n));
     } catch (const std::exception& e) {
-        qWarning() << "quantity key:" << e.what();
+        commandFailed(s, QStringLiteral("The quantity could not be changed."), e);
         return false;
     }
 }
@@ -116,7 +125,7 @@ bool quantityDialog(TouchSession& s) {
             }
         }
     } catch (const std::exception& e) {
-        qWarning() << "quantity keypad:" << e.what();
+        commandFailed(s, QStringLiteral("The quantity could not be changed."), e);
     }
     s.totals();
     return changed;
@@ -136,7 +145,7 @@ bool gramKey(TouchSession& s, const QString& caption) {
     try {
         return setCurrentQuantity(s, *qty);
     } catch (const std::exception& e) {
-        qWarning() << "gram key:" << e.what();
+        commandFailed(s, QStringLiteral("The quantity could not be changed."), e);
         return false;
     }
 }
@@ -162,7 +171,7 @@ bool deleteLine(TouchSession& s) {
             }
         }
     } catch (const std::exception& e) {
-        qWarning() << "delete line:" << e.what();
+        commandFailed(s, QStringLiteral("The line could not be deleted."), e);
     }
     s.totals();
     return deleted;
@@ -180,27 +189,21 @@ bool voidLine(TouchSession& s) {
 
         // The reversing line is the voided line with its quantity negated:
         // re-pricing the item now could refund another amount than was sold.
-        std::vector<std::pair<QString, Value>> copied;
-        for (const char* column : {"ITEM", "DESCR", "MYPRN", "COSTUS", "COSTLC", "YESNO", "DEBITUS",
-                                   "CATREGORYID", "BARCODE", "STQTY", "EXTYESNO"})
-            copied.emplace_back(QString::fromLatin1(column), F(line, column).value());
+        const BillLine voided(line);
+        const LineDraft draft = voided.draft();
+        const Money frac = voided.fraction(), pack = voided.pack(), discount = voided.discount(),
+                    vat = voided.vat(), price = voided.price();
+        BillLine reversing = appendLine(m, draft);
+        reversing.setQty(-qty);
         // Set after the quantity, so that nothing re-prices the line.
-        std::vector<std::pair<QString, Value>> amounts;
-        for (const char* column : {"FRAC", "PACK", "DISCOUNT", "VAT", "PRICE"})
-            amounts.emplace_back(QString::fromLatin1(column), F(line, column).value());
-
-        line.append();
-        copyDayHeader(m, line);
-        for (const auto& [column, value] : copied) line[column].setValue(value);
-        F(line, "QTY").setValue(-qty);
-        for (const auto& [column, value] : amounts) line[column].setValue(value);
+        reversing.setFraction(frac);
+        reversing.setPack(pack);
+        reversing.setDiscount(discount);
+        reversing.setVat(vat);
+        reversing.setPrice(price);
         line.post();
     } catch (const std::exception& e) {
-        qWarning() << "void:" << e.what();
-        try {
-            if (line.isEditing()) line.cancel();
-        } catch (const std::exception&) {
-        }
+        commandFailed(s, QStringLiteral("The line could not be voided."), e);
         s.totals();
         return false;
     }
@@ -215,14 +218,14 @@ bool deleteLastTransaction(TouchSession& s) {
         if (!users::checkRight(s.screenUsers(), typed.value_or(QString()), QStringLiteral("posdelete")))
             return false;
     } catch (const std::exception& e) {
-        qWarning() << "delete the last transaction:" << e.what();
+        commandFailed(s, QStringLiteral("The line could not be deleted."), e);
         return false;
     }
     Dataset& line = *s.m.items;
     try {
         line.remove();
     } catch (const std::exception& e) {
-        qDebug() << "delete the last transaction:" << e.what();
+        commandFailed(s, QStringLiteral("The line could not be deleted."), e);
     }
     s.totals();
     try {
@@ -306,11 +309,7 @@ bool discountAll(TouchSession& s) {
             }
         }
     } catch (const std::exception& e) {
-        qWarning() << "discount:" << e.what();
-        try {
-            if (m.items->isEditing()) m.items->cancel();
-        } catch (const std::exception&) {
-        }
+        commandFailed(s, QStringLiteral("The discount could not be given."), e);
     }
     s.totals();
     return changed;
@@ -332,7 +331,7 @@ bool percentDiscount(TouchSession& s) {
         F(line, "DISCOUNT").setValue(*v);
         line.post();
     } catch (const std::exception& e) {
-        qWarning() << "line discount:" << e.what();
+        commandFailed(s, QStringLiteral("The discount could not be given."), e);
         return false;
     }
     s.totals();
@@ -354,7 +353,7 @@ bool lineNotes(TouchSession& s) {
         F(line, "DEBITLC").setValue(Money());
         line.post();
     } catch (const std::exception& e) {
-        qWarning() << "notes:" << e.what();
+        commandFailed(s, QStringLiteral("The note could not be saved."), e);
     }
     return a.accepted;
 }
@@ -392,7 +391,7 @@ bool freeByPoint(TouchSession& s) {
         F(line, "DISCOUNT").setValue(kHundred);
         line.post();
     } catch (const std::exception& e) {
-        qWarning() << "free by point:" << e.what();
+        commandFailed(s, QStringLiteral("The points were written, but the line could not be freed."), e);
     }
     s.totals();
     return true;
@@ -425,7 +424,7 @@ bool salesMan(TouchSession& s) {
             line.next();
         }
     } catch (const std::exception& e) {
-        qWarning() << "sales man:" << e.what();
+        commandFailed(s, QStringLiteral("The sales person could not be saved."), e);
     }
     return chosen;
 }
@@ -440,7 +439,7 @@ QString dineInTakeAway(TouchSession& s) {
         bill.post();
         return bill[QStringLiteral("TABLENO")].asString();
     } catch (const std::exception& e) {
-        qWarning() << "dine in / take away:" << e.what();
+        commandFailed(s, QStringLiteral("The bill could not be saved."), e);
         return QString();
     }
 }
@@ -455,11 +454,7 @@ bool newBill(TouchSession& s) {
         bill.post();
         return true;
     } catch (const std::exception& e) {
-        qWarning() << "new bill:" << e.what();
-        try {
-            if (bill.isEditing()) bill.cancel();
-        } catch (const std::exception&) {
-        }
+        commandFailed(s, QStringLiteral("A new bill could not be started."), e);
         return false;
     }
 }
@@ -477,7 +472,7 @@ bool changePrice(TouchSession& s) {
         F(line, "PRICE").setValue(*v);
         line.post();
     } catch (const std::exception& e) {
-        qWarning() << "price change:" << e.what();
+        commandFailed(s, QStringLiteral("The price could not be changed."), e);
         return false;
     }
     s.totals();
@@ -497,7 +492,7 @@ void excludeVat(TouchSession& s) {
             line.next();
         }
     } catch (const std::exception& e) {
-        qWarning() << "exclude VAT:" << e.what();
+        commandFailed(s, QStringLiteral("The VAT could not be removed."), e);
     }
     s.totals();
 }

@@ -8,8 +8,9 @@
 
 namespace sale {
 
-TouchSession::TouchSession(Tposmodule& module, Money& pendingQuantity, Money& customerPointBalance)
-    : m(module), PendingQuantity(pendingQuantity), CustomerPointBalance(customerPointBalance) {}
+TouchSession::TouchSession(Tposmodule& module, Money& pendingQuantity, Money& customerPointBalance,
+                           BillKind kind)
+    : BillSession(module, kind), PendingQuantity(pendingQuantity), CustomerPointBalance(customerPointBalance) {}
 
 TouchSession::~TouchSession() = default;
 
@@ -26,7 +27,7 @@ void TouchSession::pendingChanged() {
 }
 
 TouchTotals TouchSession::totals() {
-    const TouchTotals t = RzDBGrid1Exit(m, totalsOptions);
+    const TouchTotals t = sumBill(totalsOptions);
     if (onTotals) onTotals(t);
     return t;
 }
@@ -40,30 +41,6 @@ Dataset& TouchSession::screenUsers() {
     users_->setConnection(&m.local(QStringLiteral("USER_.db")));
     users_->open();
     return *users_;
-}
-
-namespace {
-
-QString billText(const Tposmodule& m, const char* column) {
-    const Dataset& bill = *m.CURRFAC;
-    if (!bill.isActive()) return QString();
-    const Field* f = bill.findField(QString::fromLatin1(column));
-    return f ? f->asString() : QString();
-}
-
-}  // namespace
-
-bool TouchSession::hasLines() const {
-    Dataset& lines = *m.items;
-    return lines.isActive() && !lines.isEmpty();
-}
-
-bool TouchSession::printed() const {
-    return billText(m, "PRN") == QLatin1String("True");
-}
-
-bool TouchSession::paid() const {
-    return billText(m, "PAID") == QLatin1String("True");
 }
 
 int TouchSession::level() const {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "data/money.h"
+#include "sale/billsession.h"
 #include "sale/itementry.h"
 #include "sale/touchtotals.h"
 
@@ -25,14 +26,12 @@ inline constexpr int kRed = 255;
 inline constexpr int kSilver = 12632256;
 inline constexpr int kLabelColour = 16770764;  // the message label's resting colour
 
-class TouchSession {
+class TouchSession : public BillSession {
 public:
-    TouchSession(Tposmodule& module, Money& pendingQuantity, Money& customerPointBalance);
-    ~TouchSession();
-    TouchSession(const TouchSession&) = delete;
-    TouchSession& operator=(const TouchSession&) = delete;
+    TouchSession(Tposmodule& module, Money& pendingQuantity, Money& customerPointBalance,
+                 BillKind kind = BillKind::TakeAway);
+    ~TouchSession() override;
 
-    Tposmodule& m;
     Money& PendingQuantity;       // 0 = none
     Money& CustomerPointBalance;  // of the customer chosen on the screen
     bool specialPrice = false;    // the "SP" box is ticked
@@ -58,10 +57,6 @@ public:
     // the file as it is now.
     Dataset& screenUsers();
 
-    // The bill has lines / is printed (PRN "True") / is paid (PAID "True").
-    bool hasLines() const;
-    bool printed() const;
-    bool paid() const;
     // The price level of the settings (PRICE); a screen with a level box
     // replaces it.
     std::function<int()> priceLevel;

@@ -4,6 +4,8 @@
 
 #include "data/dataset.h"
 #include "data/p_posmodule.h"
+#include "platform/dialogs.h"
+#include "sale/bill.h"
 
 namespace sale {
 
@@ -57,54 +59,49 @@ std::vector<TouchLine> readLines(Dataset& lines) {
 TouchTotals RzDBGrid1Exit(Tposmodule& m, const TotalsOptions& options) {
     TouchTotals t;
     Dataset& lines = *m.items;
-    Dataset& bill = *m.CURRFAC;
+    Dataset& bills = *m.CURRFAC;
     db::Value currentLine;
     try {
         if (lines.isActive() && lines.isEditing()) lines.post();
-        if (lines.isActive() && !lines.isEmpty()) currentLine = lines[QStringLiteral("ID")].value();
+        if (lines.isActive() && !lines.isEmpty()) currentLine = BillLine(lines).id();
         t.sums = sumLines(readLines(lines));
-        if (!bill.isActive() || (bill.isEmpty() && !bill.isEditing())) {
+        Bill bill(bills);
+        if (!bill.exists()) {
             t.ok = true;
             return t;
         }
         const bool ttc = m.setting(QStringLiteral("VATTYPE")) == QLatin1String("TTC");
-        t.bill = billTotals(t.sums, ttc, bill[QStringLiteral("DISCOUNT")].asMoney());
+        t.bill = billTotals(t.sums, ttc, bill.discount());
 
-        struct Column {
-            const char* name;
-            Money value;
-        };
-        std::vector<Column> columns = {{"VAT", t.bill.vat}, {"SUBTOTAL", t.bill.subtotal}};
+        Bill::Totals columns{t.bill.vat, t.bill.subtotal, t.bill.total, std::nullopt, std::nullopt};
         if (options.pointsAndQuantity) {
-            columns.push_back({"QTY", t.bill.qty});
-            columns.push_back({"TOTALPOINT", t.bill.totalPoint});
+            columns.pointsQty = t.bill.qty;
+            columns.pointsTotal = t.bill.totalPoint;
         }
-        columns.push_back({"TOTAL", t.bill.total});
-
         // Posting the bill re-reads the bills and the lines: skip it when
         // nothing would change and the bill is not being edited anyway.
-        bool changed = bill.isEditing();
-        for (const Column& c : columns) {
-            const Field& f = bill[QString::fromLatin1(c.name)];
-            if (f.isNull() || f.asMoney() != c.value) changed = true;
-        }
-        if (changed) {
+        if (bill.isEditing() || bill.differsFrom(columns)) {
             bill.edit();
-            for (const Column& c : columns) bill[QString::fromLatin1(c.name)].setValue(c.value);
+            bill.setTotals(columns);
             bill.post();
         }
         t.ok = true;
     } catch (const std::exception& e) {
-        qDebug() << "touch totals:" << e.what();
+        // A line or a bill that cannot be saved (a figure too large to be
+        // held) is not kept half-changed: its edit is undone, and the
+        // cashier is told.
+        rollBack(lines);
+        rollBack(bills);
+        ui::show(Outcome::failed(QStringLiteral("The bill's totals could not be saved."), e));
     }
     // The bill's post reloads its lines: come back to the line the cashier
     // was working on, so that the next key acts on it.
     try {
         if (!currentLine.isNull() && lines.isActive() && !lines.isEmpty() && !lines.isEditing() &&
-            lines[QStringLiteral("ID")].value() != currentLine)
+            BillLine(lines).id() != currentLine)
             lines.locate(QStringLiteral("ID"), currentLine);
     } catch (const std::exception& e) {
-        qDebug() << "touch totals, current line:" << e.what();
+        qWarning() << "totals: the current line could not be found again:" << e.what();
     }
     return t;
 }

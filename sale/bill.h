@@ -1,0 +1,194 @@
+#pragma once
+// Typed access to the current bill and its lines.
+//
+// The data module keeps the bills (CURRFAC) and their lines (ITEMS) as
+// datasets; the sale code reads and writes them only through these views,
+// so the column names and the flag texts they hold are written here once.
+// A view is a thin handle on a dataset: it holds no copy of the row, and a
+// setter assigns the field at once (so the lines' arithmetic runs on every
+// change of a quantity, pack, price, discount or VAT, as it must).
+
+#include <QString>
+#include <QTime>
+#include <optional>
+
+#include "data/db/value.h"
+#include "data/money.h"
+
+class Dataset;
+class Field;
+class Tposmodule;
+
+namespace sale {
+
+// Flag texts of PRN and PAID.
+inline const QString kTrue = QStringLiteral("True");
+inline const QString kFalse = QStringLiteral("False");
+// A line held back for a booked table (its PRN).
+inline const QString kBook = QStringLiteral("BOOK");
+
+// What a bill's IACTIVE says about it.
+namespace billstate {
+inline const QString kCash = QStringLiteral("C");         // an open cash bill of the touch and cash screens
+inline const QString kClosed = QStringLiteral("False");   // closed, or never opened
+inline const QString kDelivery = QStringLiteral("D");     // an open delivery bill
+}  // namespace billstate
+
+// TABLENO of a bill that is no table's.
+inline const QString kTakeAway = QStringLiteral("Take Away");
+inline const QString kDineIn = QStringLiteral("Dine In");
+
+// The width of the columns a typed code is looked up in (ITEM, BARCODE,
+// BARCODE1-4, EXTCOMP.CODE).
+inline constexpr int kCodeWidth = 20;
+
+// A column of the current row of a query that may not have it (a copy of
+// STOCK with fewer columns): empty text or 0 when it is missing.
+QString textOf(const Dataset& d, const QString& column);
+Money moneyOf(const Dataset& d, const QString& column);
+
+// Undoes an unfinished insert or edit of `d` on the way out of a failed
+// operation; a failure to undo it is logged, never thrown over the first.
+void rollBack(Dataset& d);
+// Closes a query used for a look-up; a failure is logged.
+void closeQuietly(Dataset& d);
+
+// The bill the bills dataset stands on.
+class Bill {
+public:
+    explicit Bill(Dataset& bills) : d_(&bills) {}
+    Dataset& dataset() const { return *d_; }
+
+    // The dataset is open and stands on a bill (or one being inserted).
+    bool exists() const;
+
+    db::Value id() const;
+    QString state() const;  // IACTIVE
+    void setState(const QString& s);
+    QString tableNo() const;
+    void setTableNo(const QString& no);
+    bool printed() const;  // PRN "True"
+    void setPrinted(bool p);
+    bool paid() const;  // PAID "True"
+
+    Money total() const;
+    Money subtotal() const;
+    Money vat() const;
+    Money discount() const;      // DISCOUNT: an amount off the bill
+    Money cardDiscount() const;  // SDISC: the percentage every new line takes
+    void setCardDiscount(Money percent);
+    Money pointsQty() const;    // QTY
+    Money pointsTotal() const;  // TOTALPOINT
+
+    // The totals the lines sum to; true when a column changed.
+    struct Totals {
+        Money vat, subtotal, total;
+        std::optional<Money> pointsQty, pointsTotal;  // written only when set
+    };
+    bool differsFrom(const Totals& t) const;
+    void setTotals(const Totals& t);
+
+    Money cashIn() const;        // CASHIN, local currency
+    Money cashInSecond() const;  // CASHINUS, second currency
+    Money change() const;        // CASHOUT
+    void setTender(Money cashIn, Money change);
+    void setCashInSecond(Money cash);
+    Money secondRate() const;  // CURRVALLC
+
+    QString account() const;  // SID
+    void setAccount(const QString& sid);
+    int64_t contact() const;  // CONTACT
+    db::Value contactValue() const;
+    void setContact(int64_t id);
+    QString name() const;
+    void setName(const QString& name);
+    int64_t pointsMovement() const;  // ISTATE: the loyalty movement written for the bill
+    void setPointsMovement(int64_t id);
+    QString extraNote() const;
+    void setExtraNote(const QString& note);
+
+    bool isEditing() const;
+    void edit();  // when not already editing
+    void post();
+    void cancel();  // when editing
+
+private:
+    Field& f(const char* column) const;
+    Dataset* d_;
+};
+
+// The line the lines dataset stands on.
+class BillLine {
+public:
+    explicit BillLine(Dataset& lines) : d_(&lines) {}
+    Dataset& dataset() const { return *d_; }
+
+    db::Value id() const;
+    QString item() const;
+    void setItem(const QString& code);
+    QString description() const;  // DESCR
+    void setDescription(const QString& text);
+    QString barcode() const;
+    QString station() const;  // MYPRN: the kitchen station
+    void setStation(const QString& station);
+    QString pointsClass() const;  // YESNO
+    QString sent() const;         // PRN: "False", "True" (sent to the kitchen) or "BOOK"
+    bool printed() const { return sent() == kTrue; }
+
+    Money qty() const;
+    void setQty(Money q);
+    Money fraction() const;  // FRAC
+    void setFraction(Money f);
+    Money pack() const;
+    void setPack(Money p);
+    Money price() const;
+    void setPrice(Money p);
+    Money discount() const;
+    void setDiscount(Money percent);
+    Money vat() const;
+    void setVat(Money percent);
+    Money total() const;
+    Money vatAmount() const;
+    Money allQty() const;
+    Money debitUs() const;  // DEBITUS: the item's points class
+    void setDebitUs(Money v);
+    int64_t salesman() const;
+    void setSalesman(const db::Value& id);
+    void setAccount(const QString& sid);  // SID
+    QString extraNote() const;
+    void setExtraNote(const QString& note);
+    void setFromDayHeader(Tposmodule& m);  // MID, SITE, FDATE, SID, CONTACT, SALESMAN
+    // What a copy of the line takes from it (a reversing line): the item's
+    // columns, without price, pack, quantity, discount and VAT.
+    struct LineDraft draft() const;
+
+    bool isEditing() const;
+    void edit();
+    void post();
+    void cancel();
+
+private:
+    Field& f(const char* column) const;
+    Dataset* d_;
+};
+
+// What a new line takes from its item, before its price and quantity. The
+// fields are written in one order; the price, pack and quantity come after,
+// in the order each entry needs (a quantity change may reprice a line of
+// loose goods).
+struct LineDraft {
+    QString item, description, barcode, station, pointsClass;
+    std::optional<Money> discount;      // else the bill's SDISC, as every new line
+    Money vat, stockQty, costUs, costLc;
+    std::optional<Money> debitUs;       // the points class (touch cash lines)
+    std::optional<int> category;        // CATREGORYID
+    std::optional<db::Value> contact;   // CONTACT, from the bill
+    std::optional<db::Value> account;   // SID, from the bill
+    bool externalCompany = false;       // EXTYESNO 1
+    bool zeroFraction = false;          // FRAC 0
+};
+// Appends a line to the current bill and writes the draft into it, after
+// the day header's columns; the line's PACK is 1 and it stays in insert.
+BillLine appendLine(Tposmodule& m, const LineDraft& draft);
+
+}  // namespace sale

@@ -1,0 +1,83 @@
+#pragma once
+// The life of the bills of one kind, in one place: which bills the bills
+// query shows, the current bill chosen or started, its lines and totals,
+// and what happens to it when the screen leaves it or closes it.
+//
+// Every sale screen works through a session of its kind; the main window
+// only picks the screen. Nothing outside this layer rewrites the bills
+// query or starts a bill.
+
+#include <QString>
+
+#include "platform/outcome.h"
+#include "sale/bill.h"
+#include "sale/touchtotals.h"
+
+class Tposmodule;
+
+namespace sale {
+
+enum class BillKind {
+    Cash,      // the cash invoice: open cash bills ("C"), several waiting at once
+    TakeAway,  // the touch cash screen: open cash bills, a new one is a "Take Away"
+};
+
+class BillSession {
+public:
+    BillSession(Tposmodule& module, BillKind kind);
+    virtual ~BillSession() = default;
+    BillSession(const BillSession&) = delete;
+    BillSession& operator=(const BillSession&) = delete;
+
+    Tposmodule& m;
+    BillKind kind() const { return kind_; }
+
+    // The current bill and line (views on the data module's datasets).
+    Bill bill() const;
+    BillLine line() const;
+    // The bill has lines / is printed (PRN "True") / is paid (PAID "True").
+    bool hasLines() const;
+    bool printed() const;
+    bool paid() const;
+
+    // Narrows the bills query to the open bills of the kind and opens it
+    // with its lines.
+    void showBills();
+    // Closes the bills query and lets it show every bill again.
+    void releaseBills();
+
+    // A new bill of the kind, numbered, posted and current. A bill that
+    // cannot get its number is not begun.
+    Outcome startBill();
+    // The first open bill of the kind, else a new one.
+    Outcome openWaitingOrNew();
+    // After a bill closed: the open bills again, and a new one when none is
+    // left.
+    Outcome nextBill();
+    // "New": another bill beside the current one, when that one has lines.
+    Outcome newBesideCurrent();
+
+    // The screen is left. Pending edits are saved (a line that cannot be
+    // saved is dropped, and said so); an empty bill is removed when
+    // `dropEmpty`. Gives whether the bill has lines.
+    struct Left {
+        Outcome outcome;
+        bool hasLines = false;
+        db::Value billId;
+    };
+    Left leave(bool dropEmpty);
+    // The cash invoice's end of a showing: the bill leaves the open bills,
+    // and bills that were left without any line are deleted.
+    Outcome retire(const db::Value& billId);
+
+    // Posts the line being edited, then the bill being edited.
+    Outcome saveEdits();
+
+    // The totals routine on the current bill.
+    TouchTotals sumBill(const TotalsOptions& options = {});
+
+private:
+    BillKind kind_;
+};
+
+}  // namespace sale
