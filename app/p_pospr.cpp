@@ -30,6 +30,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/translator.h"
+#include "sale/saleloops.h"
 #include "sale/touchcash_launch.h"
 #include "ui/p_repmodule.h"
 #include "ui/touchkeyboard.h"
@@ -41,7 +42,6 @@ Tf_pospr* f_pospr = nullptr;
 namespace {
 
 const QString kNoPermission = QStringLiteral("You dont Have permission!!!");
-const QString kCashBills = QStringLiteral(" WHERE iactive='C'");
 const QString kMarquee = QStringLiteral(
     "F10 :Stock Refresh  F12 :Z-Close F1:Current Zed  F2:Printer On/Off  Ctrl+Alt+D : Design report");
 
@@ -232,135 +232,6 @@ void openReportDesigner(QWidget* parent) {
 void uploadTillContacts(Tposmodule&) {
     // The upload of the contacts entered at the till comes with the refresh
     // from the back office.
-}
-
-void runCashInvoiceLoop(Tposmodule& m, const std::function<void()>& showScreen) {
-    Dataset& bills = *m.CURRFAC;
-    Dataset& lines = *m.items;
-    bills.close();
-    bills.setSqlLine(1, kCashBills);
-    for (bool again = true; again;) {
-        // The bill for this showing: a waiting "C" bill, else a new one.
-        try {
-            m.CurrentContactId = 0;
-            bills.close();
-            bills.open();
-            lines.open();
-            if (bills.isEmpty()) {
-                bills.append();
-                bills[QStringLiteral("IACTIVE")].setValue(QStringLiteral("C"));
-                bills.post();
-            } else {
-                bills.first();
-            }
-        } catch (const std::exception& e) {
-            // Without a bill there is nothing to show: stop rather than spin.
-            qWarning() << "cash invoice: no bill:" << e.what();
-            break;
-        }
-        try {
-            showScreen();
-        } catch (const std::exception& e) {
-            qWarning() << "cash invoice:" << e.what();
-        }
-        Value id;
-        try {
-            if (bills.isEditing()) bills.post();
-            id = bills[QStringLiteral("ID")].value();
-            if (lines.isEditing()) {
-                try {
-                    lines.post();
-                } catch (const std::exception&) {
-                    lines.cancel();
-                }
-            }
-            if (lines.isEmpty()) {
-                again = false;
-                QThread::msleep(100);
-            }
-        } catch (const std::exception& e) {
-            qWarning() << "cash invoice: bill not saved:" << e.what();
-            try {
-                bills.cancel();
-            } catch (const std::exception&) {
-            }
-            // A bill that cannot be saved would come back at every showing.
-            again = false;
-        }
-        try {
-            lines.close();
-            bills.close();
-            if (!id.isNull())
-                m.pos().exec(QStringLiteral("update currfac set iactive='False' where id = ?"), {id});
-            m.pos().exec(QStringLiteral(
-                "DELETE FROM CURRFAC WHERE iactive='False'  and  ID NOT IN (SELECT CURRFAC FROM ITEMS)"));
-        } catch (const std::exception& e) {
-            qWarning() << "cash invoice: closing the bill:" << e.what();
-        }
-    }
-    bills.close();
-    bills.setSqlLine(1, QStringLiteral(" "));
-}
-
-void runTouchCash(Tposmodule& m, const std::function<bool(bool)>& showScreen) {
-    Dataset& bills = *m.CURRFAC;
-    Dataset& lines = *m.items;
-    const bool multiPrice = m.settingInt(QStringLiteral("MILTIPRICE")) != 0;
-    auto finish = [&] {
-        try {
-            lines.close();
-            bills.close();
-        } catch (const std::exception&) {
-        }
-        bills.setSqlLine(1, QStringLiteral(" "));
-    };
-    try {
-        bills.close();
-        bills.setSqlLine(1, kCashBills);
-        bills.open();
-        bills.append();
-        bills[QStringLiteral("TABLENO")].setValue(QStringLiteral("Take Away"));
-        bills[QStringLiteral("IACTIVE")].setValue(QStringLiteral("C"));
-        bills.post();
-        if (lines.isActive()) lines.close();
-        lines.setCachedUpdates(false);
-        lines.open();
-    } catch (const std::exception& e) {
-        qWarning() << "touch cash: no bill:" << e.what();
-        ui::dialogs().message(QStringLiteral("Error To Save!!!"), ui::Icon::Error);
-        finish();
-        return;
-    }
-    bool ok = false;
-    try {
-        ok = showScreen(multiPrice);
-    } catch (const std::exception& e) {
-        qWarning() << "touch cash:" << e.what();
-    }
-    if (ok) {
-        try {
-            if (bills.isEditing()) bills.post();
-            if (!multiPrice && lines.isEditing()) {
-                try {
-                    lines.post();
-                } catch (const std::exception&) {
-                    lines.cancel();
-                }
-            }
-            if (lines.isEmpty()) bills.remove();
-        } catch (const std::exception& e) {
-            qWarning() << "touch cash: bill not saved:" << e.what();
-            if (multiPrice) {
-                try {
-                    if (lines.isEditing()) lines.cancel();
-                    if (bills.isEditing()) bills.cancel();
-                } catch (const std::exception&) {
-                }
-            }
-            ui::dialogs().message(QStringLiteral("Error To Save!!!"), ui::Icon::Error);
-        }
-    }
-    finish();
 }
 
 void switchPrinter(Tposmodule& m) {
@@ -801,7 +672,7 @@ void Tf_pospr::btnbarClick() {
         pospr::notAvailable(QStringLiteral("Invoice"));
         return;
     }
-    pospr::runCashInvoiceLoop(posmodule_, showCashInvoice);
+    sale::runCashInvoiceLoop(posmodule_, showCashInvoice);
 }
 
 void Tf_pospr::btncashClick() {
@@ -809,7 +680,7 @@ void Tf_pospr::btncashClick() {
         pospr::notAvailable(QStringLiteral("Touch Cash"));
         return;
     }
-    pospr::runTouchCash(posmodule_, showTouchCash);
+    sale::runTouchCash(posmodule_, showTouchCash);
 }
 
 void Tf_pospr::BarCash1Click() {

@@ -24,18 +24,6 @@ namespace pospr {
 // A launcher shows when its setting reads yes (begins with T, t, Y or y).
 bool launcherVisible(const QString& setting);
 
-// The cash invoice loop: shows the cash invoice screen (`showScreen`) for one
-// "C" bill after the other, taking up a waiting "C" bill first, until a
-// showing ends with no lines on its bill. After each showing that bill is
-// closed ("False") and every closed bill without lines is deleted.
-void runCashInvoiceLoop(Tposmodule& m, const std::function<void()>& showScreen);
-
-// The touch cash sale: appends a "Take Away" bill in state "C" and shows the
-// touch screen (`showScreen(multiPrice)`, true when it ends with OK); then
-// saves the bill, or deletes it when it has no lines. A bill that cannot be
-// saved shows "Error To Save!!!".
-void runTouchCash(Tposmodule& m, const std::function<bool(bool multiPrice)>& showScreen);
-
 // "Printer On/Off": MYPRN "ON" becomes "OFF", anything else "ON"; written to
 // the database and the settings row reopened. Throws when it cannot be saved
 // (the change is then dropped).

@@ -101,32 +101,41 @@ Outcome BillSession::newBesideCurrent() {
     return startBill();
 }
 
-Outcome BillSession::saveEdits() {
+Outcome BillSession::saveLine() {
     Dataset& lines = *m.items;
-    Outcome o;
-    if (lines.isActive() && lines.isEditing()) {
-        o = attempt(QStringLiteral("The current line could not be saved; it was dropped."),
-                    [&] { lines.post(); });
-        if (!o) rollBack(lines);
-    }
-    Dataset& bills = *m.CURRFAC;
-    if (bills.isActive() && bills.isEditing()) {
-        Outcome b = attempt(kNotSaved, [&] { bills.post(); });
-        if (!b) {
-            rollBack(bills);
-            return b;
-        }
-    }
+    if (!lines.isActive() || !lines.isEditing()) return Outcome::done();
+    Outcome o = attempt(QStringLiteral("The current line could not be saved; it was dropped."),
+                        [&] { lines.post(); });
+    if (!o) rollBack(lines);
     return o;
+}
+
+Outcome BillSession::saveBill() {
+    Dataset& bills = *m.CURRFAC;
+    if (!bills.isActive() || !bills.isEditing()) return Outcome::done();
+    Outcome o = attempt(kNotSaved, [&] { bills.post(); });
+    if (!o) rollBack(bills);
+    return o;
+}
+
+Outcome BillSession::saveEdits() {
+    Outcome line = saveLine();
+    Outcome bill = saveBill();
+    return bill ? line : bill;
 }
 
 BillSession::Left BillSession::leave(bool dropEmpty) {
     Left left;
-    left.outcome = saveEdits();
+    const Outcome line = saveLine();
+    const Outcome bill = saveBill();
+    left.outcome = bill ? line : bill;
+    left.billSaved = bill.ok();
     Dataset& bills = *m.CURRFAC;
     if (!bills.isActive() || bills.isEmpty()) return left;
-    left.billId = bill().id();
+    left.billId = this->bill().id();
     left.hasLines = hasLines();
+    // A bill that could not be saved is left as it stands in the database.
+    if (!left.billSaved) return left;
     if (!left.hasLines && dropEmpty) {
         Outcome o = attempt(kNotSaved, [&] { bills.remove(); });
         if (!o) left.outcome = o;

@@ -62,6 +62,7 @@ public:
     // `dropEmpty`. Gives whether the bill has lines.
     struct Left {
         Outcome outcome;
+        bool billSaved = true;  // false: the bill's own edits were lost
         bool hasLines = false;
         db::Value billId;
     };
@@ -77,6 +78,8 @@ public:
     TouchTotals sumBill(const TotalsOptions& options = {});
 
 private:
+    Outcome saveLine();
+    Outcome saveBill();
     BillKind kind_;
 };
 

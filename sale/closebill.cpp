@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QTime>
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "data/dataset.h"
@@ -16,6 +18,8 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/report/report.h"
+#include "sale/bill.h"
+#include "sale/billsession.h"
 #include "sale/touchtotals.h"
 #include "ui/p_repmodule.h"
 #include "ui/pickers.h"
@@ -24,9 +28,6 @@ namespace sale {
 
 namespace {
 
-const QString kTrue = QStringLiteral("True");
-const QString kFalse = QStringLiteral("False");
-const QString kBook = QStringLiteral("BOOK");
 const QString kReceiptTemplate = QStringLiteral("touchinv.fr3");
 const QString kTicketTemplate = QStringLiteral("touchorder.fr3");
 const QString kTicketQuery = QStringLiteral("BDEtable1");
@@ -45,10 +46,6 @@ const QString kKitchenPending =
 const QString kNotSaved = QStringLiteral("Error To Save!!! %1");
 const QString kNotMarked = QStringLiteral("The tickets printed, but the lines could not be marked sent: %1");
 
-Field& F(Dataset& ds, const char* name) {
-    return ds[QString::fromLatin1(name)];
-}
-
 QString what(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
@@ -65,8 +62,8 @@ void postPendingLine(Dataset& lines) {
     try {
         lines.post();
     } catch (const std::exception& e) {
-        qWarning() << "closing, current line:" << e.what();
-        lines.cancel();
+        rollBack(lines);
+        ui::show(Outcome::failed(QStringLiteral("The current line could not be saved; it was dropped."), e));
     }
 }
 
@@ -83,9 +80,10 @@ void writeCachedLines(Dataset& lines) {
     lines.open();
 }
 
-void markPrinted(Dataset& bill) {
-    if (!bill.isEditing()) bill.edit();
-    F(bill, "PRN").setValue(kTrue);
+void markPrinted(Dataset& bills) {
+    Bill bill(bills);
+    bill.edit();
+    bill.setPrinted(true);
     bill.post();
 }
 
@@ -126,12 +124,12 @@ ReceiptStage runReceiptProgram(const QString& program, const QString& billId, co
 ReceiptStage printReceipt(Tposmodule& m, Trepmodule& rep, const QString& printer, const CloseOptions& o) {
     Dataset& bill = *m.CURRFAC;
     const QString program = platform::localFile(QStringLiteral("hash.exe"));
-    if (QFileInfo(program).isFile()) return runReceiptProgram(program, F(bill, "ID").asString(), o);
+    if (QFileInfo(program).isFile()) return runReceiptProgram(program, Bill(bill).id().toString(), o);
     ReceiptStage s;
     if (m.setting(QStringLiteral("MYPRN")) == QLatin1String("OFF")) return s;
     report::PrintRequest request(kReceiptTemplate);
     if (!printer.trimmed().isEmpty()) request.printer = printer;
-    request.withCopies(receiptCopies(F(bill, "SID").asString())).whenFileExists();
+    request.withCopies(receiptCopies(Bill(bill).account())).whenFileExists();
     const report::PrintOutcome out = rep.frxReport1.printTemplate(request);
     s.printed = out.printed();
     if (!s.printed) s.problems << kReceiptNotPrinted.arg(out.reason);
@@ -313,7 +311,7 @@ KitchenStage sendToKitchen(Tposmodule& m, Trepmodule& rep, const KitchenRules& r
     Dataset& lines = *m.items;
     std::vector<KitchenLine> all;
     try {
-        all = readKitchenLines(m, F(*m.CURRFAC, "ID").value());
+        all = readKitchenLines(m, Bill(*m.CURRFAC).id());
     } catch (const std::exception& e) {
         k.problems << kNotSaved.arg(what(e));
         k.pending = true;
@@ -358,21 +356,15 @@ KitchenStage sendToKitchen(Tposmodule& m, Trepmodule& rep, const KitchenRules& r
 
 // --- the bill ------------------------------------------------------------------------
 
-// The bills query again (the cash bills only, so a closed bill leaves the
-// strip) and a new "Take Away" bill when no cash bill is left.
-void nextBill(Tposmodule& m) {
-    Dataset& bill = *m.CURRFAC;
-    bill.close();
-    bill.open();
-    if (bill.isEmpty()) {
-        bill.append();
-        F(bill, "TABLENO").setValue(QStringLiteral("Take Away"));
-        F(bill, "IACTIVE").setValue(QStringLiteral("C"));
-        bill.post();
-    }
+// The next bill once the current one has gone; what went wrong, if anything.
+QStringList nextBill(BillSession& s) {
+    const Outcome o = s.nextBill();
+    if (o) return {};
+    return {kNotSaved.arg(o.error())};
 }
 
-CloseResult finish(Tposmodule& m, CloseResult r, const KitchenStage& k) {
+CloseResult finish(BillSession& s, CloseResult r, const KitchenStage& k) {
+    Tposmodule& m = s.m;
     Dataset& bill = *m.CURRFAC;
     Dataset& lines = *m.items;
     r.stationsPrinted = k.printed;
@@ -384,7 +376,7 @@ CloseResult finish(Tposmodule& m, CloseResult r, const KitchenStage& k) {
         if (!hasLines(lines)) {
             // Every line went while the bill was being closed: the bill goes too.
             bill.remove();
-            nextBill(m);
+            r.problems << nextBill(s);
             return told(r, CloseStatus::NoLines);
         }
     } catch (const std::exception& e) {
@@ -398,20 +390,17 @@ CloseResult finish(Tposmodule& m, CloseResult r, const KitchenStage& k) {
         return told(r, CloseStatus::KitchenPending);
     }
     try {
-        if (!bill.isEditing()) bill.edit();
-        F(bill, "PRN").setValue(kTrue);
-        F(bill, "IACTIVE").setValue(kFalse);
-        bill.post();
+        Bill closed(bill);
+        closed.edit();
+        closed.setPrinted(true);
+        closed.setState(billstate::kClosed);
+        closed.post();
     } catch (const std::exception& e) {
-        if (bill.isEditing()) bill.cancel();
+        rollBack(bill);
         r.problems << kNotSaved.arg(what(e));
         return told(r, CloseStatus::Failed);
     }
-    try {
-        nextBill(m);
-    } catch (const std::exception& e) {
-        r.problems << kNotSaved.arg(what(e));
-    }
+    r.problems << nextBill(s);
     return told(r, CloseStatus::Closed);
 }
 
@@ -420,7 +409,7 @@ bool kitchenScreen(Tposmodule& m) {
 }
 
 bool printedBill(Dataset& bill) {
-    return F(bill, "PRN").asString() == kTrue;
+    return Bill(bill).printed();
 }
 
 // The member card's account and discount on every line, each line's
@@ -430,29 +419,24 @@ void cardDiscountOnLines(Tposmodule& m, const QString& sid, Money discount) {
     const Money hundred = Money::fromInt(100);
     lines.first();
     while (!lines.eof()) {
-        lines.edit();
-        F(lines, "SID").setValue(sid);
-        try {
-            Field& d = F(lines, "DISCOUNT");
-            if (d.asMoney().isZero()) d.setValue(discount);
-            const QString item = F(lines, "ITEM").asString();
-            if (!d.asMoney().isZero() && !F(lines, "QTY").asMoney().isZero() &&
-                !F(lines, "PRICE").asMoney().isZero() && !F(lines, "DESCR").asString().isEmpty() &&
-                !item.isEmpty()) {
-                Dataset& cap = *m.MYSTOCK;
-                cap.close();
-                cap.setParam(QStringLiteral("myitem"), item);
-                cap.open();
-                if (!cap.isEmpty() && !cap[QStringLiteral("MAXDISC")].isNull() &&
-                    d.asMoney() > cap[QStringLiteral("MAXDISC")].asMoney())
-                    d.setValue(cap[QStringLiteral("MAXDISC")].asMoney());
-            }
-            // A discount above 100 % would pay the customer for the line.
-            if (d.asMoney() > hundred) d.setValue(hundred);
-        } catch (const std::exception& e) {
-            qWarning() << "card discount:" << e.what();
+        BillLine line(lines);
+        line.edit();
+        line.setAccount(sid);
+        if (line.discount().isZero()) line.setDiscount(discount);
+        const QString item = line.item();
+        if (!line.discount().isZero() && !line.qty().isZero() && !line.price().isZero() &&
+            !line.description().isEmpty() && !item.isEmpty()) {
+            Dataset& cap = *m.MYSTOCK;
+            cap.close();
+            cap.setParam(QStringLiteral("myitem"), item);
+            cap.open();
+            if (!cap.isEmpty() && !cap[QStringLiteral("MAXDISC")].isNull() &&
+                line.discount() > cap[QStringLiteral("MAXDISC")].asMoney())
+                line.setDiscount(cap[QStringLiteral("MAXDISC")].asMoney());
         }
-        lines.post();
+        // A discount above 100 % would pay the customer for the line.
+        if (line.discount() > hundred) line.setDiscount(hundred);
+        line.post();
         lines.next();
     }
 }
@@ -491,17 +475,18 @@ AccountChoice chooseAccount(Tposmodule& m, QString* error) {
         ui::Question q;
         q.kind = QStringLiteral("closetable");
         q.caption = QStringLiteral("Close Table Account");
-        q.extra.insert(QStringLiteral("sid"), F(bill, "SID").asString());
+        q.extra.insert(QStringLiteral("sid"), Bill(bill).account());
         const ui::Answer a = ui::dialogs().ask(q);
         if (!a.accepted || a.text.isEmpty()) return AccountChoice::Cancelled;
         sid = a.text;
     }
     try {
-        if (!bill.isEditing()) bill.edit();
-        F(bill, "SID").setValue(sid);
-        bill.post();
+        Bill charged(bill);
+        charged.edit();
+        charged.setAccount(sid);
+        charged.post();
     } catch (const std::exception& e) {
-        if (bill.isEditing()) bill.cancel();
+        rollBack(bill);
         if (error) *error = what(e);
         return AccountChoice::Failed;
     }
@@ -509,36 +494,49 @@ AccountChoice chooseAccount(Tposmodule& m, QString* error) {
 }
 
 QString awardPoints(Tposmodule& m) {
-    Dataset& bill = *m.CURRFAC;
+    Dataset& bills = *m.CURRFAC;
+    Bill bill(bills);
     try {
-        const int64_t contact = F(bill, "CONTACT").asInt();
-        if (contact == 0 || F(bill, "TOTAL").asMoney().isZero()) return QString();
-        const Money points = pointsEarned(F(bill, "QTY").asMoney(), F(bill, "TOTALPOINT").asMoney(),
+        const int64_t contact = bill.contact();
+        if (contact == 0 || bill.total().isZero()) return QString();
+        const Money points = pointsEarned(bill.pointsQty(), bill.pointsTotal(),
                                           m.settingMoney(QStringLiteral("POINTQTY")),
                                           m.settingMoney(QStringLiteral("POINTAMOUNT")));
         db::Connection& backOffice = m.server();
         // The movement's ID is taken first and kept on the bill, so that a
         // closing run again writes the same movement instead of a second one.
-        int64_t id = F(bill, "ISTATE").asInt();
+        int64_t id = bill.pointsMovement();
         if (id == 0) {
             id = backOffice.scalar(QStringLiteral("select gen_id(GENALL, 1) from rdb$database")).toInt();
-            if (!bill.isEditing()) bill.edit();
-            F(bill, "ISTATE").setValue(id);
+            bill.edit();
+            bill.setPointsMovement(id);
             bill.post();
         }
         backOffice.exec(
             QStringLiteral("update or insert into CONTACTDET (ID, MID, POINTIN, POINTOUT, DDATE, DTIME, "
                            "TOTAL, CURRFAC) values (?, ?, ?, ?, ?, ?, ?, ?) matching (ID)"),
             {db::Value(id), db::Value(contact), db::Value(points), db::Value(Money()), db::Value(m.today()),
-             db::Value(QTime::currentTime()), F(bill, "TOTALPOINT").value(), F(bill, "ID").value()});
+             db::Value(QTime::currentTime()), db::Value(bill.pointsTotal()), bill.id()});
     } catch (const std::exception& e) {
-        if (bill.isEditing()) bill.cancel();
+        rollBack(bills);
         return what(e);
     }
     return QString();
 }
 
-CloseResult cashAndPrint(Tposmodule& m, Trepmodule& rep, const CloseOptions& o) {
+namespace {
+
+// What a closing does before its receipt: the account, the card, the
+// points. It gives a status to stop with, or nothing to go on.
+using BeforeReceipt = std::function<std::optional<CloseStatus>(CloseResult&)>;
+
+// The closing both ways share: the line being edited saved, the bill's
+// totals checked against its lines, and for a bill not yet printed the
+// way's own steps, the receipt, the chef tickets when asked and the bill
+// marked printed; then the kitchen and the bill closed.
+CloseResult closeBill(BillSession& s, Trepmodule& rep, const CloseOptions& o, KitchenRules rules,
+                      const BeforeReceipt& beforeReceipt, bool chefTickets) {
+    Tposmodule& m = s.m;
     CloseResult r;
     Dataset& bill = *m.CURRFAC;
     Dataset& lines = *m.items;
@@ -547,7 +545,6 @@ CloseResult cashAndPrint(Tposmodule& m, Trepmodule& rep, const CloseOptions& o) 
         r.status = CloseStatus::NoLines;
         return r;
     }
-    KitchenRules rules;
     rules.screen = kitchenScreen(m);
     rules.sentAt = QTime::currentTime();
     try {
@@ -557,113 +554,113 @@ CloseResult cashAndPrint(Tposmodule& m, Trepmodule& rep, const CloseOptions& o) 
         return told(r, CloseStatus::Failed);
     }
     if (!printedBill(bill)) {
-        QString error;
-        switch (chooseAccount(m, &error)) {
-            case AccountChoice::Charged:
-                break;
-            case AccountChoice::Cancelled:
-                r.status = CloseStatus::Cancelled;
+        if (const std::optional<CloseStatus> stop = beforeReceipt(r)) {
+            if (*stop == CloseStatus::Cancelled) {
+                r.status = *stop;
                 return r;
-            case AccountChoice::Failed:
-                r.problems << kNotCharged.arg(error);
-                return told(r, CloseStatus::Failed);
+            }
+            return told(r, *stop);
         }
-        const QString points = awardPoints(m);
-        if (!points.isEmpty()) r.problems << kPointsNotRecorded.arg(points);
         const ReceiptStage receipt = printReceipt(m, rep, m.setting(QStringLiteral("PINVOICE")), o);
         r.problems << receipt.problems;
         r.receiptPrinted = receipt.printed;
         if (receipt.stop) return told(r, CloseStatus::Failed);
         rules.receiptPrinter = receiptPrinterOf(rep);
-        r.problems << printChefTickets(m, rep);
+        if (chefTickets) r.problems << printChefTickets(m, rep);
         try {
             markPrinted(bill);
         } catch (const std::exception& e) {
-            if (bill.isEditing()) bill.cancel();
+            rollBack(bill);
             r.problems << kNotSaved.arg(what(e));
             return told(r, CloseStatus::Failed);
         }
     }
     if (rules.receiptPrinter.isEmpty()) rules.receiptPrinter = receiptPrinterOf(rep);
-    return finish(m, r, sendToKitchen(m, rep, rules, o));
+    return finish(s, r, sendToKitchen(m, rep, rules, o));
+}
+
+}  // namespace
+
+CloseResult cashAndPrint(BillSession& s, Trepmodule& rep, const CloseOptions& o) {
+    Tposmodule& m = s.m;
+    return closeBill(
+        s, rep, o, KitchenRules{},
+        [&](CloseResult& r) -> std::optional<CloseStatus> {
+            QString error;
+            switch (chooseAccount(m, &error)) {
+                case AccountChoice::Charged:
+                    break;
+                case AccountChoice::Cancelled:
+                    return CloseStatus::Cancelled;
+                case AccountChoice::Failed:
+                    r.problems << kNotCharged.arg(error);
+                    return CloseStatus::Failed;
+            }
+            const QString points = awardPoints(m);
+            if (!points.isEmpty()) r.problems << kPointsNotRecorded.arg(points);
+            return std::nullopt;
+        },
+        true);
+}
+
+CloseResult creditCardAndPrint(BillSession& s, Trepmodule& rep, const CloseOptions& o) {
+    Tposmodule& m = s.m;
+    Dataset& bill = *m.CURRFAC;
+    Dataset& lines = *m.items;
+    KitchenRules rules;
+    rules.numberOnlyWithoutDebitLc = true;
+    return closeBill(
+        s, rep, o, rules,
+        [&](CloseResult& r) -> std::optional<CloseStatus> {
+            ui::Question card;
+            card.kind = QStringLiteral("barcode");
+            card.caption = QStringLiteral("Enter Card");
+            const ui::Answer a = ui::dialogs().ask(card);
+            if (!a.accepted) return CloseStatus::Cancelled;
+            // The account the card entry found; a member card's number is
+            // not an account.
+            QString sid = a.extra.value(QStringLiteral("SID")).toString();
+            if (sid.isEmpty()) sid = a.text;
+            const Money discount = Money::parseOr(a.extra.value(QStringLiteral("DISCOUNT")).toString());
+            try {
+                Bill charged(bill);
+                charged.edit();
+                charged.setAccount(sid);
+                charged.setCardDiscount(discount);
+                charged.setName(a.extra.value(QStringLiteral("SNAME")).toString());
+                charged.post();
+                cardDiscountOnLines(m, sid, discount);
+            } catch (const std::exception& e) {
+                rollBack(lines);
+                rollBack(bill);
+                r.problems << kNotSaved.arg(what(e));
+                return CloseStatus::Failed;
+            }
+            s.sumBill();
+
+            ui::Question tender;
+            tender.kind = QStringLiteral("helpdesk");
+            tender.caption = QStringLiteral("Help Desk");
+            if (!ui::dialogs().ask(tender).accepted) return CloseStatus::Cancelled;
+            try {
+                writeCachedLines(lines);
+            } catch (const std::exception& e) {
+                r.problems << kNotSaved.arg(what(e));
+                return CloseStatus::Failed;
+            }
+            return std::nullopt;
+        },
+        false);
+}
+
+CloseResult cashAndPrint(Tposmodule& m, Trepmodule& rep, const CloseOptions& o) {
+    BillSession s(m, BillKind::TakeAway);
+    return cashAndPrint(s, rep, o);
 }
 
 CloseResult creditCardAndPrint(Tposmodule& m, Trepmodule& rep, const CloseOptions& o) {
-    CloseResult r;
-    Dataset& bill = *m.CURRFAC;
-    Dataset& lines = *m.items;
-    postPendingLine(lines);
-    if (!bill.isActive() || !hasLines(lines)) {
-        r.status = CloseStatus::NoLines;
-        return r;
-    }
-    KitchenRules rules;
-    rules.screen = kitchenScreen(m);
-    rules.numberOnlyWithoutDebitLc = true;
-    rules.sentAt = QTime::currentTime();
-    try {
-        writeCachedLines(lines);
-    } catch (const std::exception& e) {
-        r.problems << kNotSaved.arg(what(e));
-        return told(r, CloseStatus::Failed);
-    }
-    if (!printedBill(bill)) {
-        ui::Question card;
-        card.kind = QStringLiteral("barcode");
-        card.caption = QStringLiteral("Enter Card");
-        const ui::Answer a = ui::dialogs().ask(card);
-        if (!a.accepted) {
-            r.status = CloseStatus::Cancelled;
-            return r;
-        }
-        // The account the card entry found; a member card's number is not an
-        // account.
-        QString sid = a.extra.value(QStringLiteral("SID")).toString();
-        if (sid.isEmpty()) sid = a.text;
-        const Money discount = Money::parseOr(a.extra.value(QStringLiteral("DISCOUNT")).toString());
-        try {
-            if (!bill.isEditing()) bill.edit();
-            F(bill, "SID").setValue(sid);
-            F(bill, "SDISC").setValue(discount);
-            F(bill, "NAME").setValue(a.extra.value(QStringLiteral("SNAME")).toString());
-            bill.post();
-            cardDiscountOnLines(m, sid, discount);
-        } catch (const std::exception& e) {
-            if (lines.isEditing()) lines.cancel();
-            if (bill.isEditing()) bill.cancel();
-            r.problems << kNotSaved.arg(what(e));
-            return told(r, CloseStatus::Failed);
-        }
-        RzDBGrid1Exit(m);
-
-        ui::Question tender;
-        tender.kind = QStringLiteral("helpdesk");
-        tender.caption = QStringLiteral("Help Desk");
-        if (!ui::dialogs().ask(tender).accepted) {
-            r.status = CloseStatus::Cancelled;
-            return r;
-        }
-        try {
-            writeCachedLines(lines);
-        } catch (const std::exception& e) {
-            r.problems << kNotSaved.arg(what(e));
-            return told(r, CloseStatus::Failed);
-        }
-        const ReceiptStage receipt = printReceipt(m, rep, m.setting(QStringLiteral("PINVOICE")), o);
-        r.problems << receipt.problems;
-        r.receiptPrinted = receipt.printed;
-        if (receipt.stop) return told(r, CloseStatus::Failed);
-        rules.receiptPrinter = receiptPrinterOf(rep);
-        try {
-            markPrinted(bill);
-        } catch (const std::exception& e) {
-            if (bill.isEditing()) bill.cancel();
-            r.problems << kNotSaved.arg(what(e));
-            return told(r, CloseStatus::Failed);
-        }
-    }
-    if (rules.receiptPrinter.isEmpty()) rules.receiptPrinter = receiptPrinterOf(rep);
-    return finish(m, r, sendToKitchen(m, rep, rules, o));
+    BillSession s(m, BillKind::TakeAway);
+    return creditCardAndPrint(s, rep, o);
 }
 
 }  // namespace sale

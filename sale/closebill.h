@@ -28,6 +28,8 @@ class Trepmodule;
 
 namespace sale {
 
+class BillSession;
+
 // --- kitchen stations --------------------------------------------------------
 
 struct KitchenStation {
@@ -89,11 +91,13 @@ struct CloseResult {
 // written the cash into the bill). Account picker, points, receipt on
 // PINVOICE, chef tickets, station tickets or kitchen-screen numbers, lines
 // sent, bill closed.
+CloseResult cashAndPrint(BillSession& s, Trepmodule& rep, const CloseOptions& options = {});
 CloseResult cashAndPrint(Tposmodule& m, Trepmodule& rep, const CloseOptions& options = {});
 // "Credit Card && Print": the member card is asked, the bill and its lines
 // take the card's account and discount, the totals run, the tender dialog
 // is shown; on OK the receipt, the station tickets (or numbers) and the
 // closing follow as above. No account picker, points or chef tickets.
+CloseResult creditCardAndPrint(BillSession& s, Trepmodule& rep, const CloseOptions& options = {});
 CloseResult creditCardAndPrint(Tposmodule& m, Trepmodule& rep, const CloseOptions& options = {});
 
 // --- steps, for the other closings ----------------------------------------------

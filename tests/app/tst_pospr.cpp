@@ -307,7 +307,10 @@ private slots:
         till.w->btncash->click();
         QCOMPARE(multiPriceShown, multiPrice != 0);
         QCOMPARE(till.bills(), bill.isEmpty() ? QStringList() : QStringList{id + bill});
-        QCOMPARE(till.dlg.messages(), error ? QStringList{"Error To Save!!!"} : QStringList());
+        // A failure names the error below the message.
+        const QStringList messages = till.dlg.messages();
+        QCOMPARE(messages.size(), error ? 1 : 0);
+        if (error) QVERIFY2(messages[0].startsWith("Error To Save!!!\n"), qPrintable(messages[0]));
         QVERIFY(!m.CURRFAC->isActive());
         QCOMPARE(m.CURRFAC->sql().value(1), QStringLiteral(" "));
     }

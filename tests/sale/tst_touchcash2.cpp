@@ -21,6 +21,7 @@
 #include "data/datasetmodel.h"
 #include "data/linearith.h"
 #include "sale/p_touchcash2.h"
+#include "sale/saleloops.h"
 #include "sale/touchcash_launch.h"
 #include "saletill.h"
 #include "ui/bublinkinglabel.h"
@@ -258,14 +259,14 @@ private slots:
             QTest::mouseClick(w->RzBitBtn6, Qt::LeftButton);  // an empty bill: the screen closes
         });
         const auto show = [&](bool multi) { return showTouchCashScreen(*t.m, nullptr, multi); };
-        pospr::runTouchCash(*t.m, show);
+        sale::runTouchCash(*t.m, show);
         QVERIFY(seen);
         QCOMPARE(bills(), before);  // the empty bill is gone again
         QVERIFY(!t.m->CURRFAC->isActive());
         QCOMPARE(t.m->CURRFAC->sql().value(1), QStringLiteral(" "));
 
         t.set(QStringLiteral("MILTIPRICE"), 1);
-        pospr::runTouchCash(*t.m, show);
+        sale::runTouchCash(*t.m, show);
         QCOMPARE(t.dlg.messages().last(),
                  QStringLiteral("The multi-price touch screen is not available yet."));
         QCOMPARE(bills(), before);

@@ -1,0 +1,79 @@
+#include "sale/saleloops.h"
+
+#include <QDebug>
+#include <QThread>
+
+#include "data/dataset.h"
+#include "data/p_posmodule.h"
+#include "platform/dialogs.h"
+#include "sale/billsession.h"
+
+namespace sale {
+
+namespace {
+
+const QString kErrorToSave = QStringLiteral("Error To Save!!!");
+
+// A screen that ends by an error has not finished its work: the error is
+// shown, and the bill is treated as the screen left it.
+template <typename T, typename F>
+T showing(F&& show, T fallback) {
+    try {
+        return show();
+    } catch (const std::exception& e) {
+        ui::show(Outcome::failed(QStringLiteral("The sale screen stopped on an error."), e));
+        return fallback;
+    }
+}
+
+}  // namespace
+
+void runCashInvoiceLoop(Tposmodule& m, const std::function<void()>& showScreen) {
+    BillSession session(m, BillKind::Cash);
+    for (bool again = true; again;) {
+        m.CurrentContactId = 0;
+        // Without a bill there is nothing to show: stop rather than spin.
+        if (!ui::show(session.openWaitingOrNew())) break;
+        showing([&] {
+            showScreen();
+            return true;
+        }, false);
+        const BillSession::Left left = session.leave(false);
+        ui::show(left.outcome);
+        // A bill that cannot be saved would come back at every showing.
+        if (!left.billSaved) again = false;
+        if (!left.hasLines) {
+            again = false;
+            QThread::msleep(100);
+        }
+        ui::show(session.retire(left.billId));
+    }
+    session.releaseBills();
+}
+
+void runTouchCash(Tposmodule& m, const std::function<bool(bool)>& showScreen) {
+    BillSession session(m, BillKind::TakeAway);
+    const bool multiPrice = m.settingInt(QStringLiteral("MILTIPRICE")) != 0;
+    Outcome started = attempt(kErrorToSave, [&] { session.showBills(); });
+    if (started) started = session.startBill();
+    if (!ui::show(started)) {
+        session.releaseBills();
+        return;
+    }
+    const bool ok = showing([&] { return showScreen(multiPrice); }, false);
+    if (ok) {
+        // The multi-price screen keeps an unfinished line out of the bill.
+        if (multiPrice) rollBack(*m.items);
+        const BillSession::Left left = session.leave(true);
+        if (!left.outcome) {
+            if (multiPrice) {
+                rollBack(*m.items);
+                rollBack(*m.CURRFAC);
+            }
+            ui::show(left.outcome);
+        }
+    }
+    session.releaseBills();
+}
+
+}  // namespace sale

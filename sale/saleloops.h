@@ -1,0 +1,23 @@
+#pragma once
+// What the main window's sale launchers run around a sale screen: the bill
+// it shows, and what becomes of that bill when the screen ends.
+
+#include <functional>
+
+class Tposmodule;
+
+namespace sale {
+
+// The cash invoice loop: shows the cash invoice screen (`showScreen`) for
+// one cash bill after the other, taking up a waiting one first, until a
+// showing ends with no lines on its bill. After each showing that bill
+// leaves the open bills and every closed bill without lines is deleted.
+void runCashInvoiceLoop(Tposmodule& m, const std::function<void()>& showScreen);
+
+// The touch cash sale: starts a "Take Away" bill and shows the touch screen
+// (`showScreen(multiPrice)`, true when it ends with OK); then saves the
+// bill, or removes it when it has no lines. A bill that cannot be saved
+// shows "Error To Save!!!".
+void runTouchCash(Tposmodule& m, const std::function<bool(bool multiPrice)>& showScreen);
+
+}  // namespace sale
