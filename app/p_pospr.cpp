@@ -30,6 +30,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/translator.h"
+#include "sale/linecommands.h"
 #include "sale/saleloops.h"
 #include "sale/touchcash_launch.h"
 #include "ui/p_repmodule.h"
@@ -232,24 +233,6 @@ void openReportDesigner(QWidget* parent) {
 void uploadTillContacts(Tposmodule&) {
     // The upload of the contacts entered at the till comes with the refresh
     // from the back office.
-}
-
-void switchPrinter(Tposmodule& m) {
-    Dataset& s = *m.CONFIGS;
-    if (!s.isActive()) s.open();
-    try {
-        s.edit();
-        Field& prn = s[QStringLiteral("MYPRN")];
-        prn.setValue(prn.asString() == QLatin1String("ON") ? QStringLiteral("OFF") : QStringLiteral("ON"));
-        s.post();
-        s.applyUpdates();
-    } catch (...) {
-        if (s.isEditing()) s.cancel();
-        s.cancelUpdates();
-        throw;
-    }
-    s.close();
-    s.open();
 }
 
 void restoreDefaultView() {
@@ -755,12 +738,7 @@ void Tf_pospr::RzBitBtn8Click() {
 }
 
 void Tf_pospr::F91Click() {
-    try {
-        pospr::switchPrinter(posmodule_);
-    } catch (const std::exception& e) {
-        ui::dialogs().message(QStringLiteral("Error To Save!!!\n") + QString::fromUtf8(e.what()),
-                              ui::Icon::Error);
-    }
+    sale::switchPrinter(posmodule_);
     refreshDisplay();
 }
 

@@ -24,11 +24,6 @@ namespace pospr {
 // A launcher shows when its setting reads yes (begins with T, t, Y or y).
 bool launcherVisible(const QString& setting);
 
-// "Printer On/Off": MYPRN "ON" becomes "OFF", anything else "ON"; written to
-// the database and the settings row reopened. Throws when it cannot be saved
-// (the change is then dropped).
-void switchPrinter(Tposmodule& m);
-
 // "Restor Default View": removes the saved screen layouts of the working folder.
 void restoreDefaultView();
 inline const QStringList kLayoutFiles = {QStringLiteral("toush"), QStringLiteral("toushview"),

@@ -178,6 +178,13 @@ void Bill::setExtraNote(const QString& note) {
     f("EXTRANOTE").setValue(note);
 }
 
+void Bill::setSalesPerson(const QString& name) {
+    for (const char* name_ : {"EXTRANOTE", "CHEF"}) {
+        Field& c = f(name_);
+        c.setValue(c.size() > 0 ? name.left(c.size()) : name);
+    }
+}
+
 bool Bill::isEditing() const {
     return d_->isEditing();
 }
@@ -270,6 +277,12 @@ Money BillLine::total() const {
 }
 Money BillLine::vatAmount() const {
     return f("VATAMOUNT").asMoney();
+}
+void BillLine::setVatAmount(Money v) {
+    f("VATAMOUNT").setValue(v);
+}
+void BillLine::setDebitLc(Money v) {
+    f("DEBITLC").setValue(v);
 }
 Money BillLine::allQty() const {
     return f("ALLQTY").asMoney();

@@ -106,6 +106,9 @@ public:
     void setPointsMovement(int64_t id);
     QString extraNote() const;
     void setExtraNote(const QString& note);
+    // The sales person's name into EXTRANOTE and CHEF, each cut to its
+    // column's width (a chef name may be longer than CHEF).
+    void setSalesPerson(const QString& name);
 
     bool isEditing() const;
     void edit();  // when not already editing
@@ -149,7 +152,9 @@ public:
     void setVat(Money percent);
     Money total() const;
     Money vatAmount() const;
+    void setVatAmount(Money v);
     Money allQty() const;
+    void setDebitLc(Money v);  // DEBITLC
     Money debitUs() const;  // DEBITUS: the item's points class
     void setDebitUs(Money v);
     int64_t salesman() const;

@@ -25,10 +25,6 @@ namespace {
 
 const Money kHundred = Money::fromInt(100);
 
-Field& F(Dataset& d, const char* name) {
-    return d.fieldByName(QString::fromLatin1(name));
-}
-
 // A command that failed: what it had begun is undone and the cashier is
 // told what failed.
 void commandFailed(TouchSession& s, const QString& what, const std::exception& e) {
@@ -47,13 +43,15 @@ bool userRight(Tposmodule& m, const char* column, users::Reading how) {
 class KeepLine {
 public:
     explicit KeepLine(Dataset& lines) : lines_(lines) {
-        if (lines.isActive() && !lines.isEmpty()) id_ = lines[QStringLiteral("ID")].value();
+        if (lines.isActive() && !lines.isEmpty()) id_ = BillLine(lines).id();
     }
     ~KeepLine() {
         try {
             if (!id_.isNull() && lines_.isActive() && !lines_.isEditing())
                 lines_.locate(QStringLiteral("ID"), id_);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            // Only the cursor is off: the cashier sees another line selected.
+            qWarning() << "the current line could not be found again:" << e.what();
         }
     }
 
@@ -63,9 +61,9 @@ private:
 };
 
 bool setCurrentQuantity(TouchSession& s, Money qty) {
-    Dataset& line = *s.m.items;
+    BillLine line = s.line();
     line.edit();
-    F(line, "QTY").setValue(qty);
+    line.setQty(qty);
     line.post();
     s.totals();
     return true;
@@ -73,17 +71,7 @@ bool setCurrentQuantity(TouchSession& s, Money qty) {
 
 std::optional<Money> readNumber(const std::optional<QString>& text) {
     if (!text) return std::nullopt;
-    try {
-        return Money::parse(*text);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-// Text that fits a column of `f`'s width (the bill's CHEF is narrower than
-// the chef names).
-QString fitting(const Field& f, const QString& text) {
-    return f.size() > 0 ? text.left(f.size()) : text;
+    return Money::tryParse(*text);
 }
 
 }  // namespace
@@ -117,9 +105,9 @@ bool quantityDialog(TouchSession& s) {
             if (n->isZero() || (n->isNegative() && !userRight(s.m, "NADJUST", users::Reading::Exact))) {
                 ui::dialogs().message(kNoPrivileges, ui::Icon::Warning);
             } else {
-                Dataset& line = *s.m.items;
+                BillLine line = s.line();
                 line.edit();
-                F(line, "QTY").setValue(*n);
+                line.setQty(*n);
                 line.post();
                 changed = true;
             }
@@ -183,7 +171,7 @@ bool voidLine(TouchSession& s) {
     Dataset& line = *m.items;
     try {
         if (line.isEditing()) line.post();
-        const Money qty = F(line, "QTY").asMoney();
+        const Money qty = BillLine(line).qty();
         if (qty.isZero()) return false;
         if (!minusQuantityAllowed(s, QStringLiteral("-") + qty.toExactString())) return false;
 
@@ -230,7 +218,8 @@ bool deleteLastTransaction(TouchSession& s) {
     s.totals();
     try {
         if (line.isActive()) line.last();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qWarning() << "the last line could not be selected:" << e.what();
     }
     return true;
 }
@@ -273,7 +262,7 @@ bool discountAll(TouchSession& s) {
         } else if (kind == DiscountKind::Amount) {
             // The bill's total before the command: the amount becomes one
             // percentage for every line.
-            percent = amountAsPercent(*v, (*m.CURRFAC)[QStringLiteral("TOTAL")].asMoney());
+            percent = amountAsPercent(*v, s.bill().total());
         } else {
             percent = *v;
         }
@@ -282,7 +271,8 @@ bool discountAll(TouchSession& s) {
             KeepLine keep(line);
             line.first();
             while (!line.eof()) {
-                const QString item = F(line, "ITEM").asString();
+                BillLine current(line);
+                const QString item = current.item();
                 Dataset& stock = *m.stock;
                 stock.close();
                 stock.setParam(QStringLiteral("myitem"), item);
@@ -291,8 +281,8 @@ bool discountAll(TouchSession& s) {
                     stock.isEmpty() ? Money() : stock[QStringLiteral("SALESDISC")].asMoney();
                 std::optional<Money> maxDiscount;
                 const Money base = *percent + itemDiscount;
-                if (!base.isZero() && !F(line, "QTY").asMoney().isZero() &&
-                    !F(line, "PRICE").asMoney().isZero() && !F(line, "DESCR").asString().isEmpty() &&
+                if (!base.isZero() && !current.qty().isZero() && !current.price().isZero() &&
+                    !current.description().isEmpty() &&
                     !item.isEmpty()) {
                     Dataset& cap = *m.MYSTOCK;
                     cap.close();
@@ -302,7 +292,7 @@ bool discountAll(TouchSession& s) {
                         maxDiscount = cap[QStringLiteral("MAXDISC")].asMoney();
                 }
                 line.edit();
-                F(line, "DISCOUNT").setValue(lineDiscount(*percent, itemDiscount, maxDiscount));
+                current.setDiscount(lineDiscount(*percent, itemDiscount, maxDiscount));
                 line.post();
                 changed = true;
                 line.next();
@@ -328,7 +318,7 @@ bool percentDiscount(TouchSession& s) {
     try {
         Dataset& line = *m.items;
         line.edit();
-        F(line, "DISCOUNT").setValue(*v);
+        BillLine(line).setDiscount(*v);
         line.post();
     } catch (const std::exception& e) {
         commandFailed(s, QStringLiteral("The discount could not be given."), e);
@@ -348,9 +338,9 @@ bool lineNotes(TouchSession& s) {
     q.caption = QStringLiteral("Notes");
     const ui::Answer a = ui::dialogs().ask(q);
     try {
-        Dataset& line = *s.m.items;
+        BillLine line = s.line();
         line.edit();
-        F(line, "DEBITLC").setValue(Money());
+        line.setDebitLc(Money());
         line.post();
     } catch (const std::exception& e) {
         commandFailed(s, QStringLiteral("The note could not be saved."), e);
@@ -361,13 +351,12 @@ bool lineNotes(TouchSession& s) {
 bool freeByPoint(TouchSession& s) {
     Tposmodule& m = s.m;
     if (!s.hasLines()) return false;
-    Dataset& bill = *m.CURRFAC;
     Dataset& line = *m.items;
     const Money pointsOut = m.settingMoney(QStringLiteral("POINTOUTQTY"));
-    const int contact = int(bill[QStringLiteral("CONTACT")].asInt());
-    const Money lineTotal = F(line, "TOTAL").asMoney();
+    const int contact = int(s.bill().contact());
+    const Money lineTotal = s.line().total();
     const bool allowed = contact != 0 && !pointsOut.isZero() && pointsOut <= s.CustomerPointBalance &&
-                         F(line, "YESNO").asString() == QLatin1String("YES") &&
+                         s.line().pointsClass() == QLatin1String("YES") &&
                          lineTotal <= m.settingMoney(QStringLiteral("POINTOUTAMOUNT"));
     if (!allowed) {
         ui::dialogs().message(kNotEnoughPoints, ui::Icon::Warning);
@@ -379,17 +368,17 @@ bool freeByPoint(TouchSession& s) {
         m.server().exec(QStringLiteral("insert into CONTACTDET (MID, POINTIN, POINTOUT, DDATE, DTIME, TOTAL, "
                                        "CURRFAC) values (?, ?, ?, ?, ?, ?, ?)"),
                         {Value(contact), Value(Money()), Value(pointsOut), Value(m.today()),
-                         Value(QTime::currentTime()), Value(lineTotal), bill[QStringLiteral("ID")].value()});
+                         Value(QTime::currentTime()), Value(lineTotal), s.bill().id()});
     } catch (const std::exception& e) {
-        qWarning() << "points movement:" << e.what();
-        ui::dialogs().message(kErrorToSave, ui::Icon::Error);
+        ui::show(Outcome::failed(kErrorToSave, e));
         return false;
     }
     s.CustomerPointBalance -= pointsOut;
     try {
-        line.edit();
-        F(line, "DISCOUNT").setValue(kHundred);
-        line.post();
+        BillLine freed(line);
+        freed.edit();
+        freed.setDiscount(kHundred);
+        freed.post();
     } catch (const std::exception& e) {
         commandFailed(s, QStringLiteral("The points were written, but the line could not be freed."), e);
     }
@@ -407,21 +396,20 @@ bool salesMan(TouchSession& s) {
     try {
         if (chosen) {
             // The bill stays in edit; the next totals post it.
-            bill.edit();
-            Field& note = bill[QStringLiteral("EXTRANOTE")];
-            note.setValue(fitting(note, SelectedChefName));
-            Field& chef = bill[QStringLiteral("CHEF")];
-            chef.setValue(fitting(chef, SelectedChefName));
+            Bill b(bill);
+            b.edit();
+            b.setSalesPerson(SelectedChefName);
         }
-        const Value note = bill[QStringLiteral("EXTRANOTE")].value();
-        Dataset& line = *m.items;
-        KeepLine keep(line);
-        line.first();
-        while (!line.eof()) {
+        const QString note = Bill(bill).extraNote();
+        Dataset& lines = *m.items;
+        KeepLine keep(lines);
+        lines.first();
+        while (!lines.eof()) {
+            BillLine line(lines);
             line.edit();
-            F(line, "EXTRANOTE").setValue(note);
+            line.setExtraNote(note);
             line.post();
-            line.next();
+            lines.next();
         }
     } catch (const std::exception& e) {
         commandFailed(s, QStringLiteral("The sales person could not be saved."), e);
@@ -430,14 +418,12 @@ bool salesMan(TouchSession& s) {
 }
 
 QString dineInTakeAway(TouchSession& s) {
-    Dataset& bill = *s.m.CURRFAC;
     try {
+        Bill bill = s.bill();
         bill.edit();
-        Field& table = bill[QStringLiteral("TABLENO")];
-        table.setValue(table.asString() == QLatin1String("Dine In") ? QStringLiteral("Take Away")
-                                                                    : QStringLiteral("Dine In"));
+        bill.setTableNo(bill.tableNo() == kDineIn ? kTakeAway : kDineIn);
         bill.post();
-        return bill[QStringLiteral("TABLENO")].asString();
+        return s.bill().tableNo();
     } catch (const std::exception& e) {
         commandFailed(s, QStringLiteral("The bill could not be saved."), e);
         return QString();
@@ -446,17 +432,7 @@ QString dineInTakeAway(TouchSession& s) {
 
 bool newBill(TouchSession& s) {
     if (!s.hasLines()) return false;
-    Dataset& bill = *s.m.CURRFAC;
-    try {
-        bill.append();
-        bill[QStringLiteral("TABLENO")].setValue(QStringLiteral("Take Away"));
-        bill[QStringLiteral("IACTIVE")].setValue(QStringLiteral("C"));
-        bill.post();
-        return true;
-    } catch (const std::exception& e) {
-        commandFailed(s, QStringLiteral("A new bill could not be started."), e);
-        return false;
-    }
+    return ui::show(s.startBill());
 }
 
 bool changePrice(TouchSession& s) {
@@ -466,11 +442,12 @@ bool changePrice(TouchSession& s) {
     try {
         const auto v =
             readNumber(ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter The New Price:"),
-                                           F(line, "PRICE").asMoney().toExactString()));
+                                           BillLine(line).price().toExactString()));
         if (!v) return false;
-        line.edit();
-        F(line, "PRICE").setValue(*v);
-        line.post();
+        BillLine changed(line);
+        changed.edit();
+        changed.setPrice(*v);
+        changed.post();
     } catch (const std::exception& e) {
         commandFailed(s, QStringLiteral("The price could not be changed."), e);
         return false;
@@ -485,10 +462,11 @@ void excludeVat(TouchSession& s) {
         KeepLine keep(line);
         line.first();
         while (!line.eof()) {
-            line.edit();
-            F(line, "VAT").setValue(Money());
-            F(line, "VATAMOUNT").setValue(Money());
-            line.post();
+            BillLine l(line);
+            l.edit();
+            l.setVat(Money());
+            l.setVatAmount(Money());
+            l.post();
             line.next();
         }
     } catch (const std::exception& e) {
@@ -504,27 +482,27 @@ bool openInvoiceAfterPrint(TouchSession& s) {
     if (!typed) return false;
     try {
         if (!users::checkRight(*m.touser, *typed, QStringLiteral("esinv"))) return false;
-        Dataset& bill = *m.CURRFAC;
+        Bill bill = s.bill();
         bill.edit();
-        bill[QStringLiteral("PRN")].setValue(QStringLiteral("False"));
+        bill.setPrinted(false);
         bill.post();
         return true;
     } catch (const std::exception& e) {
-        qWarning() << "open invoice after print:" << e.what();
+        commandFailed(s, QStringLiteral("The bill could not be opened again."), e);
         return false;
     }
 }
 
 void setCustomer(TouchSession& s, const ChosenCustomer& c) {
-    Dataset& bill = *s.m.CURRFAC;
     try {
+        Bill bill = s.bill();
         bill.edit();
-        bill[QStringLiteral("NAME")].setValue(c.name);
-        bill[QStringLiteral("CONTACT")].setValue(c.id);
+        bill.setName(c.name);
+        bill.setContact(c.id);
         bill.post();
         s.CustomerPointBalance = c.balance;
     } catch (const std::exception& e) {
-        qWarning() << "customer:" << e.what();
+        commandFailed(s, QStringLiteral("The customer could not be put on the bill."), e);
     }
 }
 
@@ -589,17 +567,20 @@ QString switchPrinter(Tposmodule& m) {
         settings.post();
         settings.applyUpdates();
     } catch (const std::exception& e) {
-        qWarning() << "printer switch:" << e.what();
+        // The half-made change is dropped: the settings stay as stored.
+        rollBack(settings);
         try {
             settings.cancelUpdates();
-        } catch (const std::exception&) {
+        } catch (const std::exception& undo) {
+            qWarning() << "printer switch: the change could not be dropped:" << undo.what();
         }
+        ui::show(Outcome::failed(kErrorToSave, e));
     }
     try {
         settings.close();
         settings.open();
     } catch (const std::exception& e) {
-        qWarning() << "settings:" << e.what();
+        ui::show(Outcome::failed(QStringLiteral("The settings could not be read again."), e));
     }
     return m.setting(QStringLiteral("MYPRN"));
 }
@@ -609,24 +590,13 @@ CashInBack cashInBack(TouchSession& s) {
     Dataset& line = *m.items;
     const bool lines = s.hasLines();
     if (lines && m.setting(QStringLiteral("VORNIX")) == QLatin1String("True") &&
-        F(line, "EXTRANOTE").asString().isEmpty()) {
+        BillLine(line).extraNote().isEmpty()) {
         ui::dialogs().message(kSaleManObligatory, ui::Icon::Warning);
         return CashInBack::SalesManMissing;
     }
     if (!lines) return CashInBack::CloseScreen;
-    if (line.isEditing()) {
-        try {
-            line.post();
-        } catch (const std::exception& e) {
-            qWarning() << "cash in/back, line:" << e.what();
-            line.cancel();
-        }
-    }
-    try {
-        if (m.CURRFAC->isEditing()) m.CURRFAC->post();
-    } catch (const std::exception& e) {
-        qWarning() << "cash in/back, bill:" << e.what();
-    }
+    // Nothing is paid for that is not saved.
+    if (!ui::show(s.saveEdits())) return CashInBack::NotSaved;
     return CashInBack::Tender;
 }
 

@@ -122,6 +122,7 @@ enum class CashInBack {
     SalesManMissing,  // "Sale Man Obligatory!!!" was shown
     CloseScreen,      // the bill has no lines: the screen closes
     Tender,           // line and bill are posted: the tender dialog comes next
+    NotSaved,         // the line or the bill could not be saved (the cashier was told)
 };
 CashInBack cashInBack(TouchSession& s);
 

@@ -1420,6 +1420,7 @@ void Tf_touchcash2::btnclose1Click() {
 void Tf_touchcash2::RzBitBtn6Click() {
     switch (sale::cashInBack(session)) {
         case sale::CashInBack::SalesManMissing:
+        case sale::CashInBack::NotSaved:
             backToEntry();
             return;
         case sale::CashInBack::CloseScreen:

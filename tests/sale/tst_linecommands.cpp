@@ -387,7 +387,9 @@ private slots:
         QVERIFY(!sale::freeByPoint(*t.s));
         QCOMPARE(t.line("DISCOUNT").asMoney(), Money());
         QCOMPARE(t.balance, M("25"));
-        QCOMPARE(t.dlg.messages(), QStringList{sale::kErrorToSave});
+        // The message, and below it the error.
+        QCOMPARE(t.dlg.messages().size(), 1);
+        QVERIFY(t.dlg.messages()[0].startsWith(sale::kErrorToSave + "\n"));
     }
 
     // --- the bill ---------------------------------------------------------------------
