@@ -302,6 +302,9 @@ void BillLine::setSalesman(const db::Value& id) {
 void BillLine::setAccount(const QString& sid) {
     f("SID").setValue(sid);
 }
+void BillLine::setContact(int64_t id) {
+    f("CONTACT").setValue(id);
+}
 QString BillLine::extraNote() const {
     return f("EXTRANOTE").asString();
 }

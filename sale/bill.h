@@ -160,6 +160,7 @@ public:
     int64_t salesman() const;
     void setSalesman(const db::Value& id);
     void setAccount(const QString& sid);  // SID
+    void setContact(int64_t id);
     QString extraNote() const;
     void setExtraNote(const QString& note);
     void setFromDayHeader(Tposmodule& m);  // MID, SITE, FDATE, SID, CONTACT, SALESMAN

@@ -4,17 +4,11 @@
 
 #include "data/dataset.h"
 #include "data/p_posmodule.h"
+#include "platform/dialogs.h"
+#include "sale/bill.h"
 #include "ui/keypadrule.h"
 
 namespace sale {
-
-namespace {
-
-Field& F(Dataset& ds, const char* name) {
-    return ds[QString::fromLatin1(name)];
-}
-
-}  // namespace
 
 QString tenderAmountText(Money amount) {
     return amount.toExactString();
@@ -23,11 +17,7 @@ QString tenderAmountText(Money amount) {
 std::optional<Money> readTenderNumber(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return Money();
-    try {
-        return Money::parse(t);
-    } catch (const std::exception&) {
-        return std::nullopt;  // not a number, or too large to be one
-    }
+    return Money::tryParse(t);  // nothing: not a number, or too large to be one
 }
 
 std::optional<Money> tenderChange(const QString& amount, const QString& cashLocal, const QString& cashSecond,
@@ -87,20 +77,22 @@ void Tender::recompute() {
     changeShown_ = tenderChangeText(change_);
 }
 
-QString closeInvoice(Dataset& bill, const Tender& t) {
+QString closeInvoice(Dataset& bills, const Tender& t) {
     try {
-        if (!bill.isEditing()) bill.edit();
+        Bill bill(bills);
+        bill.edit();
         if (!t.cashLocal().trimmed().isEmpty()) {
             const auto v = readTenderNumber(t.cashLocal());
             if (!v) return QStringLiteral("'%1' is not a valid number").arg(t.cashLocal());
-            F(bill, "CASHIN").setValue(*v);
+            bill.setTender(*v, t.change());
+        } else {
+            bill.setTender(bill.cashIn(), t.change());
         }
         if (!t.cashSecond().trimmed().isEmpty()) {
             const auto v = readTenderNumber(t.cashSecond());
             if (!v) return QStringLiteral("'%1' is not a valid number").arg(t.cashSecond());
-            F(bill, "CASHINUS").setValue(*v);
+            bill.setCashInSecond(*v);
         }
-        F(bill, "CASHOUT").setValue(t.change());
         bill.post();
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
@@ -108,16 +100,16 @@ QString closeInvoice(Dataset& bill, const Tender& t) {
     return QString();
 }
 
-void leaveTender(Dataset& bill, const Tender& t) {
+void leaveTender(Dataset& bills, const Tender& t) {
     try {
         const auto cash = readTenderNumber(t.cashLocal());
-        if (!cash || !bill.isActive()) return;
-        if (!bill.isEditing()) bill.edit();
-        F(bill, "CASHIN").setValue(*cash);
+        if (!cash || !bills.isActive()) return;
+        Bill bill(bills);
+        bill.edit();
         // The change worked out last, which is what the dialog shows.
-        F(bill, "CASHOUT").setValue(t.change());
+        bill.setTender(*cash, t.change());
     } catch (const std::exception& e) {
-        qWarning() << "tender, leaving:" << e.what();
+        ui::show(Outcome::failed(QStringLiteral("The cash typed could not be kept on the bill."), e));
     }
 }
 
@@ -125,30 +117,34 @@ QString attachCustomer(Tposmodule& m, int contactId, const QString& name) {
     Dataset& bill = *m.CURRFAC;
     Dataset& lines = *m.items;
     try {
-        if (!bill.isEditing()) bill.edit();
-        F(bill, "NAME").setValue(name);
-        F(bill, "CONTACT").setValue(contactId);
-        bill.post();
+        Bill b(bill);
+        b.edit();
+        b.setName(name);
+        b.setContact(contactId);
+        b.post();
     } catch (const std::exception& e) {
+        rollBack(bill);
         return QString::fromUtf8(e.what());
     }
     try {
         m.tocontact->close();
         m.tocontact->open();
     } catch (const std::exception& e) {
+        // Only the customer list shown is older than it could be.
         qWarning() << "tender, contacts:" << e.what();
     }
     try {
-        const db::Value contact = F(bill, "CONTACT").value();
+        const int64_t contact = Bill(bill).contact();
         lines.first();
         while (!lines.eof()) {
-            lines.edit();
-            F(lines, "CONTACT").setValue(contact);
-            lines.post();
+            BillLine line(lines);
+            line.edit();
+            line.setContact(contact);
+            line.post();
             lines.next();
         }
     } catch (const std::exception& e) {
-        if (lines.isEditing()) lines.cancel();
+        rollBack(lines);
         return QString::fromUtf8(e.what());
     }
     return QString();
