@@ -70,56 +70,50 @@ Money billRate(const Tposmodule& m) {
     return m.CURRFAC->fieldByName(QStringLiteral("CURRVALLC")).asMoney();
 }
 
-// Steps 2 to 6 of a line: ALLQTY, TOTAL, VATAMOUNT and the rounded TOTAL,
-// each stored as soon as it is known.
+// The amounts of a line: ALLQTY, TOTAL, VATAMOUNT and the rounded TOTAL,
+// each stored as soon as it is known. A step that cannot be worked out (a
+// figure beyond what money holds, a VAT rate of -100 with prices including
+// VAT) throws: a line must never keep a total that is not its own.
 void storeLineAmounts(const Tposmodule& m, Dataset& d) {
     const LineInputs in{d[kQty].asMoney(), d[kPack].asMoney(), d[kPrice].asMoney(), d[kDiscount].asMoney(),
                         d[kVat].asMoney()};
     const LineSettings s = lineSettings(m);
     const LineAmounts a = computeLine(in, s);
-    if (!a.allQty) return;
-    d[kAllQty].setValue(*a.allQty);
-    if (!a.packTotal) return;
-    d[kTotal].setValue(*a.packTotal);
-    if (s.perce != 1) {
-        if (!a.qtyTotal) return;
-        d[kTotal].setValue(*a.qtyTotal);
-    }
-    if (!a.vatAmount) return;
-    d[kVatAmount].setValue(*a.vatAmount);
-    if (a.roundedTotal) d[kTotal].setValue(*a.roundedTotal);
+    auto need = [](const std::optional<Money>& v) {
+        if (!v) throw LineAmountError();
+        return *v;
+    };
+    d[kAllQty].setValue(need(a.allQty));
+    d[kTotal].setValue(need(a.packTotal));
+    if (s.perce != 1) d[kTotal].setValue(need(a.qtyTotal));
+    d[kVatAmount].setValue(need(a.vatAmount));
+    if (s.rounding > 0) d[kTotal].setValue(need(a.roundedTotal));
 }
 
+// A failure reaches whoever changed the line: it undoes its change and
+// says so.
 void itemsPRICEChange(Tposmodule& m, Dataset& d) {
-    try {
-        storeLineAmounts(m, d);
-    } catch (const std::exception& e) {
-        qDebug() << "line arithmetic:" << e.what();
-    }
+    storeLineAmounts(m, d);
 }
 
 void itemsQTYChange(Tposmodule& m, Dataset& d) {
-    try {
-        if (m.setting(QStringLiteral("FALET")) == QLatin1String("True")) {
-            const auto& ticked = lineArithmeticHooks().specialPriceTicked;
-            const bool special = ticked && ticked();
-            Dataset& stock = *m.stock;
-            stock.close();
-            stock.setParam(QStringLiteral("MYITEM"), d[QStringLiteral("ITEM")].value());
-            stock.open();
-            if (stock.isEmpty()) return;  // an unknown item: the line stays as it is
-            stock.first();
-            const LooseGoodsPrices item{stock[QStringLiteral("POSPRICE1")].asMoney(),
-                                        stock[QStringLiteral("PRICEE")].asMoney(),
-                                        stock[QStringLiteral("PRICEF")].asMoney()};
-            // Setting the price runs the price change, then the steps go on.
-            if (const auto price = looseGoodsPrice(d[kQty].asMoney(), item, special))
-                d[kPrice].setValue(*price);
-        }
-        storeLineAmounts(m, d);
-    } catch (const std::exception& e) {
-        qDebug() << "line arithmetic:" << e.what();
+    if (m.setting(QStringLiteral("FALET")) == QLatin1String("True")) {
+        const auto& ticked = lineArithmeticHooks().specialPriceTicked;
+        const bool special = ticked && ticked();
+        Dataset& stock = *m.stock;
+        stock.close();
+        stock.setParam(QStringLiteral("MYITEM"), d[QStringLiteral("ITEM")].value());
+        stock.open();
+        if (stock.isEmpty()) return;  // an unknown item: the line stays as it is
+        stock.first();
+        const LooseGoodsPrices item{stock[QStringLiteral("POSPRICE1")].asMoney(),
+                                    stock[QStringLiteral("PRICEE")].asMoney(),
+                                    stock[QStringLiteral("PRICEF")].asMoney()};
+        // Setting the price runs the price change, then the steps go on.
+        if (const auto price = looseGoodsPrice(d[kQty].asMoney(), item, special))
+            d[kPrice].setValue(*price);
     }
+    storeLineAmounts(m, d);
 }
 
 void itemsCalcFields(const Tposmodule& m, Dataset& d) {

@@ -10,10 +10,18 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 #include "data/money.h"
 
 class Tposmodule;
+
+// A line whose amounts cannot be held or worked out.
+class LineAmountError : public std::runtime_error {
+public:
+    LineAmountError()
+        : std::runtime_error("The amounts of this line are too large to be held (quantity, pack or price).") {}
+};
 
 // Wires the change events of the lines (QTY, FRAC, PACK, DISCOUNT, VAT and
 // PRICE) and the calculated fields of items, CURRFAC and stock.

@@ -335,6 +335,8 @@ void Tposmodule::applySettingsPatches() {
     attempt(QStringLiteral("ALTER TABLE configs ADD freebyqty integer "));
     if (attempt(QStringLiteral("alter table configs add jobid integer")))
         attempt(QStringLiteral("alter table configs add departid integer"));
+    // Which till works on a bill (databases made before it was kept).
+    attempt(QStringLiteral("ALTER TABLE CURRFAC ADD HELDBY INTEGER"));
 }
 
 QString Tposmodule::findUserByPassword(const QString& typed) {

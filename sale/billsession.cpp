@@ -15,6 +15,15 @@ const QString kOpenCashBills = QStringLiteral(" WHERE iactive='C'");
 const QString kEveryBill = QStringLiteral(" ");
 
 const QString kNoNewBill = QStringLiteral("A new bill could not be started.");
+const QString kHeldElsewhere = QStringLiteral("This bill is open on another till.");
+const QString kNotOpen = QStringLiteral("This bill is already closed, or open on another till.");
+
+// Takes a bill for this till (the attachment of its connection): free
+// bills, bills it holds already and bills of a till that is gone.
+const QString kClaim = QStringLiteral(
+    "update CURRFAC set HELDBY = CURRENT_CONNECTION where ID = ? and (HELDBY is null or "
+    "HELDBY = CURRENT_CONNECTION or not exists (select 1 from MON$ATTACHMENTS a "
+    "where a.MON$ATTACHMENT_ID = CURRFAC.HELDBY))");
 const QString kNotSaved = QStringLiteral("Error To Save!!!");
 
 }  // namespace
@@ -64,7 +73,7 @@ void BillSession::releaseBills() {
 }
 
 Outcome BillSession::startBill() {
-    return attempt(kNoNewBill, [&] {
+    Outcome o = attempt(kNoNewBill, [&] {
         Dataset& bills = *m.CURRFAC;
         try {
             bills.append();
@@ -77,22 +86,78 @@ Outcome BillSession::startBill() {
             throw;
         }
     });
+    if (!o) return o;
+    // Nobody else knows the new bill yet: the claim only marks it.
+    return claim(bill().id());
+}
+
+Outcome BillSession::claim(const db::Value& billId) {
+    int64_t changed = 0;
+    Outcome o = attempt(kNotSaved, [&] { changed = m.pos().exec(kClaim, {billId}); });
+    if (!o) return o;
+    return changed == 1 ? Outcome::done() : Outcome::refused(kHeldElsewhere);
+}
+
+void BillSession::release(const db::Value& billId) {
+    if (billId.isNull()) return;
+    try {
+        m.pos().exec(QStringLiteral("update CURRFAC set HELDBY = null where ID = ? and HELDBY = CURRENT_CONNECTION"),
+                     {billId});
+    } catch (const std::exception& e) {
+        // The bill stays marked until this till's attachment ends, when
+        // another till may take it over.
+        qWarning() << "releasing bill" << billId.toString() << "failed:" << e.what();
+    }
+}
+
+bool BillSession::claimFirstOpen() {
+    Dataset& bills = *m.CURRFAC;
+    for (bills.first(); !bills.eof(); bills.next())
+        if (claim(bill().id()).ok()) return true;
+    return false;
+}
+
+Outcome BillSession::choose(int row) {
+    Dataset& bills = *m.CURRFAC;
+    if (!bills.isActive() || row < 1 || row > bills.recordCount()) return Outcome::refused(QString());
+    const db::Value current = bill().exists() ? bill().id() : db::Value();
+    Outcome saved = saveEdits();
+    if (!saved) return saved;
+    const db::Value target = bills.valueAt(row - 1, bills.fieldByName(QStringLiteral("ID")).index());
+    if (target == current) return Outcome::done();
+    Outcome o = claim(target);
+    if (!o) return o;
+    release(current);
+    return attempt(kNotSaved, [&] { bills.locate(QStringLiteral("ID"), target); });
+}
+
+Outcome BillSession::claimForClose() {
+    int64_t changed = 0;
+    Outcome o = attempt(kNotSaved, [&] {
+        changed = m.pos().exec(kClaim + QStringLiteral(" and IACTIVE = 'C'"), {bill().id()});
+    });
+    if (!o) return o;
+    return changed == 1 ? Outcome::done() : Outcome::refused(kNotOpen);
 }
 
 Outcome BillSession::openWaitingOrNew() {
     Outcome o = attempt(kNoNewBill, [&] { showBills(); });
     if (!o) return o;
-    if (m.CURRFAC->isEmpty()) return startBill();
-    return attempt(kNoNewBill, [&] { m.CURRFAC->first(); });
+    bool claimed = false;
+    o = attempt(kNoNewBill, [&] { claimed = claimFirstOpen(); });
+    if (!o || claimed) return o;
+    return startBill();
 }
 
 Outcome BillSession::nextBill() {
+    bool claimed = false;
     Outcome o = attempt(kNoNewBill, [&] {
         Dataset& bills = *m.CURRFAC;
         bills.close();
         bills.open();
+        claimed = claimFirstOpen();
     });
-    if (!o || !m.CURRFAC->isEmpty()) return o;
+    if (!o || claimed) return o;
     return startBill();
 }
 
@@ -134,6 +199,7 @@ BillSession::Left BillSession::leave(bool dropEmpty) {
     if (!bills.isActive() || bills.isEmpty()) return left;
     left.billId = this->bill().id();
     left.hasLines = hasLines();
+    release(left.billId);
     // A bill that could not be saved is left as it stands in the database.
     if (!left.billSaved) return left;
     if (!left.hasLines && dropEmpty) {

@@ -57,6 +57,18 @@ public:
     // "New": another bill beside the current one, when that one has lines.
     Outcome newBesideCurrent();
 
+    // A bill is worked on by one till at a time. The till that makes a bill
+    // current claims it; another till is refused it until it is released
+    // (when it leaves the screen or closes) or its till is gone (its
+    // attachment to the database has ended).
+    Outcome claim(const db::Value& billId);
+    void release(const db::Value& billId);
+    // Makes the bill on `row` (1-based) of the open bills current, when
+    // this till can claim it; the bill that was current is released.
+    Outcome choose(int row);
+    // The closing's own claim: the bill must still be open and this till's.
+    Outcome claimForClose();
+
     // The screen is left. Pending edits are saved (a line that cannot be
     // saved is dropped, and said so); an empty bill is removed when
     // `dropEmpty`. Gives whether the bill has lines.
@@ -78,6 +90,9 @@ public:
     TouchTotals sumBill(const TotalsOptions& options = {});
 
 private:
+    // Stands on the first open bill this till can claim; false when there
+    // is none.
+    bool claimFirstOpen();
     Outcome saveLine();
     Outcome saveBill();
     BillKind kind_;

@@ -44,6 +44,8 @@ const QString kNotNumbered = QStringLiteral("The order did not reach the kitchen
 const QString kKitchenPending =
     QStringLiteral("Not sent to the kitchen: %1. The bill stays open: close it again to send these lines.");
 const QString kNotSaved = QStringLiteral("Error To Save!!! %1");
+const QString kTotalsWrong =
+    QStringLiteral("The bill's totals are not the sum of its lines: it cannot be closed.");
 const QString kNotMarked = QStringLiteral("The tickets printed, but the lines could not be marked sent: %1");
 
 QString what(const std::exception& e) {
@@ -551,6 +553,17 @@ CloseResult closeBill(BillSession& s, Trepmodule& rep, const CloseOptions& o, Ki
         writeCachedLines(lines);
     } catch (const std::exception& e) {
         r.problems << kNotSaved.arg(what(e));
+        return told(r, CloseStatus::Failed);
+    }
+    // Only this till closes the bill, and only once: points and tickets
+    // follow a successful claim.
+    if (const Outcome claimed = s.claimForClose(); !claimed) {
+        r.problems << claimed.text();
+        return told(r, CloseStatus::Failed);
+    }
+    // A bill closes only with the totals of its lines.
+    if (!s.sumBill().ok) {
+        r.problems << kTotalsWrong;
         return told(r, CloseStatus::Failed);
     }
     if (!printedBill(bill)) {

@@ -299,13 +299,13 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
     EntryResult r;
     QString code = typed;
 
-    // 1. A minus quantity needs a password when the settings say so.
+    // A minus quantity needs a password when the settings say so.
     if (!minusQuantityAllowed(s, code)) {
         r.outcome = EntryOutcome::Refused;
         r.clearField = true;
         return r;
     }
-    // 2. Enter alone: payment.
+    // Enter alone: payment.
     if (code.isEmpty()) {
         if (s.onEmptyEnter) s.onEmptyEnter();
         r.outcome = EntryOutcome::Payment;
@@ -323,7 +323,7 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
         // The item query is opened again below, for whatever the code turns out to be.
         m.stock->close();
 
-        // 4. A scale label: the item code and a weight or a price.
+        // A scale label: the item code and a weight or a price.
         std::optional<Money> labelValue;
         const ScaleSettings scale = scaleSettings(m);
         if (const auto label = readScaleLabel(code, scale, o.scale, o.scaleWeightInKilograms)) {
@@ -336,7 +336,7 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
             code = label->code;
         }
 
-        // 5. An external company's code.
+        // An external company's code.
         // A code longer than the columns it is looked up in matches nothing;
         // it never reaches the database.
         const bool fits = code.size() <= kCodeWidth;
@@ -380,7 +380,7 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
             return r;
         }
 
-        // 6. An extra barcode with its own pack and price.
+        // An extra barcode with its own pack and price.
         bool barcodeHit = false;
         Money barcodePack, barcodePrice;
         Dataset& bars = *m.barcodes;
@@ -391,9 +391,9 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
             barcodeHit = true;
         }
 
-        // 7. The item, by its code or one of its four barcodes.
+        // The item, by its code or one of its four barcodes.
         if (!fits || !lookUp(*m.stock, QStringLiteral("myitem"), code)) {
-            // 8. Nothing found.
+            // Nothing found.
             if (labelValue || barcodeHit || code.size() > o.notFoundLongerThan) {
                 // A long code, or a scale label or extra barcode whose item is
                 // missing: the cashier must hear it.
@@ -408,7 +408,7 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
                 r.outcome = EntryOutcome::Ignored;
             }
         } else {
-            // 9. Found: a line of the item.
+            // Found: a line of the item.
             const StockItem item = StockItem::read(*m.stock);
             say(kItemExist, kGreen, false);
             sound(sounds::kRecycle);
@@ -538,7 +538,7 @@ CardOutcome addCardLine(TouchSession& s, Dataset& cards) {
         return CardOutcome::Failed;
     }
 
-    // 5. The add-on line.
+    // The add-on line.
     const bool addOns = o.addOns == EntryOptions::AddOns::Always ||
                         (o.addOns == EntryOptions::AddOns::WhenFaletOffOrMob3 &&
                          (m.setting(QStringLiteral("FALET")) == QLatin1String("False") ||

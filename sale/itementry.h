@@ -173,7 +173,7 @@ struct EntryResult {
     bool zeroPrice = false;   // the new line's price is 0
 };
 
-// Step 1 alone: whether a text may go on. A text longer than one character
+// The first check of the entry, alone: whether a text may go on. A text longer than one character
 // that begins with "-" needs, when the settings' MINUSQTY is "YES", the
 // password of a user holding options.minusRight in the screen's own users
 // table. The multi-price screen checks this at every key.
