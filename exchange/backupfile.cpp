@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QtEndian>
+#include <cstdio>
 
 #include <sys/xattr.h>
 #include <zlib.h>
@@ -388,7 +388,7 @@ struct RestoreRun {
 
     // The file being restored: written to a temporary file beside it and renamed only once
     // all its parts, in every volume, were read.
-    std::unique_ptr<QSaveFile> pending;
+    std::unique_ptr<QTemporaryFile> pending;
     QString pendingName;
     qint32 pendingTime = 0;
 
@@ -509,14 +509,22 @@ struct RestoreRun {
         bool ok = pending->flush();
         const QDateTime stamp = fromDosTime(pendingTime);
         if (ok && stamp.isValid()) ok = pending->setFileTime(stamp, QFileDevice::FileModificationTime);
-        ok = pending->commit() && ok;
+        // The file keeps the rights of the one it replaces (a new one: readable by all).
+        const QFileInfo old(pendingName);
+        pending->setPermissions(old.exists() ? old.permissions()
+                                             : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                   QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        pending->close();
+        // The rename replaces the old file in one step.
+        if (ok)
+            ok = std::rename(QFile::encodeName(pending->fileName()).constData(),
+                             QFile::encodeName(pendingName).constData()) == 0;
+        if (ok) pending->setAutoRemove(false);
         pending.reset();
         if (!ok) fail(kCannotReadFile);
     }
-    void dropPending() {
-        if (pending) pending->cancelWriting();
-        pending.reset();
-    }
+    void dropPending() { pending.reset(); }  // the temporary file goes with it
 
     QString targetOf(const QString& stored, const QString& folder) const {
         if (folder.isEmpty()) return fromWindowsPath(stored);
@@ -584,10 +592,10 @@ struct RestoreRun {
             if (!QFileInfo(dir).isDir() || QFileInfo(target).isDir()) restore = false;
         }
         if (restore) {
-            pending = std::make_unique<QSaveFile>(target);
+            pending = std::make_unique<QTemporaryFile>(target + QStringLiteral(".XXXXXX"));
             pendingName = target;
             pendingTime = time;
-            if (!pending->open(QIODevice::WriteOnly)) {
+            if (!pending->open()) {
                 pending.reset();
                 fail(kCannotReadFile);
                 return;
