@@ -78,6 +78,8 @@ void tst_impexp::exportOfTodayOnly() {
     Till t;
     QVERIFY(t.ready);
     db::Connection& pos = t.m->pos();
+    pos.exec(QStringLiteral("delete from ITEMS2"));
+    pos.exec(QStringLiteral("delete from INVOICE2"));
     const QDate yesterday = kToday.addDays(-1);
     const QString insertInvoice =
         QStringLiteral("insert into INVOICE2 (ID, FDATE, NET, USER_) values (?, ?, ?, ?)");
@@ -133,6 +135,10 @@ void tst_impexp::exportOfTodayOnly() {
     QDir(t.folder.file("check")).removeRecursively();
     QVERIFY(back.Restore(archive, t.folder.file("check")));
     QCOMPARE(filesIn(t.folder.file("check")), (QStringList{"INVOICE.db", "ITEMS.db"}));
+
+    // The end-of-day close exports today's sales to the folder the window offers ("d:\data").
+    QVERIFY(runCloseExport(*t.m));
+    QVERIFY(QFileInfo::exists(t.folder.file("drive_d/data/00114032026.bsz")));
 }
 
 void tst_impexp::exportFailureWritesNoArchive() {
