@@ -93,6 +93,8 @@ QString exportArchiveName(const QString& folder, const QString& tillCode, const 
 }
 
 QString defaultArchiveFolder() {
+    if (!QFileInfo::exists(platform::localFile(QStringLiteral("dpath.txt"))))
+        return QStringLiteral("d:\\data");
     try {
         const QString line = platform::readFirstLine(QStringLiteral("dpath.txt"));
         if (!line.isEmpty()) return line;

@@ -52,6 +52,10 @@ Tf_impexp::Tf_impexp(Tposmodule& module, QWidget* parent)
     setObjectName(QStringLiteral("f_impexp"));
     if (!f_impexp) f_impexp = this;
     setWindowTitle(QStringLiteral("backup"));
+    // Its own light look, whatever the window that opens it draws.
+    setStyleSheet(ui::dialogFrameStyle(objectName()) +
+                  QStringLiteral(" QDialog#f_impexp { background: #eef2f7; }"
+                                 " QDialog#f_impexp QLabel, QDialog#f_impexp QCheckBox { color: #10203a; }"));
     endProgram = [this] {
         posmodule_.DataModuleDestroy();
         QCoreApplication::quit();
