@@ -26,6 +26,7 @@
 #include "data/dataset.h"
 #include "data/p_posmodule.h"
 #include "data/users.h"
+#include "exchange/p_impexp.h"
 #include "platform/dateformat.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -764,7 +765,9 @@ void Tf_pospr::ExternalCompanies1Click() {
 }
 
 void Tf_pospr::ImportExportToFiles1Click() {
-    pospr::notAvailable(QStringLiteral("Import/Export To Files"));
+    if (f_impexp) return;
+    Tf_impexp window(posmodule_, this);
+    window.exec();
 }
 
 void Tf_pospr::Ftp1Click() {

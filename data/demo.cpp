@@ -502,8 +502,19 @@ DemoTill createDemoTill(const QString& folder) {
                {{"CODE", QStringLiteral("990001")},
                 {"MYTYPE", QStringLiteral("ITEM")},
                 {"COMPANY", QStringLiteral("Gift Card Company")}});
+        // A posted bill of the day, for the till export.
+        const QDate day = QDate::currentDate();
+        insert(pos, QStringLiteral("INVOICE2"),
+               {{"ID", QStringLiteral("SI1001")}, {"FDATE", day}, {"SITE", QStringLiteral("01")},
+                {"NET", M("8000")}, {"USER_", QStringLiteral("Manager")}, {"YESNO", QStringLiteral("True")}});
+        for (int line = 1; line <= 2; ++line)
+            insert(pos, QStringLiteral("ITEMS2"),
+                   {{"ID", line}, {"MID", QStringLiteral("SI1001")}, {"ITEM", text(kItems[line - 1].item)},
+                    {"SITE", QStringLiteral("01")}, {"QTY", M("1")}, {"PRICE", M(kItems[line - 1].price)},
+                    {"TOTAL", M(kItems[line - 1].price)}, {"FDATE", day}});
     });
     pos.close();
+    mkpath(dir.filePath(QStringLiteral("drive_d/data")));  // the export window's archive folder
 
     // The local copies.
     auto local = [&](const char* file, const std::function<void(db::Connection&)>& fill) {
