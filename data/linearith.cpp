@@ -4,7 +4,7 @@
 
 #include "data/dataset.h"
 #include "data/p_posmodule.h"
-#include "ui/numbertotext.h"
+#include "platform/numbertotext.h"
 
 using db::Type;
 
