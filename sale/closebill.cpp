@@ -16,9 +16,9 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/report/report.h"
+#include "sale/accounts.h"
 #include "sale/touchtotals.h"
 #include "ui/p_repmodule.h"
-#include "ui/pickers.h"
 
 namespace sale {
 
@@ -478,11 +478,8 @@ AccountChoice chooseAccount(Tposmodule& m, QString* error) {
     Dataset& bill = *m.CURRFAC;
     QString sid;
     try {
-        Dataset accounts(QStringLiteral("Query1"));
-        accounts.setConnection(&m.local(QStringLiteral("sub.db")));
-        ui::setUpAccountQuery(accounts);
-        ui::searchAccounts(accounts, m.setting(QStringLiteral("ATTENTION")), QString());
-        if (accounts.recordCount() == 1) sid = accounts[QStringLiteral("SID")].asString();
+        const QList<ui::AccountRow> accounts = findAccounts(m, m.setting(QStringLiteral("ATTENTION")), {});
+        if (accounts.size() == 1) sid = accounts.front().sid;
     } catch (const std::exception& e) {
         if (error) *error = what(e);
         return AccountChoice::Failed;
@@ -492,6 +489,7 @@ AccountChoice chooseAccount(Tposmodule& m, QString* error) {
         q.kind = QStringLiteral("closetable");
         q.caption = QStringLiteral("Close Table Account");
         q.extra.insert(QStringLiteral("sid"), F(bill, "SID").asString());
+        q.extra.insert(QStringLiteral("search"), QVariant::fromValue(accountSearch(m)));
         const ui::Answer a = ui::dialogs().ask(q);
         if (!a.accepted || a.text.isEmpty()) return AccountChoice::Cancelled;
         sid = a.text;
@@ -611,6 +609,7 @@ CloseResult creditCardAndPrint(Tposmodule& m, Trepmodule& rep, const CloseOption
         ui::Question card;
         card.kind = QStringLiteral("barcode");
         card.caption = QStringLiteral("Enter Card");
+        card.extra.insert(QStringLiteral("lookUp"), QVariant::fromValue(cardLookUp(m)));
         const ui::Answer a = ui::dialogs().ask(card);
         if (!a.accepted) {
             r.status = CloseStatus::Cancelled;
