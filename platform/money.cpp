@@ -221,6 +221,12 @@ Money Money::parseOr(const QString& text, Money fallback) {
     return parseText(text, raw) == ParseStatus::Ok ? Money(raw) : fallback;
 }
 
+std::optional<Money> Money::tryParse(const QString& text) {
+    int64_t raw = 0;
+    if (parseText(text, raw) != ParseStatus::Ok) return std::nullopt;
+    return Money(raw);
+}
+
 double Money::toDouble() const {
     return double(raw_) / double(kScale);
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 class MoneyOverflow : public std::overflow_error {
@@ -50,6 +51,8 @@ public:
     static Money parse(const QString& text);
     // As parse(), but gives `fallback` instead of throwing.
     static Money parseOr(const QString& text, Money fallback = Money());
+    // As parse(), but gives nothing instead of throwing.
+    static std::optional<Money> tryParse(const QString& text);
 
     constexpr int64_t raw() const { return raw_; }
     double toDouble() const;  // for display maths only, never for storage
