@@ -55,23 +55,26 @@ const QString kAllQty = QStringLiteral("ALLQTY");
 const QString kTotal = QStringLiteral("TOTAL");
 const QString kVatAmount = QStringLiteral("VATAMOUNT");
 
-// Runs one calculated field; a failure leaves that field empty.
-template <class Fn>
-void attempt(Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception&) {
-    }
-}
-
-// The current bill's second-currency rate.
+// The current bill's second-currency rate; 0 without a bill.
 Money billRate(const Tposmodule& m) {
-    if (!m.CURRFAC->isActive()) throw std::domain_error("no bill");
+    if (!m.CURRFAC->isActive()) return Money();
     return m.CURRFAC->fieldByName(QStringLiteral("CURRVALLC")).asMoney();
 }
 
-// Steps 2 to 6 of a line: ALLQTY, TOTAL, VATAMOUNT and the rounded TOTAL,
-// each stored as soon as it is known.
+// An amount in the second currency; nothing without a rate (the field stays
+// empty, as a bill without a second currency shows it).
+std::optional<Money> inSecondCurrency(Money amount, Money rate) {
+    if (rate.isZero()) return std::nullopt;
+    return amount / rate;
+}
+
+void setIf(Dataset& d, const QString& field, const std::optional<Money>& v) {
+    if (v) d[field].setValue(*v);
+}
+
+// Steps 2 to 6 of a line: ALLQTY, TOTAL, VATAMOUNT and the rounded TOTAL.
+// All are computed before any is stored, so a failure (thrown to the change
+// that started it) leaves the line as it was.
 void storeLineAmounts(const Tposmodule& m, Dataset& d) {
     const LineInputs in{d[kQty].asMoney(), d[kPack].asMoney(), d[kPrice].asMoney(), d[kDiscount].asMoney(),
                         d[kVat].asMoney()};
@@ -91,69 +94,50 @@ void storeLineAmounts(const Tposmodule& m, Dataset& d) {
 }
 
 void itemsPRICEChange(Tposmodule& m, Dataset& d) {
-    try {
-        storeLineAmounts(m, d);
-    } catch (const std::exception& e) {
-        qDebug() << "line arithmetic:" << e.what();
-    }
+    storeLineAmounts(m, d);
 }
 
 void itemsQTYChange(Tposmodule& m, Dataset& d) {
-    try {
-        if (m.setting(QStringLiteral("FALET")) == QLatin1String("True")) {
-            const auto& ticked = lineArithmeticHooks().specialPriceTicked;
-            const bool special = ticked && ticked();
-            Dataset& stock = *m.stock;
-            stock.close();
-            stock.setParam(QStringLiteral("MYITEM"), d[QStringLiteral("ITEM")].value());
-            stock.open();
-            if (stock.isEmpty()) return;  // an unknown item: the line stays as it is
-            stock.first();
-            const LooseGoodsPrices item{stock[QStringLiteral("POSPRICE1")].asMoney(),
-                                        stock[QStringLiteral("PRICEE")].asMoney(),
-                                        stock[QStringLiteral("PRICEF")].asMoney()};
-            // Setting the price runs the price change, then the steps go on.
-            if (const auto price = looseGoodsPrice(d[kQty].asMoney(), item, special))
-                d[kPrice].setValue(*price);
-        }
-        storeLineAmounts(m, d);
-    } catch (const std::exception& e) {
-        qDebug() << "line arithmetic:" << e.what();
+    if (m.setting(QStringLiteral("FALET")) == QLatin1String("True")) {
+        const auto& ticked = lineArithmeticHooks().specialPriceTicked;
+        const bool special = ticked && ticked();
+        Dataset& stock = *m.stock;
+        stock.close();
+        stock.setParam(QStringLiteral("MYITEM"), d[QStringLiteral("ITEM")].value());
+        stock.open();
+        if (stock.isEmpty()) return;  // an unknown item: the line stays as it is
+        stock.first();
+        const LooseGoodsPrices item{stock[QStringLiteral("POSPRICE1")].asMoney(),
+                                    stock[QStringLiteral("PRICEE")].asMoney(),
+                                    stock[QStringLiteral("PRICEF")].asMoney()};
+        // Setting the price runs the price change, then the steps go on.
+        if (const auto price = looseGoodsPrice(d[kQty].asMoney(), item, special)) d[kPrice].setValue(*price);
     }
+    storeLineAmounts(m, d);
 }
 
+// The calculated fields below throw what fails (an amount too large); the
+// dataset logs it or refuses the change that caused it.
 void itemsCalcFields(const Tposmodule& m, Dataset& d) {
-    attempt([&] {
-        d[QStringLiteral("ALLDESCR")].setValue(
-            lineDescription(d[QStringLiteral("DESCR")].asString(), d[QStringLiteral("MYNOTE")].asString()));
-    });
-    attempt([&] { d[QStringLiteral("US")].setValue(d[kTotal].asMoney() / billRate(m)); });
-    attempt([&] {
-        d[QStringLiteral("BARPRN")].setValue(
-            labelCode(d[QStringLiteral("ITEM")].asString(), d[kQty].asMoney()));
-    });
+    d[QStringLiteral("ALLDESCR")].setValue(
+        lineDescription(d[QStringLiteral("DESCR")].asString(), d[QStringLiteral("MYNOTE")].asString()));
+    setIf(d, QStringLiteral("US"), inSecondCurrency(d[kTotal].asMoney(), billRate(m)));
+    d[QStringLiteral("BARPRN")].setValue(labelCode(d[QStringLiteral("ITEM")].asString(), d[kQty].asMoney()));
 }
 
 void CURRFACCalcFields(const Tposmodule& m, Dataset& d) {
-    attempt([&] {
-        d[QStringLiteral("us")].setValue(d[kTotal].asMoney() / d[QStringLiteral("CURRVALLC")].asMoney());
-    });
-    attempt([&] {
-        d[QStringLiteral("LONLY")].setValue(
-            amountInWords(d[kTotal].asMoney(), m.setting(QStringLiteral("LONLY"))));
-    });
+    setIf(d, QStringLiteral("us"),
+          inSecondCurrency(d[kTotal].asMoney(), d[QStringLiteral("CURRVALLC")].asMoney()));
+    d[QStringLiteral("LONLY")].setValue(
+        amountInWords(d[kTotal].asMoney(), m.setting(QStringLiteral("LONLY"))));
 }
 
 void stockCalcFields(const Tposmodule& m, Dataset& d) {
-    attempt([&] {
-        const QString discount = m.settingInt(QStringLiteral("DISCOUNTTYPE")) == 2
-                                     ? QStringLiteral("DISC2")
-                                     : QStringLiteral("SALESDISC");
-        d[QStringLiteral("pricedisc")].setValue(
-            discountedPrice(d[QStringLiteral("POSPRICE1")].asMoney(), d[discount].asMoney()));
-    });
-    attempt(
-        [&] { d[QStringLiteral("us")].setValue(d[QStringLiteral("POSPRICE1")].asMoney() / billRate(m)); });
+    const QString discount = m.settingInt(QStringLiteral("DISCOUNTTYPE")) == 2 ? QStringLiteral("DISC2")
+                                                                               : QStringLiteral("SALESDISC");
+    d[QStringLiteral("pricedisc")].setValue(
+        discountedPrice(d[QStringLiteral("POSPRICE1")].asMoney(), d[discount].asMoney()));
+    setIf(d, QStringLiteral("us"), inSecondCurrency(d[QStringLiteral("POSPRICE1")].asMoney(), billRate(m)));
 }
 
 }  // namespace
@@ -179,19 +163,15 @@ std::optional<Money> LineAmounts::total() const {
 
 LineAmounts computeLine(const LineInputs& in, const LineSettings& s) {
     LineAmounts a;
-    try {
-        a.allQty = ratio(mul(in.pack.raw(), in.qty.raw()), kScale);
-        a.packTotal = discountedTimes(in.price, in.discount, *a.allQty);
-        if (s.perce != 1) a.qtyTotal = discountedTimes(in.price, in.discount, in.qty);
-        const Money total = a.qtyTotal ? *a.qtyTotal : *a.packTotal;
-        // Prices with VAT: the VAT inside the total, T - T / (1 + VAT / 100);
-        // otherwise the VAT on top of it.
-        a.vatAmount = s.vatIncluded ? ratio(mul(total.raw(), in.vat.raw()), kPercent + in.vat.raw())
-                                    : ratio(mul(total.raw(), in.vat.raw()), kPercent);
-        if (s.rounding > 0) a.roundedTotal = total.roundedToMultiple(Money::fromInt(s.rounding));
-    } catch (const std::exception&) {
-        // The steps computed so far stand; the rest are not stored.
-    }
+    a.allQty = ratio(mul(in.pack.raw(), in.qty.raw()), kScale);
+    a.packTotal = discountedTimes(in.price, in.discount, *a.allQty);
+    if (s.perce != 1) a.qtyTotal = discountedTimes(in.price, in.discount, in.qty);
+    const Money total = a.qtyTotal ? *a.qtyTotal : *a.packTotal;
+    // Prices with VAT: the VAT inside the total, T - T / (1 + VAT / 100);
+    // otherwise the VAT on top of it.
+    a.vatAmount = s.vatIncluded ? ratio(mul(total.raw(), in.vat.raw()), kPercent + in.vat.raw())
+                                : ratio(mul(total.raw(), in.vat.raw()), kPercent);
+    if (s.rounding > 0) a.roundedTotal = total.roundedToMultiple(Money::fromInt(s.rounding));
     return a;
 }
 
