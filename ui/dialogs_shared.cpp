@@ -177,7 +177,10 @@ Answer selbar(const Question& q) {
                 else if (!item.isEmpty() && module(q))
                     w.showItem(*posmodule, item);
             } catch (const std::exception& e) {
-                qWarning() << "pack picker:" << e.what();
+                show(Outcome::failed(QStringLiteral("The item's packs could not be read."), e), q.caption);
+                Answer a;
+                a.index = SelectedButtonIndex;
+                return a;
             }
             if (q.extra.value(QStringLiteral("hideBlank")).toBool()) w.hideBlankPacks();
             Answer a;
@@ -197,7 +200,10 @@ Answer mychef(const Question& q) {
                 try {
                     w.showUsers();
                 } catch (const std::exception& e) {
-                    qWarning() << "user list:" << e.what();
+                    show(Outcome::failed(QStringLiteral("The users could not be read."), e), q.caption);
+                    Answer a;
+                    a.text = SelectedChefName;
+                    return a;
                 }
             }
             Answer a;
@@ -225,7 +231,7 @@ Answer formula(const Question& q) {
             return a;
         }
     } catch (const std::exception& e) {
-        qWarning() << "add-ons:" << e.what();
+        show(Outcome::failed(QStringLiteral("The add-ons could not be read."), e), q.caption);
         return {};
     }
     return withWindow(

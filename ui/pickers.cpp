@@ -1,5 +1,7 @@
 #include "ui/pickers.h"
 
+#include <QDebug>
+
 #include "data/dataset.h"
 #include "ui/keypadrule.h"
 #include "ui/p_mychef.h"
@@ -27,11 +29,7 @@ QString tablenoCKey(const QString& entry, const QString& key) {
 
 std::optional<Money> readAmount(const QString& typed) {
     if (typed.trimmed().isEmpty()) return Money();
-    try {
-        return Money::parse(typed);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return Money::tryParse(typed);
 }
 
 QString companyAmountLabel(const QString& typed, const QString& shown) {
@@ -151,12 +149,10 @@ QString applyNote(Dataset& items, Dataset& itemsinfo) {
         items.edit();
         items[QStringLiteral("MYNOTE")].setValue(note);
         items.post();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The line keeps its old copy of the note; the note row still counts.
-        try {
-            if (items.isEditing()) items.cancel();
-        } catch (const std::exception&) {
-        }
+        qWarning() << "the line's copy of its note:" << e.what();
+        if (items.isEditing()) items.cancel();
     }
     try {
         itemsinfo.applyUpdates();
