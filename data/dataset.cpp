@@ -826,7 +826,17 @@ void Dataset::beginInsert(bool atEnd) {
             if (df && mf) editBuffer_->values[df->index()] = coerce(mf->value(), df->info_);
         }
     }
-    fire(onNewRecord);
+    try {
+        fire(onNewRecord);
+    } catch (const std::exception&) {
+        // A row whose defaults cannot be set is not begun.
+        editBuffer_.reset();
+        state_ = State::Browse;
+        modified_ = false;
+        emit stateChanged();
+        emit scrolled();
+        throw;
+    }
     modified_ = false;
     if (editBuffer_) runCalc(*editBuffer_);
     fire(afterInsert);

@@ -73,13 +73,9 @@ void defineMemoryTables(Tposmodule& m) {
             return;
         }
     };
-    st.onNewRecord = [&m](Dataset& d) {
-        try {
-            d[QStringLiteral("ID")].setValue(m.GETITEMS());
-        } catch (const std::exception& e) {
-            qWarning() << "label row number:" << e.what();
-        }
-    };
+    // A label row without its number is not begun (the error goes to the
+    // caller).
+    st.onNewRecord = [&m](Dataset& d) { d[QStringLiteral("ID")].setValue(m.GETITEMS()); };
 }
 
 }  // namespace

@@ -240,7 +240,7 @@ private slots:
         QCOMPARE(model.data(model.index(1, 1)).toString(), QString("10.25"));
     }
 
-    void failingCalculationIsLoggedOrRefused() {
+    void failingCalculationOrDefaultsAreLoggedOrRefused() {
         QObject owner;
         Dataset* ds = bills(&owner);
         ds->addCalculatedField("PER_NOTE", db::Type::Money);
@@ -267,6 +267,11 @@ private slots:
         QCOMPARE(ds->fieldByName("PER_NOTE").asMoney(), M("3"));
         ds->post();
         QCOMPARE(conn->scalar("select total from bill where id = 1").toMoney(), M("3"));
+        // A new row whose defaults cannot be set is not begun.
+        ds->onNewRecord = [](Dataset&) { throw std::runtime_error("no number"); };
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, ds->append());
+        QVERIFY(!ds->isEditing());
+        QCOMPARE(ds->recordCount(), 3);
     }
 
     void memoryTable() {
