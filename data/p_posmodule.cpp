@@ -306,8 +306,9 @@ Money Tposmodule::settingMoney(const QString& column) const {
 
 void Tposmodule::applySettingsPatches() {
     // Columns later versions added to the settings row, added where missing
-    // (DEPARTID only together with JOBID). A patch that fails stops the
-    // start-up with its error.
+    // (DEPARTID only together with JOBID). A patch that fails (another till
+    // holding the table) is logged and the start goes on: a missing column
+    // reads as an empty setting.
     static const struct {
         const char* column;
         const char* type;
@@ -317,7 +318,12 @@ void Tposmodule::applySettingsPatches() {
     QSet<QString> present;
     for (const db::ColumnInfo& c : pos().tableColumns(QStringLiteral("CONFIGS"))) present << c.name.toUpper();
     const auto add = [this](const QString& column, const char* type) {
-        pos().exec(QStringLiteral("ALTER TABLE configs ADD %1 %2").arg(column, QString::fromLatin1(type)));
+        try {
+            pos().exec(
+                QStringLiteral("ALTER TABLE configs ADD %1 %2").arg(column, QString::fromLatin1(type)));
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "settings column" << column << "could not be added:" << e.what();
+        }
     };
     for (const auto& p : kPatches) {
         const QString column = QString::fromLatin1(p.column);
