@@ -174,7 +174,7 @@ void fromcontactBeforeOpen(Tposmodule& m, Dataset& fromcontact) {
 }
 
 // The back office's users gain the column POSSETT once, set for everyone.
-// A failure (the back office out of reach) stops the open with its error.
+// A back office out of reach stops the open with its error.
 void fromuserBeforeOpen(Tposmodule& m, Dataset&) {
     users::patchBackOfficeUsers(m.server());
 }

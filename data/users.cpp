@@ -126,8 +126,14 @@ bool askRight(Dataset& userTable, const QString& right, const AskOptions& option
 void patchBackOfficeUsers(db::Connection& server) {
     for (const db::ColumnInfo& c : server.tableColumns(QStringLiteral("USER_")))
         if (c.name.compare(QLatin1String("POSSETT"), Qt::CaseInsensitive) == 0) return;
-    server.exec(QStringLiteral("ALTER TABLE USER_ ADD  possett VARCHAR(5) default 'True' "));
-    server.exec(QStringLiteral("update user_ set possett='True'"));
+    // Another till may hold the table: the users are still copied, without
+    // the right, and the log says why.
+    try {
+        server.exec(QStringLiteral("ALTER TABLE USER_ ADD  possett VARCHAR(5) default 'True' "));
+        server.exec(QStringLiteral("update user_ set possett='True'"));
+    } catch (const std::exception& e) {
+        qWarning() << "the back office's users could not get the column POSSETT:" << e.what();
+    }
 }
 
 }  // namespace users

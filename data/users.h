@@ -92,8 +92,8 @@ bool askRight(Dataset& userTable, const QString& right, const AskOptions& option
 
 // Before the users are copied from the back office: adds the settings right
 // possett to the back office's USER_ and grants it to everybody, only when
-// the column was missing. A failure (the back office out of reach or
-// refusing) is thrown.
+// the column was missing. A back office out of reach throws; a column that
+// cannot be added is logged.
 void patchBackOfficeUsers(db::Connection& server);
 
 }  // namespace users
