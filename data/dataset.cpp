@@ -1,7 +1,10 @@
 #include "data/dataset.h"
 
+#include <QDebug>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
+#include "data/db/sqliteconnection.h"
 #include "data/sqlparams.h"
 #include "platform/dateformat.h"
 
@@ -50,24 +53,20 @@ Value coerce(const Value& v, const db::ColumnInfo& c) {
 // a SQLite file, from its table description.
 QStringList primaryKeyOf(db::Connection& c, const QString& table) {
     QStringList key;
-    try {
-        const auto r = c.query(
-            "select s.RDB$FIELD_NAME from RDB$RELATION_CONSTRAINTS rc "
-            "join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = rc.RDB$INDEX_NAME "
-            "where rc.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' and rc.RDB$RELATION_NAME = ? "
-            "order by s.RDB$FIELD_POSITION",
-            {Value(table.toUpper())});
-        for (const auto& row : r.rows) key << row[0].toString().trimmed();
-        return key;
-    } catch (const db::Error&) {
-    }
-    try {
+    if (dynamic_cast<db::SqliteConnection*>(&c)) {
         const auto r =
             c.query(QStringLiteral("select name, pk from pragma_table_info(?) where pk > 0 order by pk"),
                     {Value(table)});
         for (const auto& row : r.rows) key << row[0].toString();
-    } catch (const db::Error&) {
+        return key;
     }
+    const auto r = c.query(
+        "select s.RDB$FIELD_NAME from RDB$RELATION_CONSTRAINTS rc "
+        "join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = rc.RDB$INDEX_NAME "
+        "where rc.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' and rc.RDB$RELATION_NAME = ? "
+        "order by s.RDB$FIELD_POSITION",
+        {Value(table.toUpper())});
+    for (const auto& row : r.rows) key << row[0].toString().trimmed();
     return key;
 }
 
@@ -503,7 +502,8 @@ void Dataset::refresh() {
 void Dataset::masterChanged() {
     if (!isActive() || inMasterChange_) return;
     inMasterChange_ = true;
-    try {
+    const auto done = qScopeGuard([this] { inMasterChange_ = false; });
+    {
         if (isEditing()) cancel();
         startCursor();
         state_ = State::Browse;
@@ -520,11 +520,7 @@ void Dataset::masterChanged() {
         emit rowsChanged();
         if (cur_ >= 0) fire(afterScroll);
         emit scrolled();
-    } catch (...) {
-        inMasterChange_ = false;
-        throw;
     }
-    inMasterChange_ = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -535,8 +531,9 @@ bool Dataset::passesFilter(const Record& r) {
     if (!filterExpr_ && !onFilterRecord) return true;
     Record* saved = calcTarget_;
     calcTarget_ = const_cast<Record*>(&r);
+    const auto restore = qScopeGuard([&] { calcTarget_ = saved; });
     bool ok = true;
-    try {
+    {
         if (filterExpr_) {
             ok = filterExpr_->matches(
                 [&](const QString& n) {
@@ -547,11 +544,7 @@ bool Dataset::passesFilter(const Record& r) {
                 filterCi_);
         }
         if (ok && onFilterRecord) ok = onFilterRecord(*this);
-    } catch (...) {
-        calcTarget_ = saved;
-        throw;
     }
-    calcTarget_ = saved;
     return ok;
 }
 
@@ -741,7 +734,7 @@ Value Dataset::readField(const Field& f) const {
     return r->values[f.index()];
 }
 
-void Dataset::runCalc(Record& r) {
+void Dataset::calcOrThrow(Record& r) {
     if (calcDefs_.empty() || !onCalcFields) return;
     r.values.resize(fields_.size());
     for (int i = dataFieldCount_; i < int(fields_.size()); ++i) r.values[i] = Value();
@@ -749,13 +742,24 @@ void Dataset::runCalc(Record& r) {
     Record* savedTarget = calcTarget_;
     state_ = State::CalcFields;
     calcTarget_ = &r;
+    const auto restore = qScopeGuard([&] {
+        calcTarget_ = savedTarget;
+        state_ = saved;
+    });
+    onCalcFields(*this);
+}
+
+void Dataset::runCalc(Record& r) {
     try {
-        onCalcFields(*this);
-    } catch (...) {
-        // A failing calculation leaves the calculated fields empty for this row.
+        calcOrThrow(r);
+    } catch (const std::exception& e) {
+        // Rows are fetched, written and restored around this call, where
+        // throwing would leave them half done: the row keeps its calculated
+        // fields empty and the failure goes to the log. A field change runs
+        // the calculation through assign(), which refuses the change instead.
+        for (int i = dataFieldCount_; i < int(r.values.size()); ++i) r.values[i] = Value();
+        qWarning().noquote() << QStringLiteral("%1: calculated fields failed:").arg(name_) << e.what();
     }
-    calcTarget_ = savedTarget;
-    state_ = saved;
 }
 
 void Dataset::assign(Field& f, const Value& v) {
@@ -768,10 +772,23 @@ void Dataset::assign(Field& f, const Value& v) {
     }
     if (f.calculated_)
         throw DatasetError(QStringLiteral("%1: Field '%2' cannot be modified").arg(name_, f.name()));
+    // A change whose handler or calculation fails is refused as a whole: the
+    // row goes back to what it held and the error goes to the caller.
+    const std::vector<Value> before = editBuffer_->values;
+    const bool wasModified = modified_;
     editBuffer_->values[f.index()] = coerce(v, f.info_);
     modified_ = true;
-    if (f.onChange) f.onChange(f);
-    if (editBuffer_) runCalc(*editBuffer_);
+    try {
+        if (f.onChange) f.onChange(f);
+        if (editBuffer_) calcOrThrow(*editBuffer_);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("%1: setting %2 failed:").arg(name_, f.name()) << e.what();
+        if (editBuffer_) {
+            editBuffer_->values = before;
+            modified_ = wasModified;
+        }
+        throw;
+    }
     emit rowChanged(cur_);
 }
 
@@ -809,12 +826,15 @@ void Dataset::beginInsert(bool atEnd) {
             if (df && mf) editBuffer_->values[df->index()] = coerce(mf->value(), df->info_);
         }
     }
-    // A new record whose defaults cannot be set (its number could not be
-    // taken) is not begun at all: nothing may be saved without them.
     try {
         fire(onNewRecord);
-    } catch (...) {
-        if (isEditing()) cancel();
+    } catch (const std::exception&) {
+        // A row whose defaults cannot be set is not begun.
+        editBuffer_.reset();
+        state_ = State::Browse;
+        modified_ = false;
+        emit stateChanged();
+        emit scrolled();
         throw;
     }
     modified_ = false;
@@ -1139,13 +1159,8 @@ void Dataset::applyUpdates() {
                 writeUpdate(*r);
         }
         if (own) conn_->commit();
-    } catch (...) {
-        if (own) {
-            try {
-                conn_->rollback();
-            } catch (...) {
-            }
-        }
+    } catch (const std::exception& e) {
+        if (own) db::rollbackAfter(*conn_, e);
         for (size_t i = 0; i < rows_.size(); ++i) *rows_[i] = saved[i];
         throw;
     }

@@ -249,7 +249,10 @@ private:
     Record* currentRecord();
     const Record* currentRecord() const;
     void setCursor(int viewIndex, bool fireScroll);
+    // Fills the calculated fields of `r`; a failure is logged and leaves them
+    // empty (runCalc) or is thrown (calcOrThrow).
     void runCalc(Record& r);
+    void calcOrThrow(Record& r);
     void assign(Field& f, const db::Value& v);
     db::Value readField(const Field& f) const;
     QString targetTable() const;

@@ -4,7 +4,7 @@
 
 #include "data/dataset.h"
 #include "data/p_posmodule.h"
-#include "ui/numbertotext.h"
+#include "platform/numbertotext.h"
 
 using db::Type;
 
@@ -55,25 +55,26 @@ const QString kAllQty = QStringLiteral("ALLQTY");
 const QString kTotal = QStringLiteral("TOTAL");
 const QString kVatAmount = QStringLiteral("VATAMOUNT");
 
-// Runs one calculated field; a failure leaves that field empty.
-template <class Fn>
-void attempt(Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception&) {
-    }
-}
-
-// The current bill's second-currency rate.
+// The current bill's second-currency rate; 0 without a bill.
 Money billRate(const Tposmodule& m) {
-    if (!m.CURRFAC->isActive()) throw std::domain_error("no bill");
+    if (!m.CURRFAC->isActive()) return Money();
     return m.CURRFAC->fieldByName(QStringLiteral("CURRVALLC")).asMoney();
 }
 
-// The amounts of a line: ALLQTY, TOTAL, VATAMOUNT and the rounded TOTAL,
-// each stored as soon as it is known. A step that cannot be worked out (a
-// figure beyond what money holds, a VAT rate of -100 with prices including
-// VAT) throws: a line must never keep a total that is not its own.
+// An amount in the second currency; nothing without a rate (the field stays
+// empty, as a bill without a second currency shows it).
+std::optional<Money> inSecondCurrency(Money amount, Money rate) {
+    if (rate.isZero()) return std::nullopt;
+    return amount / rate;
+}
+
+void setIf(Dataset& d, const QString& field, const std::optional<Money>& v) {
+    if (v) d[field].setValue(*v);
+}
+
+// The amounts of a line: ALLQTY, TOTAL, VATAMOUNT and the rounded TOTAL.
+// All are computed before any is stored, so a failure (thrown to the change
+// that started it) leaves the line as it was.
 void storeLineAmounts(const Tposmodule& m, Dataset& d) {
     const LineInputs in{d[kQty].asMoney(), d[kPack].asMoney(), d[kPrice].asMoney(), d[kDiscount].asMoney(),
                         d[kVat].asMoney()};
@@ -110,44 +111,33 @@ void itemsQTYChange(Tposmodule& m, Dataset& d) {
                                     stock[QStringLiteral("PRICEE")].asMoney(),
                                     stock[QStringLiteral("PRICEF")].asMoney()};
         // Setting the price runs the price change, then the steps go on.
-        if (const auto price = looseGoodsPrice(d[kQty].asMoney(), item, special))
-            d[kPrice].setValue(*price);
+        if (const auto price = looseGoodsPrice(d[kQty].asMoney(), item, special)) d[kPrice].setValue(*price);
     }
     storeLineAmounts(m, d);
 }
 
+// The calculated fields below throw what fails (an amount too large); the
+// dataset logs it or refuses the change that caused it.
 void itemsCalcFields(const Tposmodule& m, Dataset& d) {
-    attempt([&] {
-        d[QStringLiteral("ALLDESCR")].setValue(
-            lineDescription(d[QStringLiteral("DESCR")].asString(), d[QStringLiteral("MYNOTE")].asString()));
-    });
-    attempt([&] { d[QStringLiteral("US")].setValue(d[kTotal].asMoney() / billRate(m)); });
-    attempt([&] {
-        d[QStringLiteral("BARPRN")].setValue(
-            labelCode(d[QStringLiteral("ITEM")].asString(), d[kQty].asMoney()));
-    });
+    d[QStringLiteral("ALLDESCR")].setValue(
+        lineDescription(d[QStringLiteral("DESCR")].asString(), d[QStringLiteral("MYNOTE")].asString()));
+    setIf(d, QStringLiteral("US"), inSecondCurrency(d[kTotal].asMoney(), billRate(m)));
+    d[QStringLiteral("BARPRN")].setValue(labelCode(d[QStringLiteral("ITEM")].asString(), d[kQty].asMoney()));
 }
 
 void CURRFACCalcFields(const Tposmodule& m, Dataset& d) {
-    attempt([&] {
-        d[QStringLiteral("us")].setValue(d[kTotal].asMoney() / d[QStringLiteral("CURRVALLC")].asMoney());
-    });
-    attempt([&] {
-        d[QStringLiteral("LONLY")].setValue(
-            amountInWords(d[kTotal].asMoney(), m.setting(QStringLiteral("LONLY"))));
-    });
+    setIf(d, QStringLiteral("us"),
+          inSecondCurrency(d[kTotal].asMoney(), d[QStringLiteral("CURRVALLC")].asMoney()));
+    d[QStringLiteral("LONLY")].setValue(
+        amountInWords(d[kTotal].asMoney(), m.setting(QStringLiteral("LONLY"))));
 }
 
 void stockCalcFields(const Tposmodule& m, Dataset& d) {
-    attempt([&] {
-        const QString discount = m.settingInt(QStringLiteral("DISCOUNTTYPE")) == 2
-                                     ? QStringLiteral("DISC2")
-                                     : QStringLiteral("SALESDISC");
-        d[QStringLiteral("pricedisc")].setValue(
-            discountedPrice(d[QStringLiteral("POSPRICE1")].asMoney(), d[discount].asMoney()));
-    });
-    attempt(
-        [&] { d[QStringLiteral("us")].setValue(d[QStringLiteral("POSPRICE1")].asMoney() / billRate(m)); });
+    const QString discount = m.settingInt(QStringLiteral("DISCOUNTTYPE")) == 2 ? QStringLiteral("DISC2")
+                                                                               : QStringLiteral("SALESDISC");
+    d[QStringLiteral("pricedisc")].setValue(
+        discountedPrice(d[QStringLiteral("POSPRICE1")].asMoney(), d[discount].asMoney()));
+    setIf(d, QStringLiteral("us"), inSecondCurrency(d[QStringLiteral("POSPRICE1")].asMoney(), billRate(m)));
 }
 
 }  // namespace
@@ -173,19 +163,15 @@ std::optional<Money> LineAmounts::total() const {
 
 LineAmounts computeLine(const LineInputs& in, const LineSettings& s) {
     LineAmounts a;
-    try {
-        a.allQty = ratio(mul(in.pack.raw(), in.qty.raw()), kScale);
-        a.packTotal = discountedTimes(in.price, in.discount, *a.allQty);
-        if (s.perce != 1) a.qtyTotal = discountedTimes(in.price, in.discount, in.qty);
-        const Money total = a.qtyTotal ? *a.qtyTotal : *a.packTotal;
-        // Prices with VAT: the VAT inside the total, T - T / (1 + VAT / 100);
-        // otherwise the VAT on top of it.
-        a.vatAmount = s.vatIncluded ? ratio(mul(total.raw(), in.vat.raw()), kPercent + in.vat.raw())
-                                    : ratio(mul(total.raw(), in.vat.raw()), kPercent);
-        if (s.rounding > 0) a.roundedTotal = total.roundedToMultiple(Money::fromInt(s.rounding));
-    } catch (const std::exception&) {
-        // The steps computed so far stand; the rest are not stored.
-    }
+    a.allQty = ratio(mul(in.pack.raw(), in.qty.raw()), kScale);
+    a.packTotal = discountedTimes(in.price, in.discount, *a.allQty);
+    if (s.perce != 1) a.qtyTotal = discountedTimes(in.price, in.discount, in.qty);
+    const Money total = a.qtyTotal ? *a.qtyTotal : *a.packTotal;
+    // Prices with VAT: the VAT inside the total, T - T / (1 + VAT / 100);
+    // otherwise the VAT on top of it.
+    a.vatAmount = s.vatIncluded ? ratio(mul(total.raw(), in.vat.raw()), kPercent + in.vat.raw())
+                                : ratio(mul(total.raw(), in.vat.raw()), kPercent);
+    if (s.rounding > 0) a.roundedTotal = total.roundedToMultiple(Money::fromInt(s.rounding));
     return a;
 }
 

@@ -50,8 +50,7 @@ struct LineInputs {
 
 // The values a line's fields receive, in the order they are stored. A step
 // that fails (an overflow, a VAT rate of -100 with prices including VAT)
-// ends the computation: it and every later step stay empty, and the fields
-// keep what they held.
+// throws: nothing is stored and the change that asked for it is refused.
 struct LineAmounts {
     std::optional<Money> allQty;        // PACK x QTY
     std::optional<Money> packTotal;     // (PRICE - PRICE x DISCOUNT / 100) x ALLQTY

@@ -6,6 +6,7 @@
 #include "data/db/connection.h"
 #include "data/p_posmodule.h"
 #include "data/sqlparams.h"
+#include "data/users.h"
 
 using db::Type;
 using db::Value;
@@ -72,13 +73,9 @@ void defineMemoryTables(Tposmodule& m) {
             return;
         }
     };
-    st.onNewRecord = [&m](Dataset& d) {
-        try {
-            d[QStringLiteral("ID")].setValue(m.GETITEMS());
-        } catch (const std::exception& e) {
-            qWarning() << "label row number:" << e.what();
-        }
-    };
+    // A label row without its number is not begun (the error goes to the
+    // caller).
+    st.onNewRecord = [&m](Dataset& d) { d[QStringLiteral("ID")].setValue(m.GETITEMS()); };
 }
 
 }  // namespace
@@ -111,7 +108,7 @@ void CURRFACTOTALChange(Tposmodule& m, Money total) {
     if (m.settingInt(QStringLiteral("MYCOM")) == 0) return;
     const QByteArray bytes = poleDisplayBytes(m.setting(QStringLiteral("DISPLAYSET")),
                                               m.setting(QStringLiteral("CASHNAME")), total);
-    if (m.ccc.write(bytes) < 0) qDebug() << "pole display not written:" << m.ccc.errorString();
+    if (m.ccc.write(bytes) < 0) qWarning() << "pole display not written:" << m.ccc.errorString();
 }
 
 // ---------------------------------------------------------------------------
@@ -176,14 +173,10 @@ void fromcontactBeforeOpen(Tposmodule& m, Dataset& fromcontact) {
     fromcontact.setParam(QStringLiteral("myattention"), m.setting(QStringLiteral("ATTENTION")));
 }
 
+// The back office's users gain the column POSSETT once, set for everyone.
+// A back office out of reach stops the open with its error.
 void fromuserBeforeOpen(Tposmodule& m, Dataset&) {
-    try {
-        db::Connection& server = m.server();
-        server.exec(QStringLiteral("ALTER TABLE USER_ ADD  possett VARCHAR(5) default 'True' "));
-        server.exec(QStringLiteral("update user_ set possett='True'"));
-    } catch (const std::exception&) {
-        // The column is there already (or the back office is out of reach).
-    }
+    users::patchBackOfficeUsers(m.server());
 }
 
 // ---------------------------------------------------------------------------
@@ -211,7 +204,7 @@ void installModuleEvents(Tposmodule& m) {
             m.qitinfo->setConnection(&m.local(QStringLiteral("itinfo.db")));
             m.qitinfo->open();
         } catch (const std::exception& e) {
-            qDebug() << "item picture:" << e.what();
+            qWarning() << "item picture:" << e.what();
         }
     });
     chain(m.qitinfo->beforeOpen, [&m](Dataset& d) {
@@ -226,7 +219,7 @@ void installModuleEvents(Tposmodule& m) {
         try {
             reload();
         } catch (const std::exception& e) {
-            qDebug() << "table cards:" << e.what();
+            qWarning() << "table cards:" << e.what();
         }
     });
 }

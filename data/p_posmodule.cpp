@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QSet>
 #include <QTime>
 
 #include "data/db/fbconnection.h"
@@ -320,23 +321,44 @@ Money Tposmodule::settingMoney(const QString& column) const {
 // Start-up
 
 void Tposmodule::applySettingsPatches() {
-    auto attempt = [this](const QString& sql) {
+    // Columns later versions added to the settings row, added where missing
+    // (DEPARTID only together with JOBID). A patch that fails (another till
+    // holding the table) is logged and the start goes on: a missing column
+    // reads as an empty setting.
+    static const struct {
+        const char* column;
+        const char* type;
+    } kPatches[] = {{"DISPLAYSET", "varchar(30)"}, {"OVERPRICE", "DOUBLE PRECISION"},
+                    {"VORNIX", "varchar(5)"},      {"WEIGHTPORT", "integer default 0"},
+                    {"FREEBYQTY", "integer"},      {"JOBID", "integer"}};
+    QSet<QString> present;
+    for (const db::ColumnInfo& c : pos().tableColumns(QStringLiteral("CONFIGS"))) present << c.name.toUpper();
+    const auto add = [this](const QString& column, const char* type) {
         try {
-            pos().exec(sql);
-            return true;
-        } catch (const std::exception&) {
-            return false;
+            pos().exec(
+                QStringLiteral("ALTER TABLE configs ADD %1 %2").arg(column, QString::fromLatin1(type)));
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "settings column" << column << "could not be added:" << e.what();
         }
     };
-    attempt(QStringLiteral("ALTER TABLE configs ADD displayset varchar(30) "));
-    attempt(QStringLiteral("ALTER TABLE configs ADD overprice DOUBLE PRECISION "));
-    attempt(QStringLiteral("ALTER TABLE configs ADD vornix varchar(5) "));
-    attempt(QStringLiteral("ALTER TABLE configs ADD weightport integer default 0 "));
-    attempt(QStringLiteral("ALTER TABLE configs ADD freebyqty integer "));
-    if (attempt(QStringLiteral("alter table configs add jobid integer")))
-        attempt(QStringLiteral("alter table configs add departid integer"));
-    // Which till works on a bill (databases made before it was kept).
-    attempt(QStringLiteral("ALTER TABLE CURRFAC ADD HELDBY INTEGER"));
+    for (const auto& p : kPatches) {
+        const QString column = QString::fromLatin1(p.column);
+        if (!present.contains(column)) add(column, p.type);
+    }
+    if (!present.contains(QStringLiteral("JOBID")) && !present.contains(QStringLiteral("DEPARTID")))
+        add(QStringLiteral("DEPARTID"), "integer");
+
+    // Which till works on a bill, in databases made before it was kept.
+    bool held = false;
+    for (const db::ColumnInfo& c : pos().tableColumns(QStringLiteral("CURRFAC")))
+        held = held || c.name.compare(QLatin1String("HELDBY"), Qt::CaseInsensitive) == 0;
+    if (!held) {
+        try {
+            pos().exec(QStringLiteral("ALTER TABLE CURRFAC ADD HELDBY INTEGER"));
+        } catch (const std::exception& e) {
+            qWarning() << "bill column HELDBY could not be added:" << e.what();
+        }
+    }
 }
 
 QString Tposmodule::findUserByPassword(const QString& typed) {
@@ -358,7 +380,7 @@ bool Tposmodule::logIn() {
             }
         }
     } catch (const std::exception& e) {
-        qWarning() << "log-in failed:" << e.what();
+        ui::show(Outcome::failed(QStringLiteral("The users could not be read."), e));
         requestTerminate();
         return false;
     }
@@ -444,21 +466,18 @@ void Tposmodule::DataModuleDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
     const bool wasConnected = posConnected();
-    for (Dataset* ds : findChildren<Dataset*>()) {
+    // Shutting down: every step runs; a step that fails is logged.
+    const auto step = [](const char* what, auto&& fn) {
         try {
-            ds->close();
-        } catch (...) {
+            fn();
+        } catch (const std::exception& e) {
+            qWarning("closing the data module, %s: %s", what, e.what());
         }
-    }
+    };
+    for (Dataset* ds : findChildren<Dataset*>()) step("a dataset", [ds] { ds->close(); });
     ccc.close();
-    try {
-        disconnectPos();
-    } catch (...) {
-    }
-    try {
-        disconnectServers();
-    } catch (...) {
-    }
+    step("the POS database", [this] { disconnectPos(); });
+    step("the back offices", [this] { disconnectServers(); });
     locals_.clear();
     if (!wasConnected) return;
     // Copy only after every attachment to the file is gone, so the copy is
@@ -494,15 +513,13 @@ void Tposmodule::CURRFACNewRecord(Dataset& d) {
     d[QStringLiteral("USER_")].setValue(CurrentUserName);
 }
 
+// A new bill belongs to the day header; without one the bill is not begun
+// (the error goes to the caller).
 void Tposmodule::CURRFACBeforeInsert(Dataset&) {
-    try {
-        if (!invoice->isActive()) invoice->open();
-        if (invoice->isEmpty()) {
-            invoice->append();
-            invoice->post();
-        }
-    } catch (const std::exception& e) {
-        qWarning() << "day header before a new bill:" << e.what();
+    if (!invoice->isActive()) invoice->open();
+    if (invoice->isEmpty()) {
+        invoice->append();
+        invoice->post();
     }
 }
 
@@ -538,19 +555,14 @@ void Tposmodule::itemsNewRecord(Dataset& d) {
     d[QStringLiteral("SID")].setValue((*CURRFAC)[QStringLiteral("SID")].value());
     d[QStringLiteral("EXTRANOTE")].setValue((*CURRFAC)[QStringLiteral("EXTRANOTE")].value());
     d[QStringLiteral("FIDATE")].setValue(QTime::currentTime());
-    try {
-        d[QStringLiteral("SITE")].setValue(setting(QStringLiteral("SITE")));
-    } catch (const std::exception&) {
-    }
+    d[QStringLiteral("SITE")].setValue(setting(QStringLiteral("SITE")));
 }
 
+// A line is written only with its bill: a failure here stops the post.
 void Tposmodule::itemsBeforePost(Dataset& d) {
-    try {
-        d[QStringLiteral("CURRFAC")].setValue((*CURRFAC)[QStringLiteral("ID")].value());
-        d[QStringLiteral("CONTACT")].setValue(CurrentContactId);
-        d[QStringLiteral("SID")].setValue((*CURRFAC)[QStringLiteral("SID")].value());
-    } catch (const std::exception&) {
-    }
+    d[QStringLiteral("CURRFAC")].setValue((*CURRFAC)[QStringLiteral("ID")].value());
+    d[QStringLiteral("CONTACT")].setValue(CurrentContactId);
+    d[QStringLiteral("SID")].setValue((*CURRFAC)[QStringLiteral("SID")].value());
 }
 
 void Tposmodule::itemsinfoNewRecord(Dataset& d) {
@@ -581,20 +593,18 @@ void Tposmodule::invoiceNewRecord(Dataset& d) {
 }
 
 void Tposmodule::invoiceBeforePost(Dataset& d) {
+    // The day header is written only with the till's settings: a failure
+    // here stops the post.
     d[QStringLiteral("USER_")].setValue(CurrentUserName);
-    try {
-        d[QStringLiteral("SID")].setValue(setting(QStringLiteral("CASHNO")));
-        d[QStringLiteral("SSID")].setValue(setting(QStringLiteral("SALESNO")));
-        d[QStringLiteral("VATSID")].setValue(setting(QStringLiteral("SALESVATNO")));
-        d[QStringLiteral("SITE")].setValue(setting(QStringLiteral("SITE")));
-        d[QStringLiteral("FTYPE")].setValue(1);
-        d[QStringLiteral("JOB")].setValue(settingInt(QStringLiteral("JOB")));
-        d[QStringLiteral("SALESMAN")].setValue(settingInt(QStringLiteral("SALESMAN")));
-        d[QStringLiteral("CONTACT")].setValue(settingInt(QStringLiteral("CONTACT")));
-        d[QStringLiteral("CURRVALLC")].setValue(secondCurrency(QStringLiteral("CURRVAL2")));
-    } catch (const std::exception& e) {
-        qWarning() << "day header settings:" << e.what();
-    }
+    d[QStringLiteral("SID")].setValue(setting(QStringLiteral("CASHNO")));
+    d[QStringLiteral("SSID")].setValue(setting(QStringLiteral("SALESNO")));
+    d[QStringLiteral("VATSID")].setValue(setting(QStringLiteral("SALESVATNO")));
+    d[QStringLiteral("SITE")].setValue(setting(QStringLiteral("SITE")));
+    d[QStringLiteral("FTYPE")].setValue(1);
+    d[QStringLiteral("JOB")].setValue(settingInt(QStringLiteral("JOB")));
+    d[QStringLiteral("SALESMAN")].setValue(settingInt(QStringLiteral("SALESMAN")));
+    d[QStringLiteral("CONTACT")].setValue(settingInt(QStringLiteral("CONTACT")));
+    d[QStringLiteral("CURRVALLC")].setValue(secondCurrency(QStringLiteral("CURRVAL2")));
 }
 
 void Tposmodule::invoiceAfterPost(Dataset& d) {
@@ -606,11 +616,10 @@ void Tposmodule::invoiceAfterPost(Dataset& d) {
 // Settings row
 
 void Tposmodule::CONFIGSAfterOpen(Dataset& d) {
-    try {
-        const QString mmm = d[QStringLiteral("MMM")].asString();
-        ScaleBarcodePrefix = mmm.size() < 2 ? QStringLiteral("27") : mmm;
-    } catch (const std::exception&) {
-        // Without the column the prefix stays as it was.
+    // Without the column the prefix stays as it was.
+    if (const Field* mmm = d.findField(QStringLiteral("MMM"))) {
+        const QString prefix = mmm->asString();
+        ScaleBarcodePrefix = prefix.size() < 2 ? QStringLiteral("27") : prefix;
     }
     const int com = settingInt(QStringLiteral("MYCOM"));
     if (com != 0) {

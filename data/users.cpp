@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "data/dataset.h"
+#include "data/db/connection.h"
 #include "platform/dialogs.h"
 
 namespace users {
@@ -12,16 +13,13 @@ namespace {
 const QString kPass = QStringLiteral("PASS");
 const QString kUserName = QStringLiteral("USERNAME");
 
-// The text of `column` on the current row; nothing when it cannot be read.
+// The text of `column` on the current row; nothing without the table open
+// or without the column.
 std::optional<QString> textOf(const Dataset& userTable, const QString& column) {
     if (!userTable.isActive()) return std::nullopt;
     const Field* f = userTable.findField(column);
     if (!f) return std::nullopt;
-    try {
-        return f->asString();
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return f->asString();
 }
 
 }  // namespace
@@ -59,18 +57,15 @@ std::optional<Money> maxDiscount(const Dataset& userTable) {
     if (!userTable.isActive()) return std::nullopt;
     const Field* f = userTable.findField(QStringLiteral("MAXDISCOUNT"));
     if (!f) return std::nullopt;
-    try {
-        const db::Value v = f->value();
-        if (v.isNull()) return std::nullopt;
-        if (v.type() == db::Type::Text) {
-            const QString t = v.toString().trimmed();
-            if (t.isEmpty()) return std::nullopt;
-            return Money::parse(t);
-        }
-        return v.toMoney();
-    } catch (const std::exception&) {
-        return std::nullopt;
+    const db::Value v = f->value();
+    if (v.isNull()) return std::nullopt;
+    if (v.type() == db::Type::Text) {
+        const QString t = v.toString().trimmed();
+        if (t.isEmpty()) return std::nullopt;
+        // A limit that cannot be read is an error, never "no limit".
+        return Money::parse(t);
     }
+    return v.toMoney();
 }
 
 QString shiftPassword(const QString& typed) {
@@ -114,24 +109,30 @@ bool askRight(Dataset& userTable, const QString& right, const AskOptions& option
         if (!userTable.isActive()) userTable.open();
         granted = checkRight(userTable, text, right);
     } catch (const std::exception& e) {
-        qWarning() << "password check:" << e.what();
+        // Nothing is granted; the cashier learns why.
+        ui::show(Outcome::failed(QStringLiteral("The password could not be checked."), e));
         granted = false;
     }
     if (options.closeTable) {
         try {
             userTable.close();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            qWarning() << "closing the user table:" << e.what();
         }
     }
     return granted;
 }
 
 void patchBackOfficeUsers(db::Connection& server) {
+    for (const db::ColumnInfo& c : server.tableColumns(QStringLiteral("USER_")))
+        if (c.name.compare(QLatin1String("POSSETT"), Qt::CaseInsensitive) == 0) return;
+    // Another till may hold the table: the users are still copied, without
+    // the right, and the log says why.
     try {
         server.exec(QStringLiteral("ALTER TABLE USER_ ADD  possett VARCHAR(5) default 'True' "));
         server.exec(QStringLiteral("update user_ set possett='True'"));
-    } catch (const std::exception&) {
-        // The column is there already (or the back office refused): nothing to do.
+    } catch (const std::exception& e) {
+        qWarning() << "the back office's users could not get the column POSSETT:" << e.what();
     }
 }
 

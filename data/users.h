@@ -39,7 +39,8 @@ bool isWaiter(const Dataset& userTable);
 // exactly "False"; empty or anything else grants.
 bool mayCloseTables(const Dataset& userTable);
 // The highest discount percent the user may give (MAXDISCOUNT); nothing when
-// the column is missing or empty, in which case no limit applies.
+// the column is missing or empty, in which case no limit applies. A text
+// that is not a number throws MoneyParseError.
 std::optional<Money> maxDiscount(const Dataset& userTable);
 
 // --- passwords -------------------------------------------------------------
@@ -86,12 +87,13 @@ struct AskOptions {
 // Asks for a password and runs the plain check of `right` on `userTable`
 // (opened first when closed). False on Cancel, on a password that finds no
 // row and on a right that is not exactly "True"; the caller decides what to
-// say.
+// say. A table that cannot be read grants nothing and is shown as a failure.
 bool askRight(Dataset& userTable, const QString& right, const AskOptions& options = {});
 
 // Before the users are copied from the back office: adds the settings right
 // possett to the back office's USER_ and grants it to everybody, only when
-// the column was missing. Errors are ignored (the column is usually there).
+// the column was missing. A back office out of reach throws; a column that
+// cannot be added is logged.
 void patchBackOfficeUsers(db::Connection& server);
 
 }  // namespace users

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QtGui/QKeyEvent>
 
+#include "platform/dialogs.h"
+
 namespace platform {
 
 namespace {
@@ -47,11 +49,12 @@ bool HotKeys::trigger(QKeyCombination key) {
     if (running_ || !*it) return true;
     const auto handler = *it;
     running_ = true;
-    // Keys arrive through the event loop, which an exception must not cross.
+    // Keys arrive through the event loop, which an exception must not cross:
+    // the failure is shown here.
     try {
         handler();
     } catch (const std::exception& e) {
-        qWarning() << "hot key" << key << "failed:" << e.what();
+        ui::show(Outcome::failed(QStringLiteral("The command of this key failed."), e));
     }
     running_ = false;
     return true;

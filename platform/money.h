@@ -8,6 +8,7 @@
 #include <QString>
 #include <optional>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 class MoneyOverflow : public std::overflow_error {

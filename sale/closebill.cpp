@@ -20,9 +20,9 @@
 #include "platform/report/report.h"
 #include "sale/bill.h"
 #include "sale/billsession.h"
+#include "sale/accounts.h"
 #include "sale/touchtotals.h"
 #include "ui/p_repmodule.h"
-#include "ui/pickers.h"
 
 namespace sale {
 
@@ -464,11 +464,8 @@ AccountChoice chooseAccount(Tposmodule& m, QString* error) {
     Dataset& bill = *m.CURRFAC;
     QString sid;
     try {
-        Dataset accounts(QStringLiteral("Query1"));
-        accounts.setConnection(&m.local(QStringLiteral("sub.db")));
-        ui::setUpAccountQuery(accounts);
-        ui::searchAccounts(accounts, m.setting(QStringLiteral("ATTENTION")), QString());
-        if (accounts.recordCount() == 1) sid = accounts[QStringLiteral("SID")].asString();
+        const QList<ui::AccountRow> accounts = findAccounts(m, m.setting(QStringLiteral("ATTENTION")), {});
+        if (accounts.size() == 1) sid = accounts.front().sid;
     } catch (const std::exception& e) {
         if (error) *error = what(e);
         return AccountChoice::Failed;
@@ -478,6 +475,7 @@ AccountChoice chooseAccount(Tposmodule& m, QString* error) {
         q.kind = QStringLiteral("closetable");
         q.caption = QStringLiteral("Close Table Account");
         q.extra.insert(QStringLiteral("sid"), Bill(bill).account());
+        q.extra.insert(QStringLiteral("search"), QVariant::fromValue(accountSearch(m)));
         const ui::Answer a = ui::dialogs().ask(q);
         if (!a.accepted || a.text.isEmpty()) return AccountChoice::Cancelled;
         sid = a.text;
@@ -628,6 +626,7 @@ CloseResult creditCardAndPrint(BillSession& s, Trepmodule& rep, const CloseOptio
             ui::Question card;
             card.kind = QStringLiteral("barcode");
             card.caption = QStringLiteral("Enter Card");
+            card.extra.insert(QStringLiteral("lookUp"), QVariant::fromValue(cardLookUp(m)));
             const ui::Answer a = ui::dialogs().ask(card);
             if (!a.accepted) return CloseStatus::Cancelled;
             // The account the card entry found; a member card's number is

@@ -5,7 +5,7 @@
 #include <QTextStream>
 #include <exception>
 
-#include "data/demo.h"
+#include "scripts/demo/demo.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -43,11 +43,13 @@
 //  "zoom"       Tf_zoom. In: extra "picture" (QByteArray, JPEG); without it
 //               the PICTURE of the data module's `qitinfo` row. Out:
 //               accepted = true.
-//  "closetable" Tf_closetable, the account picker on "sub.db". In: extra
+//  "closetable" Tf_closetable, the account picker. In: extra "search"
+//               (ui::AccountSearch, required) reads the accounts; extra
 //               "sid" (text) preselects that account. Out: text = the
 //               chosen SID; extra "SNAME".
-//  "barcode"    Tf_barcode, the card entry checked against the back office.
-//               Out: text = the typed number; extra "SID", "SNAME",
+//  "barcode"    Tf_barcode, the card entry. In: extra "lookUp"
+//               (ui::CardLookUp, required) finds the account of a typed
+//               number. Out: text = the typed number; extra "SID", "SNAME",
 //               "DISCOUNT", "SBALANCE" of the account found (amounts as
 //               exact decimal text).
 //  "barcode2"   Tf_barcode2, the loyalty-card entry. Out: text = the typed
@@ -175,7 +177,10 @@ Answer selbar(const Question& q) {
                 else if (!item.isEmpty() && module(q))
                     w.showItem(*posmodule, item);
             } catch (const std::exception& e) {
-                qWarning() << "pack picker:" << e.what();
+                show(Outcome::failed(QStringLiteral("The item's packs could not be read."), e), q.caption);
+                Answer a;
+                a.index = SelectedButtonIndex;
+                return a;
             }
             if (q.extra.value(QStringLiteral("hideBlank")).toBool()) w.hideBlankPacks();
             Answer a;
@@ -195,7 +200,10 @@ Answer mychef(const Question& q) {
                 try {
                     w.showUsers();
                 } catch (const std::exception& e) {
-                    qWarning() << "user list:" << e.what();
+                    show(Outcome::failed(QStringLiteral("The users could not be read."), e), q.caption);
+                    Answer a;
+                    a.text = SelectedChefName;
+                    return a;
                 }
             }
             Answer a;
@@ -223,7 +231,7 @@ Answer formula(const Question& q) {
             return a;
         }
     } catch (const std::exception& e) {
-        qWarning() << "add-ons:" << e.what();
+        show(Outcome::failed(QStringLiteral("The add-ons could not be read."), e), q.caption);
         return {};
     }
     return withWindow(
@@ -303,45 +311,54 @@ Answer zoom(const Question& q) {
 }
 
 Answer closetable(const Question& q) {
-    Tposmodule* m = module(q);
-    if (!m) return {};
+    const auto search = q.extra.value(QStringLiteral("search")).value<AccountSearch>();
+    if (!search) {
+        qWarning() << "closetable asked without an account search";
+        return {};
+    }
     return withWindow(
-        f_closetable, [m] { return new Tf_closetable(*m, caller()); },
+        f_closetable, [&] { return new Tf_closetable(search, caller()); },
         [&](Tf_closetable& w) {
             Answer a;
+            w.setSearch(search);
             try {
                 w.openQuery1();
             } catch (const std::exception& e) {
-                qWarning() << "accounts:" << e.what();
+                // Nothing to choose from: say why and leave as Cancel does.
+                show(Outcome::failed(QStringLiteral("The accounts could not be read."), e), q.caption);
+                return a;
             }
             const QString sid = q.extra.value(QStringLiteral("sid")).toString();
             if (!sid.isEmpty()) w.locateSid(sid);
             a.accepted = w.exec() == QDialog::Accepted;
             if (a.accepted) {
                 a.text = w.currentSid();
-                a.extra.insert(QStringLiteral("SNAME"), exact(*w.Query1, QStringLiteral("SNAME")));
+                a.extra.insert(QStringLiteral("SNAME"), w.currentName());
             }
-            w.Query1->close();
             return a;
         });
 }
 
 Answer barcode(const Question& q) {
-    Tposmodule* m = module(q);
-    if (!m) return {};
+    const auto lookUp = q.extra.value(QStringLiteral("lookUp")).value<CardLookUp>();
+    if (!lookUp) {
+        qWarning() << "barcode asked without a card look-up";
+        return {};
+    }
     return withWindow(
-        f_barcode, [m] { return new Tf_barcode(*m, caller()); },
+        f_barcode, [&] { return new Tf_barcode(lookUp, caller()); },
         [&](Tf_barcode& w) {
             Answer a;
-            a.accepted = w.exec() == QDialog::Accepted;
-            if (a.accepted && w.Query1->isActive() && !w.Query1->isEmpty()) {
+            w.setLookUp(lookUp);
+            w.found.reset();
+            a.accepted = w.exec() == QDialog::Accepted && w.found.has_value();
+            if (a.accepted) {
                 a.text = w.RzButtonEdit1->text();
-                for (const char* f : {"SID", "SNAME", "DISCOUNT", "SBALANCE"})
-                    a.extra.insert(QString::fromLatin1(f), exact(*w.Query1, QString::fromLatin1(f)));
-            } else {
-                a.accepted = false;
+                a.extra.insert(QStringLiteral("SID"), w.found->sid);
+                a.extra.insert(QStringLiteral("SNAME"), w.found->name);
+                a.extra.insert(QStringLiteral("DISCOUNT"), w.found->discount.toExactString());
+                a.extra.insert(QStringLiteral("SBALANCE"), w.found->balance.toExactString());
             }
-            w.Query1->close();
             return a;
         });
 }

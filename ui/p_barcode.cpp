@@ -1,27 +1,21 @@
 #include "ui/p_barcode.h"
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "data/p_posmodule.h"
 #include "platform/dialogs.h"
-#include "ui/pickers.h"
 #include "ui/touchkeys.h"
 
 Tf_barcode* f_barcode = nullptr;
 
-Tf_barcode::Tf_barcode(Tposmodule& module, QWidget* parent)
-    : QDialog(parent, ui::dialogFlags(true, true, true)), posmodule(module) {
+Tf_barcode::Tf_barcode(ui::CardLookUp lookUp, QWidget* parent)
+    : QDialog(parent, ui::dialogFlags(true, true, true)), lookUp_(std::move(lookUp)) {
     setObjectName(QStringLiteral("f_barcode"));
     if (!f_barcode) f_barcode = this;
     setWindowTitle(QStringLiteral("Enter Card"));
-
-    Query1 = new Dataset(QStringLiteral("Query1"), this);
-    ui::setUpCardQuery(*Query1);
 
     auto* picture1 = new QLabel(this);
     picture1->setObjectName(QStringLiteral("Image1"));
@@ -60,22 +54,29 @@ Tf_barcode::~Tf_barcode() {
     if (f_barcode == this) f_barcode = nullptr;
 }
 
+void Tf_barcode::setLookUp(ui::CardLookUp lookUp) {
+    lookUp_ = std::move(lookUp);
+}
+
 void Tf_barcode::RzBitBtn1Click() {
+    found.reset();
     try {
-        Query1->close();
-        Query1->setConnection(&posmodule.server());
-        if (ui::lookUpCard(*Query1, RzButtonEdit1->text())) {
-            accept();
-            return;
-        }
-        ui::Question q;
-        q.kind = QStringLiteral("msgdlg");
-        q.text = QStringLiteral("wrong account number!!!");
-        ui::dialogs().ask(q);
+        if (lookUp_) found = lookUp_(RzButtonEdit1->text());
     } catch (const std::exception& e) {
-        // The back office may be out of reach: the window stays for another try.
-        qWarning() << "card look-up:" << e.what();
+        // The back office may be out of reach: say so; the window stays for
+        // another try.
+        ui::show(Outcome::failed(QStringLiteral("The account could not be looked up."), e), windowTitle());
+        RzButtonEdit1->setFocus();
+        return;
     }
+    if (found) {
+        accept();
+        return;
+    }
+    ui::Question q;
+    q.kind = QStringLiteral("msgdlg");
+    q.text = QStringLiteral("wrong account number!!!");
+    ui::dialogs().ask(q);
     RzButtonEdit1->setFocus();
     RzButtonEdit1->selectAll();
 }

@@ -11,8 +11,6 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "data/p_posmodule.h"
-#include "ui/pickers.h"
 #include "ui/touchkeys.h"
 
 Tf_closetable* f_closetable = nullptr;
@@ -62,15 +60,12 @@ public:
 
 }  // namespace
 
-Tf_closetable::Tf_closetable(Tposmodule& module, QWidget* parent)
-    : QDialog(parent, ui::dialogFlags(true, true, true)), posmodule(module) {
+Tf_closetable::Tf_closetable(ui::AccountSearch search, QWidget* parent)
+    : QDialog(parent, ui::dialogFlags(true, true, true)), search_(std::move(search)) {
     setObjectName(QStringLiteral("f_closetable"));
     if (!f_closetable) f_closetable = this;
     setWindowTitle(QStringLiteral("Close Table Account"));
     setFixedSize(754, 606);
-
-    Query1 = new Dataset(QStringLiteral("Query1"), this);
-    ui::setUpAccountQuery(*Query1);
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -104,9 +99,6 @@ Tf_closetable::Tf_closetable(Tposmodule& module, QWidget* parent)
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     grid->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: 24px; }"));  // for a finger
-    connect(grid, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && Query1->isActive()) Query1->setRecNo(row + 1);
-    });
     connect(grid, &QListWidget::itemDoubleClicked, this, &Tf_closetable::RzBitBtn1Click);
 
     auto* top = new QHBoxLayout;
@@ -123,58 +115,71 @@ Tf_closetable::~Tf_closetable() {
     if (f_closetable == this) f_closetable = nullptr;
 }
 
+void Tf_closetable::setSearch(ui::AccountSearch search) {
+    search_ = std::move(search);
+}
+
 void Tf_closetable::openQuery1() {
-    if (!Query1->connection()) Query1->setConnection(&posmodule.local(QStringLiteral("sub.db")));
-    ui::searchAccounts(*Query1, posmodule.setting(QStringLiteral("ATTENTION")), Edit1->text());
+    accounts.clear();
+    load();
+    if (!search_) return;
+    accounts = search_(Edit1->text());
     load();
 }
 
 bool Tf_closetable::locateSid(const QString& sid) {
-    if (!Query1->isActive() || !Query1->locate(QStringLiteral("SID"), db::Value(sid))) return false;
-    const QSignalBlocker block(grid);
-    grid->setCurrentRow(Query1->recNo() - 1);
-    return true;
+    for (int row = 0; row < accounts.size(); ++row) {
+        if (accounts[row].sid != sid) continue;
+        const QSignalBlocker block(grid);
+        grid->setCurrentRow(row);
+        return true;
+    }
+    return false;
+}
+
+const ui::AccountRow* Tf_closetable::current() const {
+    const int row = grid->currentRow();
+    return row >= 0 && row < accounts.size() ? &accounts[row] : nullptr;
 }
 
 QString Tf_closetable::currentSid() const {
-    if (!Query1->isActive() || Query1->isEmpty()) return QString();
-    return (*Query1)[QStringLiteral("SID")].asString();
+    const ui::AccountRow* a = current();
+    return a ? a->sid : QString();
+}
+
+QString Tf_closetable::currentName() const {
+    const ui::AccountRow* a = current();
+    return a ? a->name : QString();
 }
 
 void Tf_closetable::load() {
     const QSignalBlocker block(grid);
     grid->clear();
-    if (!Query1->isActive()) return;
-    const Field* sid = Query1->findField(QStringLiteral("SID"));
-    const Field* name = Query1->findField(QStringLiteral("SNAME"));
-    const int n = Query1->recordCount();
-    for (int row = 0; row < n; ++row) {
-        const QString s = sid ? Query1->valueAt(row, sid->index()).toString() : QString();
-        const QString nm = name ? Query1->valueAt(row, name->index()).toString() : QString();
-        auto* panel = new QListWidgetItem(s + u' ' + nm, grid);
-        panel->setData(kSidRole, s);
-        panel->setData(kNameRole, nm);
+    for (const ui::AccountRow& a : accounts) {
+        auto* panel = new QListWidgetItem(a.sid + u' ' + a.name, grid);
+        panel->setData(kSidRole, a.sid);
+        panel->setData(kNameRole, a.name);
         panel->setSizeHint(kPanel);
     }
-    if (n > 0) grid->setCurrentRow(Query1->recNo() > 0 ? Query1->recNo() - 1 : 0);
+    if (!accounts.isEmpty()) grid->setCurrentRow(0);
 }
 
 void Tf_closetable::Edit1Change() {
     try {
         openQuery1();
     } catch (const std::exception& e) {
+        // Searching runs at every typed letter: the list stays empty and the
+        // failure goes to the log rather than into a box per key.
         qWarning() << "account search:" << e.what();
-        grid->clear();
     }
 }
 
 void Tf_closetable::RzBitBtn1Click() {
-    if (!Query1->isActive() || Query1->isEmpty()) return;
+    if (!current()) return;
     accept();
 }
 
 void Tf_closetable::showEvent(QShowEvent* e) {
-    load();
     QDialog::showEvent(e);
     Edit1->setFocus();
 }

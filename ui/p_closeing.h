@@ -1,29 +1,32 @@
 #pragma once
-// The account picker used when a bill is closed: the till's accounts from
-// the local copy "sub.db", highest number first, narrowed by a typed name.
+// The account picker used when a bill is closed: the till's accounts,
+// narrowed by a typed name. The caller hands in the look-up that reads them.
 
 #include <QDialog>
 
-class Dataset;
+#include "ui/accountlookup.h"
+
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class Tposmodule;
 
 class Tf_closetable : public QDialog {
     Q_OBJECT
 public:
-    explicit Tf_closetable(Tposmodule& module, QWidget* parent = nullptr);
+    explicit Tf_closetable(ui::AccountSearch search, QWidget* parent = nullptr);
     ~Tf_closetable() override;
 
-    // Opens Query1 on the till's account group (and the typed name).
+    void setSearch(ui::AccountSearch search);
+    // Reads the accounts for the typed name into the grid. Throws what the
+    // look-up throws (the grid is then empty).
     void openQuery1();
-    // Moves Query1 (and the grid) to the account `sid`; false when absent.
+    // Moves the grid to the account `sid`; false when it is not listed.
     bool locateSid(const QString& sid);
-    // The account chosen: Query1's current SID ("" when none).
+    // The account chosen ("" when none).
     QString currentSid() const;
+    QString currentName() const;
 
-    Dataset* Query1 = nullptr;
+    QList<ui::AccountRow> accounts;    // as listed
     QLineEdit* Edit1 = nullptr;        // typed part of a name
     QPushButton* RzBitBtn1 = nullptr;  // Ok
     QPushButton* btnexit = nullptr;    // Cancel
@@ -39,7 +42,8 @@ protected:
 
 private:
     void load();
-    Tposmodule& posmodule;
+    const ui::AccountRow* current() const;
+    ui::AccountSearch search_;
 };
 
 extern Tf_closetable* f_closetable;

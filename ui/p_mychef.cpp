@@ -121,7 +121,8 @@ void Tf_mychef::showEvent(QShowEvent* e) {
         Query1->setParam(QStringLiteral("site"), posmodule.setting(QStringLiteral("SITE")));
         Query1->open();
     } catch (const std::exception& ex) {
-        qWarning() << "chef list:" << ex.what();
+        ui::show(Outcome::failed(QStringLiteral("The chefs, waiters and drivers could not be read."), ex),
+                 windowTitle());
     }
     setResult(Rejected);
     load();

@@ -43,7 +43,8 @@ Tf_mynotes::Tf_mynotes(Tposmodule& module, QWidget* parent)
         try {
             ui::setNoteText(*posmodule.itemsinfo, DBMemo1->toPlainText());
         } catch (const std::exception& e) {
-            qWarning() << "note:" << e.what();
+            // Typed text that does not reach the note must not look saved.
+            ui::show(Outcome::failed(QStringLiteral("The note could not be changed."), e), windowTitle());
         }
     });
 
@@ -150,7 +151,7 @@ void Tf_mynotes::addPhrase(const QString& phrase) {
     try {
         ui::addNotePhrase(*posmodule.itemsinfo, phrase);
     } catch (const std::exception& e) {
-        ui::dialogs().message(QString::fromUtf8(e.what()), ui::Icon::Error);
+        ui::show(Outcome::failed(QStringLiteral("The note could not be changed."), e), windowTitle());
     }
     showNote();
 }
@@ -163,7 +164,7 @@ void Tf_mynotes::ClearClick() {
     try {
         ui::clearNote(*posmodule.itemsinfo);
     } catch (const std::exception& e) {
-        ui::dialogs().message(QString::fromUtf8(e.what()), ui::Icon::Error);
+        ui::show(Outcome::failed(QStringLiteral("The note could not be changed."), e), windowTitle());
     }
     showNote();
 }
@@ -197,7 +198,7 @@ void Tf_mynotes::showEvent(QShowEvent* e) {
         Query1->open();
         if (!posmodule.itemsinfo->isActive()) posmodule.itemsinfo->open();
     } catch (const std::exception& ex) {
-        qWarning() << "notes:" << ex.what();
+        ui::show(Outcome::failed(QStringLiteral("The notes could not be read."), ex), windowTitle());
     }
     loadPhrases();
     showNote();
@@ -225,7 +226,8 @@ void Tf_mynotes::done(int r) {
         posmodule.itemsinfo->close();
         Query1->close();
     } catch (const std::exception& ex) {
-        qWarning() << "notes:" << ex.what();
+        // Closing goes on; the unwritten changes are not kept either way.
+        qWarning() << "dropping the note's changes:" << ex.what();
     }
     QDialog::done(r);
 }

@@ -1,5 +1,7 @@
 #include "ui/pickers.h"
 
+#include <QDebug>
+
 #include "data/dataset.h"
 #include "ui/keypadrule.h"
 #include "ui/p_mychef.h"
@@ -27,11 +29,7 @@ QString tablenoCKey(const QString& entry, const QString& key) {
 
 std::optional<Money> readAmount(const QString& typed) {
     if (typed.trimmed().isEmpty()) return Money();
-    try {
-        return Money::parse(typed);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return Money::tryParse(typed);
 }
 
 QString companyAmountLabel(const QString& typed, const QString& shown) {
@@ -102,63 +100,6 @@ bool pickChef(const Question& q) {
 }
 
 // ---------------------------------------------------------------------------
-// Account picker
-
-QString accountAttention(const QString& setting) {
-    return setting.isEmpty() ? QStringLiteral("POS") : setting;
-}
-
-QString likeContains(const QString& typed) {
-    QString escaped;
-    escaped.reserve(typed.size() + 2);
-    for (const QChar c : typed) {
-        if (c == u'!' || c == u'%' || c == u'_') escaped += u'!';
-        escaped += c;
-    }
-    return u'%' + escaped + u'%';
-}
-
-void setUpAccountQuery(Dataset& q) {
-    q.setSql({QStringLiteral("select *  from sub"), QStringLiteral("where attention=:myattention"), QString(),
-              QString(), QStringLiteral("order by sid desc ")});
-    q.setReadOnly(true);
-}
-
-void searchAccounts(Dataset& q, const QString& attentionSetting, const QString& typed) {
-    q.close();
-    // The typed text only ever travels as a parameter value.
-    if (typed.isEmpty()) {
-        q.setSqlLine(2, QString());
-    } else {
-        q.setSqlLine(2, QStringLiteral(" and sname like :mysearch escape '!'"));
-        q.setParam(QStringLiteral("mysearch"), likeContains(typed));
-    }
-    q.setParam(QStringLiteral("myattention"), accountAttention(attentionSetting));
-    q.open();
-}
-
-// ---------------------------------------------------------------------------
-// Card entry
-
-void setUpCardQuery(Dataset& q) {
-    q.setSql({QStringLiteral("SELECT * FROM SUB"),
-              QStringLiteral("WHERE SID=:MYSID  or sid in (select  sid from cards where  cardno=:MYSID and "
-                             "sid is not null and cardno is not null ) "),
-              QStringLiteral("and smain='False'"), QStringLiteral("rows 1")});
-    q.setReadOnly(true);
-}
-
-bool lookUpCard(Dataset& q, const QString& typed) {
-    q.close();
-    // Account and card numbers are at most 20 characters: a longer text
-    // names nothing (and would not fit the parameter).
-    if (typed.isEmpty() || typed.size() > 20) return false;
-    q.setParam(QStringLiteral("MYSID"), typed);
-    q.open();
-    return !q.isEmpty();
-}
-
-// ---------------------------------------------------------------------------
 // Note editor
 
 QString appendNoteLine(const QString& note, const QString& phrase) {
@@ -208,12 +149,10 @@ QString applyNote(Dataset& items, Dataset& itemsinfo) {
         items.edit();
         items[QStringLiteral("MYNOTE")].setValue(note);
         items.post();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The line keeps its old copy of the note; the note row still counts.
-        try {
-            if (items.isEditing()) items.cancel();
-        } catch (const std::exception&) {
-        }
+        qWarning() << "the line's copy of its note:" << e.what();
+        if (items.isEditing()) items.cancel();
     }
     try {
         itemsinfo.applyUpdates();

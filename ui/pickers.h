@@ -1,8 +1,9 @@
 #pragma once
 // The rules behind the shared keypads, pickers and small dialogs, kept out
 // of the windows so that callers and tests reach them without a screen:
-// keypad keys, the amount label, the pack rows, the account search, the
-// card look-up and the note editing.
+// keypad keys, the amount label, the pack rows and the note editing. The
+// accounts the account picker and the card entry show are read by the sale
+// layer (sale/accounts.h).
 
 #include <QList>
 #include <QString>
@@ -69,29 +70,6 @@ QStringList userNamesQuerySql();  // user names of the local users table
 // SelectedChefName; OK without a name keeps the previous one. Returns
 // whether the answer was OK.
 bool pickChef(const Question& q);
-
-// --- account picker ---------------------------------------------------------
-
-// The account group the till lists: the settings' ATTENTION, "POS" when empty.
-QString accountAttention(const QString& setting);
-// A LIKE pattern matching names that contain `typed` literally ('!' escapes
-// '%', '_' and '!').
-QString likeContains(const QString& typed);
-// The account query on the local "sub.db" (the caller sets its connection).
-void setUpAccountQuery(Dataset& q);
-// Reopens the account query for the till's group and, when `typed` is not
-// empty, the names containing it; highest SID first. The typed text is a
-// bound parameter.
-void searchAccounts(Dataset& q, const QString& attentionSetting, const QString& typed);
-
-// --- card entry ---------------------------------------------------------------
-
-// The card query on the back-office connection: an account number, or a
-// member card whose account is not a main account.
-void setUpCardQuery(Dataset& q);
-// Looks `typed` up as an account number or a card number; true when a row
-// was found (the query stays open on it). Database errors are thrown.
-bool lookUpCard(Dataset& q, const QString& typed);
 
 // --- note editor --------------------------------------------------------------
 

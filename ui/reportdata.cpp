@@ -1,5 +1,6 @@
 #include "ui/reportdata.h"
 
+#include <QDebug>
 #include <stdexcept>
 
 #include "data/p_posmodule.h"
@@ -68,8 +69,12 @@ bool DatasetSource::ensureOpen() {
     if (!openWhenClosed_) return false;
     try {
         ds_.open();
-    } catch (const std::exception&) {
-        return false;  // a dataset that cannot open prints as empty
+    } catch (const std::exception& e) {
+        // The report engine reads rows without an error channel: the dataset
+        // prints as empty and the log says why.
+        qWarning().noquote() << QStringLiteral("report data %1 could not be opened:").arg(ds_.name())
+                             << e.what();
+        return false;
     }
     return ds_.isActive();
 }

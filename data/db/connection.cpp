@@ -1,6 +1,7 @@
 #include "data/db/connection.h"
 
 #include <ibase.h>
+#include <QtGlobal>
 
 namespace db {
 
@@ -54,6 +55,15 @@ void Statement::bindAll(const QList<Value>& values) {
                         .arg(paramCount())
                         .arg(values.size()));
     for (int i = 0; i < values.size(); ++i) bind(i, values[i]);
+}
+
+void rollbackAfter(Connection& c, const std::exception& failure) {
+    try {
+        if (c.inTransaction()) c.rollback();
+    } catch (const std::exception& e) {
+        qWarning("%s: the rollback after \"%s\" failed too: %s", qPrintable(c.databaseName()), failure.what(),
+                 e.what());
+    }
 }
 
 int64_t Connection::exec(const QString& sql, const QList<Value>& params) {

@@ -100,6 +100,11 @@ public:
     Value scalar(const QString& sql, const QList<Value>& params = {});
 };
 
+// Rolls back the transaction that `failure` ended. A rollback that fails
+// too is logged at warning level and the first failure stands: the caller
+// rethrows it.
+void rollbackAfter(Connection& c, const std::exception& failure);
+
 // Runs `fn` inside one transaction: commits when it returns, rolls back and
 // rethrows when it throws.
 template <class Fn>
@@ -108,11 +113,8 @@ void inTransaction(Connection& c, Fn&& fn) {
     try {
         fn();
         c.commit();
-    } catch (...) {
-        try {
-            c.rollback();
-        } catch (...) {
-        }
+    } catch (const std::exception& e) {
+        rollbackAfter(c, e);
         throw;
     }
 }

@@ -110,10 +110,13 @@ void startTransaction(isc_db_handle* db, isc_tr_handle* tr, bool readOnly = fals
     check(st);
 }
 
+// Rolls back after another failure, which is the one the caller reports; a
+// rollback that fails too goes to the log.
 void rollbackQuietly(isc_tr_handle* tr) {
     if (!*tr) return;
     Status st;
     isc_rollback_transaction(st.v, tr);
+    if (st.failed()) qWarning("rollback failed: %s", qPrintable(interpret(st.v)));
     *tr = 0;
 }
 
@@ -345,7 +348,9 @@ public:
     ~FbStatement() override {
         try {
             reset();
-        } catch (...) {
+        } catch (const std::exception& e) {
+            // A destructor cannot pass it on; the statement is freed below.
+            qWarning("closing a statement failed: %s", e.what());
         }
         release();
         shared_->statements.erase(this);
@@ -393,7 +398,7 @@ public:
             }
             rowsAffected_ = recordCount();
             endOwnTransaction(true);
-        } catch (...) {
+        } catch (const std::exception&) {
             cursorOpen_ = false;
             rollbackQuietly(&ownTr_);
             throw;
@@ -421,7 +426,7 @@ public:
             check(st);
             readRow(tr);
             return true;
-        } catch (...) {
+        } catch (const std::exception&) {
             closeCursor();
             rollbackQuietly(&ownTr_);
             throw;
@@ -510,7 +515,7 @@ private:
                 check(st);
             }
             type_ = statementType();
-        } catch (...) {
+        } catch (const std::exception&) {
             rollbackQuietly(&temporary);
             Status ignored;
             isc_dsql_free_statement(ignored.v, &handle_, DSQL_drop);

@@ -108,11 +108,11 @@ Value typed(const Value& stored, Type declaredType) {
     if (stored.isNull()) return stored;
     switch (declaredType) {
         case Type::Money:
-            try {
-                if (stored.type() == Type::Int) return Money::fromInt(stored.toInt());
-                if (stored.type() == Type::Double) return Money::fromDouble(stored.toDouble());
-                if (stored.type() == Type::Text) return Money::parse(stored.toString());
-            } catch (const std::exception&) {
+            // A number too large for money is an error (thrown), not a value.
+            if (stored.type() == Type::Int) return Money::fromInt(stored.toInt());
+            if (stored.type() == Type::Double) return Money::fromDouble(stored.toDouble());
+            if (stored.type() == Type::Text) {
+                if (const std::optional<Money> m = Money::tryParse(stored.toString())) return *m;
             }
             return stored;
         case Type::Date:

@@ -1,6 +1,7 @@
 #include "data/db/value.h"
 
 #include <QLocale>
+#include <QtGlobal>
 #include <cmath>
 
 namespace db {
@@ -121,8 +122,11 @@ Money Value::toMoney() const {
             default:
                 return Money();
         }
-    } catch (const std::exception&) {
-        return Money();  // out of range or not a number
+    } catch (const std::exception& e) {
+        // A number money cannot hold (out of range, not a number) reads as 0,
+        // as every unconvertible value does; it is logged, never silent.
+        qWarning("a value read as money: %s", e.what());
+        return Money();
     }
 }
 

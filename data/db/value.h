@@ -34,7 +34,8 @@ public:
     bool isNull() const { return v_.index() == 0; }
 
     // Conversions never throw: a null or unconvertible value gives 0, an
-    // empty text, or an invalid date.
+    // empty text, or an invalid date. A number too large for money gives 0
+    // and a warning in the log.
     int64_t toInt() const;
     Money toMoney() const;
     double toDouble() const;

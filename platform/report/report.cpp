@@ -9,7 +9,6 @@
 #include <QSet>
 
 #include "platform/paths.h"
-#include "platform/report/preview.h"
 
 namespace report {
 
@@ -251,11 +250,6 @@ bool Report::exportToPdf(const QString& file, QString* error) {
         return false;
     }
     return writePdf(r, file, QFileInfo(name_).completeBaseName(), error);
-}
-
-void Report::showPreview(QWidget* parent) {
-    PreviewWindow w(*this, parent);
-    w.exec();
 }
 
 PrintOutcome Report::printTemplate(const PrintRequest& request) {

@@ -26,7 +26,6 @@
 #include "platform/report/render.h"
 #include "platform/report/template.h"
 
-class QWidget;
 
 namespace report {
 
@@ -171,8 +170,6 @@ public:
     // report's printer, without a dialog.
     PrintResult print();
     bool exportToPdf(const QString& file, QString* error = nullptr);
-    // The preview window, modal; the user may print or export from it.
-    void showPreview(QWidget* parent = nullptr);
 
     // Load, set the printer and filter, prepare, print, as PrintRequest says.
     PrintOutcome printTemplate(const PrintRequest& request);

@@ -15,14 +15,17 @@ Money money(Number n) {
     return Money::fromRaw(n.raw());
 }
 
-// The result of a Money computation; nothing when it does not fit.
+// The result of a Money computation; nothing when it does not fit (the
+// figure shows empty, and the log says why).
 template <class Fn>
 std::optional<Number> exact(Fn&& fn) {
     try {
         return Number::fromRaw(fn().raw());
-    } catch (const MoneyOverflow&) {
+    } catch (const MoneyOverflow& e) {
+        qWarning("report figure: %s", e.what());
         return std::nullopt;
-    } catch (const MoneyParseError&) {
+    } catch (const MoneyParseError& e) {
+        qWarning("report figure: %s", e.what());
         return std::nullopt;
     }
 }

@@ -6,7 +6,7 @@
 
 #include "data/db/fbconnection.h"
 #include "data/db/sqliteconnection.h"
-#include "data/demo.h"
+#include "scripts/demo/demo.h"
 #include "platform/paths.h"
 #include "testenv.h"
 

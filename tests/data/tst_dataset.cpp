@@ -240,6 +240,40 @@ private slots:
         QCOMPARE(model.data(model.index(1, 1)).toString(), QString("10.25"));
     }
 
+    void failingCalculationOrDefaultsAreLoggedOrRefused() {
+        QObject owner;
+        Dataset* ds = bills(&owner);
+        ds->addCalculatedField("PER_NOTE", db::Type::Money);
+        // Fails on a row whose note is "bad".
+        ds->onCalcFields = [](Dataset& d) {
+            if (d["NOTE"].asString() == "bad") throw std::runtime_error("no rate");
+            d["PER_NOTE"].setValue(d["TOTAL"].asMoney());
+        };
+        conn->exec("update bill set note = 'bad' where id = 2");
+        // Reading rows: the row shows empty and the log says why.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("bills: calculated fields failed: no rate"));
+        ds->open();
+        ds->next();
+        QVERIFY(ds->fieldByName("PER_NOTE").isNull());
+        // A change whose calculation fails is refused whole: the row keeps
+        // what it held, and the caller gets the error.
+        ds->first();
+        ds->edit();
+        ds->fieldByName("TOTAL").setValue(M("3"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("bills: setting note failed: no rate"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, ds->fieldByName("NOTE").setValue("bad"));
+        QCOMPARE(ds->fieldByName("NOTE").asString(), QString());
+        QCOMPARE(ds->fieldByName("TOTAL").asMoney(), M("3"));
+        QCOMPARE(ds->fieldByName("PER_NOTE").asMoney(), M("3"));
+        ds->post();
+        QCOMPARE(conn->scalar("select total from bill where id = 1").toMoney(), M("3"));
+        // A new row whose defaults cannot be set is not begun.
+        ds->onNewRecord = [](Dataset&) { throw std::runtime_error("no number"); };
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, ds->append());
+        QVERIFY(!ds->isEditing());
+        QCOMPARE(ds->recordCount(), 3);
+    }
+
     void memoryTable() {
         QObject owner;
         Dataset tel("MYTEL", &owner);

@@ -116,18 +116,14 @@ private slots:
         QCOMPARE(a.vatAmount, std::optional<Money>(vatAmount));
     }
 
-    void failingStepKeepsEarlierOnes() {
-        // A VAT rate of -100 on prices with VAT divides by zero: ALLQTY and
-        // TOTAL stand, VAT and rounding are not computed.
-        const LineAmounts a = ::computeLine({M("2"), M("1"), M("5"), Money(), M("-100")}, {1, true, 10});
-        QCOMPARE(a.total(), std::optional<Money>(M("10")));
-        QVERIFY(!a.vatAmount);
-        QVERIFY(!a.roundedTotal);
-        // An overflow stops at the first step.
+    void failingStepStoresNothing() {
+        // A VAT rate of -100 on prices with VAT divides by zero; an overflow
+        // fails at the first step. Either way the change is refused whole.
+        QVERIFY_THROWS_EXCEPTION(std::domain_error,
+                                 ::computeLine({M("2"), M("1"), M("5"), Money(), M("-100")}, {1, true, 10}));
         const Money big = Money::fromRaw(INT64_MAX / 2);
-        const LineAmounts b = ::computeLine({big, big, M("1"), Money(), Money()}, {1, false, 0});
-        QVERIFY(!b.allQty);
-        QVERIFY(!b.total());
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow,
+                                 ::computeLine({big, big, M("1"), Money(), Money()}, {1, false, 0}));
     }
 
     void looseGoods_data() {
@@ -220,6 +216,12 @@ private slots:
         t.line("DISCOUNT").setValue(M("15"));  // 17 -> 15 (3.4 rounds to 3)
         QCOMPARE(t.line("TOTAL").asMoney(), M("15"));
         QCOMPARE(t.line("VATAMOUNT").asMoney(), M("1.36"));
+        // A quantity whose total cannot be held is refused: the line keeps
+        // its quantity and amounts, and the caller gets the error.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("setting QTY failed: Money overflow"));
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, t.line("QTY").setValue(Money::fromInt(100000000000000)));
+        QCOMPARE(t.line("QTY").asMoney(), M("2"));
+        QCOMPARE(t.line("TOTAL").asMoney(), M("15"));
         t.m.items->post();
         QCOMPARE(t.m.items->recordCount(), 1);
         QCOMPARE(t.line("TOTAL").asMoney(), M("15"));

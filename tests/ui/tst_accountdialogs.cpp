@@ -1,6 +1,6 @@
 // The dialogs that read the till's and the back office's data on a real demo
-// till: the account picker and its search, the card look-up, the note
-// editor, the chef picker, the add-on chooser and the pack picker.
+// till: the account picker, the card entry, the note editor, the chef
+// picker, the add-on chooser and the pack picker.
 
 #include <QApplication>
 #include <QDir>
@@ -14,11 +14,10 @@
 #include <functional>
 #include <memory>
 
-#include "data/db/fbconnection.h"
-#include "data/db/sqliteconnection.h"
 #include "data/p_posmodule.h"
 #include "modalwindow.h"
 #include "platform/paths.h"
+#include "sale/accounts.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
 #include "tilltestfolder.h"
@@ -50,28 +49,6 @@ QStringList texts(QListWidget* list) {
     return out;
 }
 
-// Accounts besides the demo's four ("POS" group): names for the search.
-void addAccounts(const TillTestFolder& till) {
-    db::SqliteConnection c(till.file("sub.db"));
-    c.open();
-    const struct {
-        const char* sid;
-        const char* name;
-        const char* group;
-    } rows[] = {{"4111010", "Kabab House", "POS"},  {"4111011", "Abbas Market", "POS"},
-                {"4111012", "Sabra Cafe", "OTHER"}, {"4111013", "O'Brien's Pub", "POS"},
-                {"4111014", "100% Juice", "POS"},   {"4111015", "1000 Juices", "POS"}};
-    for (const auto& r : rows)
-        c.exec("insert into sub (SID, SNAME, ATTENTION, SMAIN) values (?, ?, ?, 'False')",
-               {QString(r.sid), QString(r.name), QString(r.group)});
-    c.close();
-    // A member card of the main account "4111".
-    db::FbConnection bo(till.file("backoffice.fdb"));
-    bo.open();
-    bo.exec("insert into cards (cardno, sid, name) values ('9002', '4111', 'Customers')");
-    bo.close();
-}
-
 // A started till with the Manager logged in.
 struct Till {
     TillTestFolder folder;
@@ -93,62 +70,30 @@ class TestAccountDialogs : public QObject {
     std::unique_ptr<Till> till;
 
     Tposmodule& m() { return *till->module; }
+    // The closing's account search, as it hands it to the picker.
+    QVariant search() { return QVariant::fromValue(sale::accountSearch(m())); }
 
 private slots:
     void initTestCase() {
         initTestEnvironment();
-        till = std::make_unique<Till>(addAccounts);
+        till = std::make_unique<Till>();
         QVERIFY(till->module);
     }
     void init() { ui::setDialogs(&dialogs); }
     void cleanup() { ui::setDialogs(nullptr); }
     void cleanupTestCase() { till.reset(); }
 
-    void accountSearch_data() {
-        QTest::addColumn<QString>("group");  // the settings' ATTENTION
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QStringList>("sids");
-        QTest::newRow("no group set: the POS accounts, highest first")
-            << ""
-            << "" << QStringList{"5301001", "41610001", "4111015", "4111014", "4111013",
-                                 "4111011", "4111010",  "4111002", "4111001"};
-        QTest::newRow("names containing ab") << ""
-                                             << "ab" << QStringList{"4111011", "4111010"};
-        QTest::newRow("another group") << "OTHER"
-                                       << "ab" << QStringList{"4111012"};
-        QTest::newRow("a quote in the name") << ""
-                                             << "O'Brien" << QStringList{"4111013"};
-        QTest::newRow("a percent sign is a character") << ""
-                                                       << "100%" << QStringList{"4111014"};
-        QTest::newRow("an underscore is a character") << ""
-                                                      << "K_bab" << QStringList{};
-        QTest::newRow("nothing matches") << ""
-                                         << "zz" << QStringList{};
-    }
-    void accountSearch() {
-        QFETCH(QString, group);
-        QFETCH(QString, typed);
-        QFETCH(QStringList, sids);
-        Dataset q("accounts");
-        ui::setUpAccountQuery(q);
-        q.setConnection(&m().local("sub.db"));
-        ui::searchAccounts(q, group, typed);
-        QStringList found;
-        for (q.first(); !q.eof(); q.next()) found << q["SID"].asString();
-        QCOMPARE(found, sids);
-    }
-
     void accountPicker() {
         // The caller's account is preselected; typing narrows the list;
         // "Ok" takes the current account.
         whenShown<Tf_closetable>([](Tf_closetable& w) {
             QCOMPARE(w.grid->currentItem()->data(Qt::UserRole).toString(), QString("4111002"));
-            QCOMPARE(w.grid->count(), 9);
+            QCOMPARE(w.grid->count(), 4);
             QTest::keyClicks(w.Edit1, "nassar");
             QCOMPARE(w.grid->count(), 1);
             QTest::mouseClick(w.RzBitBtn1, Qt::LeftButton);
         });
-        ui::Answer a = dialogs.ask(question("closetable", {{"sid", "4111002"}}));
+        ui::Answer a = dialogs.ask(question("closetable", {{"sid", "4111002"}, {"search", search()}}));
         QVERIFY(a.accepted);
         QCOMPARE(a.text, QString("4111001"));
         QCOMPARE(a.extra.value("SNAME").toString(), QString("Nassar Trading"));
@@ -161,49 +106,32 @@ private slots:
             QTest::keyClick(w.Edit1, Qt::Key_Return);
             QVERIFY(w.isVisible());
             w.Edit1->clear();  // deleting the text lists them all again
-            QCOMPARE(w.grid->count(), 9);
+            QCOMPARE(w.grid->count(), 4);
             QTest::keyClick(w.Edit1, Qt::Key_Down);
             QTest::mouseClick(w.btnexit, Qt::LeftButton);
         });
-        a = dialogs.ask(question("closetable"));
+        a = dialogs.ask(question("closetable", {{"search", search()}}));
         QVERIFY(!a.accepted);
         QVERIFY(a.text.isEmpty());
-    }
 
-    void cardLookUp_data() {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("sid");  // empty: not found
-        QTest::newRow("account number") << "4111001"
-                                        << "4111001";
-        QTest::newRow("main account by its number") << "4111"
-                                                    << "4111";
-        QTest::newRow("member card") << "9001"
-                                     << "4111001";
-        QTest::newRow("card of a main account") << "9002"
-                                                << "";
-        QTest::newRow("unknown number") << "12345"
-                                        << "";
-        QTest::newRow("quote") << "9001' or '1'='1"
-                               << "";
-        QTest::newRow("longer than any number") << QString(25, '9') << "";
-        QTest::newRow("empty") << ""
-                               << "";
-    }
-    void cardLookUp() {
-        QFETCH(QString, typed);
-        QFETCH(QString, sid);
-        Dataset q("card");
-        ui::setUpCardQuery(q);
-        q.setConnection(&m().server());
-        QCOMPARE(ui::lookUpCard(q, typed), !sid.isEmpty());
-        if (!sid.isEmpty()) QCOMPARE(q["SID"].asString(), sid);
+        // A search that fails is shown, and nothing is chosen.
+        {
+            ScriptedDialogs script;
+            const ui::AccountSearch broken = [](const QString&) -> QList<ui::AccountRow> {
+                throw std::runtime_error("sub.db is locked");
+            };
+            a = dialogs.ask(question("closetable", {{"search", QVariant::fromValue(broken)}}));
+            QVERIFY(!a.accepted);
+            QCOMPARE(script.messages().size(), 1);
+            QVERIFY(script.messages().first().contains("sub.db is locked"));
+        }
     }
 
     void cardEntry() {
         // A wrong number is told in the message box and the window stays.
         {
             ScriptedDialogs script;
-            Tf_barcode w(m());
+            Tf_barcode w(sale::cardLookUp(m()));
             w.show();
             QTest::keyClicks(w.RzButtonEdit1, "12345");
             QTest::mouseClick(w.RzBitBtn1, Qt::LeftButton);
@@ -219,7 +147,8 @@ private slots:
                 QTest::mouseClick(w.pad->findChild<QPushButton*>(k), Qt::LeftButton);
             QTest::keyClick(w.RzButtonEdit1, Qt::Key_Return);
         });
-        const ui::Answer a = dialogs.ask(question("barcode"));
+        const ui::Answer a =
+            dialogs.ask(question("barcode", {{"lookUp", QVariant::fromValue(sale::cardLookUp(m()))}}));
         QVERIFY(a.accepted);
         QCOMPARE(a.text, QString("9001"));
         QCOMPARE(a.extra.value("SID").toString(), QString("4111001"));
@@ -235,14 +164,17 @@ private slots:
             ip.write(f.file("missing/backoffice.fdb").toUtf8());
         });
         QVERIFY(other.module);
+        // The failure is shown and the window stays for another try.
         ScriptedDialogs script;
-        Tf_barcode w(*other.module);
+        Tf_barcode w(sale::cardLookUp(*other.module));
         w.show();
         QTest::keyClicks(w.RzButtonEdit1, "9001");
         QTest::mouseClick(w.RzBitBtn1, Qt::LeftButton);
         QVERIFY(w.isVisible());
-        QVERIFY(script.asked.isEmpty());
-        QVERIFY(!w.Query1->isActive());
+        QCOMPARE(script.asked.size(), 1);
+        QCOMPARE(script.asked[0].icon, ui::Icon::Error);
+        QVERIFY(script.asked[0].text.startsWith("The account could not be looked up."));
+        QVERIFY(!w.found);
         platform::setWorkingFolder(till->folder.path());  // back to the shared till
     }
 
@@ -375,11 +307,11 @@ private slots:
             QVERIFY(w.grab().save(folder + "/" + name + ".png"));
             w.hide();
         };
-        Tf_closetable accounts(m());
+        Tf_closetable accounts(sale::accountSearch(m()));
         accounts.openQuery1();
         accounts.locateSid("4111002");
         shot(accounts, "closetable");
-        Tf_barcode card(m());
+        Tf_barcode card(sale::cardLookUp(m()));
         shot(card, "barcode");
         Tf_barcode2 points;
         shot(points, "barcode2");

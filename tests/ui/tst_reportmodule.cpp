@@ -12,7 +12,7 @@
 
 #include "data/p_posmodule.h"
 #include "pdftext.h"
-#include "platform/report/preview.h"
+#include "ui/reportpreview.h"
 #include "platform/report/printer.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
@@ -308,7 +308,7 @@ private slots:
         QCOMPARE(r.text(), d.editor->toPlainText());
 
         // The preview window shows the same pages.
-        report::PreviewWindow preview(r);
+        ui::PreviewWindow preview(r);
         QCOMPARE(preview.pageCount(), 1);
         if (qEnvironmentVariableIsSet("TILL_REPORT_OUT"))
             preview.grab().save(qEnvironmentVariable("TILL_REPORT_OUT") + "/preview.png");

@@ -1,4 +1,4 @@
-#include "data/demo.h"
+#include "scripts/demo/demo.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,13 +9,15 @@ class QPrinter;
 class QLabel;
 
 namespace report {
-
 class Report;
+}
+
+namespace ui {
 
 class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit PreviewWindow(Report& report, QWidget* parent = nullptr);
+    explicit PreviewWindow(report::Report& report, QWidget* parent = nullptr);
     ~PreviewWindow() override;
     int pageCount() const;
 
@@ -26,10 +28,13 @@ private slots:
     void updatePageLabel();
 
 private:
-    Report& report_;
+    report::Report& report_;
     QPrinter* printer_ = nullptr;
     QPrintPreviewWidget* view_ = nullptr;
     QLabel* pageLabel_ = nullptr;
 };
 
-}  // namespace report
+// The preview window, modal; the user may print or export from it.
+void showPreview(report::Report& report, QWidget* parent = nullptr);
+
+}  // namespace ui

@@ -1,69 +1,8 @@
-#pragma once
-// Amounts in words, for receipts and invoices: TNumberToText spells a number
-// in English (decimals digit by digit after "point"), NumberToArabicWords
-// spells a whole number from 1 to 999,999,999 in Arabic. Both work from the
-// fixed-point value and give Unicode text.
-//
-// Kept in this header (inline) because the data module's bills query spells
-// its totals too, and the data library must not link against the windows
-// library; the spellers need nothing but QtCore.
+#include "platform/numbertotext.h"
 
-#include <QString>
-#include <QStringView>
-#include <cstdint>
 #include <iterator>
 
-#include "data/money.h"
-
-enum class TNumberLanguage { nlEnglishUS };
-
-class TNumberToText {
-public:
-    // Loads the US English tables, Separator " ", IgnoreOne false.
-    TNumberToText() { setLanguage(TNumberLanguage::nlEnglishUS); }
-
-    QString DecimalSeparator;                 // the word between the whole part and the decimals
-    bool IgnoreOne = false;                   // true: "hundred" instead of "one hundred"
-    QString MinusName;                        // the word before a negative number
-    Money Number;                             // the number to spell
-    QString Separator = QStringLiteral(" ");  // between any two words
-
-    TNumberLanguage Language() const { return language_; }
-    // Loads the language's tables and resets DecimalSeparator and MinusName
-    // to its words.
-    void setLanguage(TNumberLanguage l);
-
-    // The words of Number.
-    QString Text() const;
-
-private:
-    struct NameOf {
-        uint64_t value;
-        const char* word;
-    };
-    struct Tables {
-        const NameOf* names;  // ascending
-        int nameCount;
-        const NameOf* orders;  // ascending powers of ten
-        int orderCount;
-        const char* zero;
-        const char* point;
-        const char* minus;
-    };
-    static const Tables& englishUS();
-
-    QString join(const QString& a, const QString& b) const {
-        if (a.isEmpty()) return b;
-        if (b.isEmpty()) return a;
-        return a + Separator + b;
-    }
-    QString wordsOf(uint64_t v) const;
-
-    TNumberLanguage language_ = TNumberLanguage::nlEnglishUS;
-    const Tables* tables_ = nullptr;
-};
-
-inline const TNumberToText::Tables& TNumberToText::englishUS() {
+const TNumberToText::Tables& TNumberToText::englishUS() {
     static const NameOf names[] = {{0, "zero"},     {1, "one"},        {2, "two"},       {3, "three"},
                                    {4, "four"},     {5, "five"},       {6, "six"},       {7, "seven"},
                                    {8, "eight"},    {9, "nine"},       {10, "ten"},      {11, "eleven"},
@@ -79,14 +18,14 @@ inline const TNumberToText::Tables& TNumberToText::englishUS() {
     return t;
 }
 
-inline void TNumberToText::setLanguage(TNumberLanguage l) {
+void TNumberToText::setLanguage(TNumberLanguage l) {
     language_ = l;
     tables_ = &englishUS();  // the only language the till uses
     DecimalSeparator = QString::fromLatin1(tables_->point);
     MinusName = QString::fromLatin1(tables_->minus);
 }
 
-inline QString TNumberToText::wordsOf(uint64_t v) const {
+QString TNumberToText::wordsOf(uint64_t v) const {
     if (v == 0) return QString();
     if (v >= 100) {
         int k = tables_->orderCount - 1;
@@ -107,7 +46,7 @@ inline QString TNumberToText::wordsOf(uint64_t v) const {
     return out;
 }
 
-inline QString TNumberToText::Text() const {
+QString TNumberToText::Text() const {
     const int64_t raw = Number.raw();
     const bool negative = raw < 0;
     const uint64_t mag = negative ? 0 - uint64_t(raw) : uint64_t(raw);
@@ -127,9 +66,7 @@ inline QString TNumberToText::Text() const {
     return join(text, decimals);
 }
 
-// The Arabic words of a whole number from 1 to 999,999,999; empty for 0, for
-// negative numbers and above that range.
-inline QString NumberToArabicWords(int64_t n) {
+QString NumberToArabicWords(int64_t n) {
     static const QString units[] = {QString(),
                                     QStringLiteral("واحد"),
                                     QStringLiteral("أثنان"),

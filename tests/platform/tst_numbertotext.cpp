@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-#include "ui/numbertotext.h"
+#include "platform/numbertotext.h"
 
 class TestNumberToText : public QObject {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "platform/report/preview.h"
+#include "ui/reportpreview.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -14,7 +14,10 @@
 
 #include "platform/report/report.h"
 
-namespace report {
+namespace ui {
+
+using report::PreparedPage;
+using report::PreparedReport;
 
 namespace {
 
@@ -33,7 +36,7 @@ void paintAll(QPrinter& printer, const PreparedReport& r) {
     const double dotsPerMm = printer.resolution() / 25.4;
     for (size_t i = 0; i < r.pages.size(); ++i) {
         if (i > 0) printer.newPage();
-        paintPage(p, r.pages[i], dotsPerMm);
+        report::paintPage(p, r.pages[i], dotsPerMm);
     }
 }
 
@@ -46,7 +49,7 @@ QPushButton* key(const QString& caption, QWidget* parent) {
 
 }  // namespace
 
-PreviewWindow::PreviewWindow(Report& report, QWidget* parent) : QDialog(parent), report_(report) {
+PreviewWindow::PreviewWindow(report::Report& report, QWidget* parent) : QDialog(parent), report_(report) {
     setObjectName(QStringLiteral("PreviewWindow"));
     setWindowTitle(QStringLiteral("Preview - %1").arg(report.templateName()));
     resize(900, 720);
@@ -154,4 +157,9 @@ void PreviewWindow::updatePageLabel() {
     pageLabel_->setText(QStringLiteral("%1 / %2").arg(view_->currentPage()).arg(view_->pageCount()));
 }
 
-}  // namespace report
+void showPreview(report::Report& report, QWidget* parent) {
+    PreviewWindow w(report, parent);
+    w.exec();
+}
+
+}  // namespace ui
