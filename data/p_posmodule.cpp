@@ -12,6 +12,7 @@
 #include "data/db/sqliteconnection.h"
 #include "data/linearith.h"
 #include "data/moduleevents.h"
+#include "data/upgrade.h"
 #include "data/users.h"
 #include "platform/dateformat.h"
 #include "platform/dialogs.h"
@@ -124,6 +125,9 @@ void Tposmodule::buildDatasets() {
     CONFIGS->afterClose = [this](Dataset& d) { CONFIGSAfterClose(d); };
 
     ZALE = makeTable(QStringLiteral("ZALE"), p, QStringLiteral("MYZALE"));
+    ZALE->setKeyFields({QStringLiteral("ID")});
+    ZALE->setIndexFieldNames(QStringLiteral("ID"));
+    ZALE->setCachedUpdates(true);
     EXTCOMP = makeTable(QStringLiteral("EXTCOMP"), p, QStringLiteral("EXTCOMP"));
     stock = makeQuery(QStringLiteral("stock"), p,
                       {QStringLiteral("select * from stock"),
@@ -304,21 +308,7 @@ Money Tposmodule::settingMoney(const QString& column) const {
 // Start-up
 
 void Tposmodule::applySettingsPatches() {
-    auto attempt = [this](const QString& sql) {
-        try {
-            pos().exec(sql);
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
-    };
-    attempt(QStringLiteral("ALTER TABLE configs ADD displayset varchar(30) "));
-    attempt(QStringLiteral("ALTER TABLE configs ADD overprice DOUBLE PRECISION "));
-    attempt(QStringLiteral("ALTER TABLE configs ADD vornix varchar(5) "));
-    attempt(QStringLiteral("ALTER TABLE configs ADD weightport integer default 0 "));
-    attempt(QStringLiteral("ALTER TABLE configs ADD freebyqty integer "));
-    if (attempt(QStringLiteral("alter table configs add jobid integer")))
-        attempt(QStringLiteral("alter table configs add departid integer"));
+    for (const upgrade::Group& patch : upgrade::settingsPatches()) upgrade::runChain(pos(), patch.chain);
 }
 
 QString Tposmodule::findUserByPassword(const QString& typed) {
