@@ -230,8 +230,15 @@ Outcome backupDatabase(const QString& database, QStringList* output) {
     const QString file = backupFile();
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile::remove(file);
-    const Outcome o =
-        fromService(services().backup(database, file, true), QStringLiteral("Error to Backup!"), output);
+    db::ServiceResult r = services().backup(database, file);
+    if (!r.ok) {
+        // A damaged database may still be read past its checksums and limbo
+        // transactions, when nobody else has it attached.
+        QFile::remove(file);
+        db::ServiceResult salvage = services().backup(database, file, true);
+        if (salvage.ok) r = salvage;
+    }
+    const Outcome o = fromService(r, QStringLiteral("Error to Backup!"), output);
     if (!o) QFile::remove(file);  // never leave a partial backup to restore from
     return o;
 }

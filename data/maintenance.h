@@ -62,8 +62,8 @@ bool updatePerformance(db::Connection& pos);
 // "c:\mybrask1.bcp", as a local path.
 QString backupFile();
 Outcome validateDatabase(const QString& database, QStringList* output);
-// A fresh backup of `database` into backupFile(), readable from a damaged
-// database too (nobody else may have it attached).
+// A fresh backup of `database` into backupFile(); a damaged database that
+// nobody else has attached is read past checksums and limbo transactions.
 Outcome backupDatabase(const QString& database, QStringList* output);
 // Copies the database file under a new name (returned in `safetyCopy`) and
 // restores backupFile() over it; refused without a backup file or when the
