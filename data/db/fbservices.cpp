@@ -199,7 +199,9 @@ ServiceResult FbServices::addUser(const QString& database, const QString& name,
     spb.string(isc_spb_sec_username, name.toUtf8());
     spb.string(isc_spb_sec_password, password.toUtf8());
     ServiceResult r = s.run(spb);
-    if (!r.ok && r.error.contains(QStringLiteral("already exists"), Qt::CaseInsensitive)) {
+    // The user exists already (the security database's key on the name).
+    if (!r.ok && (r.error.contains(QStringLiteral("already exists"), Qt::CaseInsensitive) ||
+                  r.error.contains(QStringLiteral("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive))) {
         Service again(w, user_, password_);
         Spb modify;
         modify.tag(isc_action_svc_modify_user);
