@@ -25,6 +25,7 @@
 #include "platform/dialogs.h"
 #include "platform/translator.h"
 #include "ui/settingsgrid.h"
+#include "ui/toolstyle.h"
 #include "ui/touchkeys.h"
 
 Tf_config* f_config = nullptr;
@@ -141,7 +142,8 @@ Tf_config::Tf_config(Tposmodule& module, QWidget* parent) : QDialog(parent), pos
     setObjectName(QStringLiteral("f_config"));
     if (!f_config) f_config = this;
     setWindowTitle(QStringLiteral("Settings"));
-    setWindowState(windowState() | Qt::WindowMaximized);
+    ui::fillScreen(*this, parent);
+    setStyleSheet(ui::toolWindowStyle());
     setFont(ui::pixelFont(font(), 16));
     try {
         if (!posmodule_.CONFIGS->isActive()) posmodule_.CONFIGS->open();

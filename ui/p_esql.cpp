@@ -15,6 +15,7 @@
 #include "data/db/connection.h"
 #include "data/maintenance.h"
 #include "platform/dialogs.h"
+#include "ui/toolstyle.h"
 #include "ui/touchkeys.h"
 
 Tf_esql* f_esql = nullptr;
@@ -23,7 +24,8 @@ Tf_esql::Tf_esql(db::Connection& pos, QWidget* parent) : QDialog(parent), pos_(p
     setObjectName(QStringLiteral("f_esql"));
     if (!f_esql) f_esql = this;
     setWindowTitle(QStringLiteral("Enter SQL"));
-    setWindowState(windowState() | Qt::WindowMaximized);
+    ui::fillScreen(*this, parent);
+    setStyleSheet(ui::toolWindowStyle());
     setFont(ui::pixelFont(font(), 16));
 
     Memo1 = new QPlainTextEdit(QStringLiteral("select * from configs "), this);
@@ -75,7 +77,6 @@ Tf_esql::Tf_esql(db::Connection& pos, QWidget* parent) : QDialog(parent), pos_(p
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(10, 10, 10, 10);
     box->addWidget(split);
-    resize(1024, 700);
     Memo1->setFocus();
 }
 

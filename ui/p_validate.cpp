@@ -14,6 +14,7 @@
 #include "data/maintenance.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "ui/toolstyle.h"
 #include "ui/touchkeys.h"
 
 Tf_validate* f_validate = nullptr;
@@ -45,6 +46,7 @@ Tf_validate::Tf_validate(QWidget* parent) : QDialog(parent) {
     if (!f_validate) f_validate = this;
     setWindowTitle(QStringLiteral("Server Database Validation"));
     setFont(ui::pixelFont(font(), 16));
+    setStyleSheet(ui::toolWindowStyle());
 
     Edit1 = new QLineEdit(platform::localFile(QStringLiteral("POSLUMERIA.gdb")), this);
     Edit1->setObjectName(QStringLiteral("Edit1"));

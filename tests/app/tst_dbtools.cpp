@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -92,9 +93,13 @@ private slots:
             name->setText("Bar 2");
             emit name->editingFinished();
             f.HallAdd->click();
+            QAbstractItemModel* halls = f.GridZale->model();
+            QVERIFY(halls->setData(halls->index(halls->rowCount() - 1, 1), "Garden"));
             f.RzBitBtn1->click();
             QVERIFY(!f.isVisible());
         });
+        QCOMPARE(till.stored("SELECT NAME FROM MYZALE WHERE ID = (SELECT MAX(ID) FROM MYZALE)").toString(),
+                 QStringLiteral("Garden"));
         QVERIFY(till.w->btnbar->isHidden());
         QCOMPARE(till.stored("SELECT POSBAR FROM CONFIGS").toString(), QStringLiteral("False"));
         QCOMPARE(till.stored("SELECT CASHNAME FROM CONFIGS").toString(), QStringLiteral("Bar 2"));
@@ -126,6 +131,21 @@ private slots:
         QCOMPARE(till.stored("SELECT COUNT(*) FROM MYZALE").toInt(), halls);
         QCOMPARE(till.m->ZALE->recordCount(), halls);
         QVERIFY(!till.m->ZALE->updatesPending());
+    }
+
+    void printerPickersListTheInstalledPrinters() {
+        Till till;
+        QVERIFY(till.start());
+        const QStringList installed = QPrinterInfo::availablePrinterNames();
+        if (installed.isEmpty()) QSKIP("no printer installed (start a CUPS server to run this)");
+        till.settings([&](Tf_config& f) {
+            QComboBox* fast = f.pickers.value("cbfast");
+            QCOMPARE(fast->count(), int(installed.size()));
+            choose(fast, installed.last());
+            QCOMPARE(f.printerEdits.value("FASTFOOD")->text(), installed.last());
+            f.RzBitBtn1->click();
+        });
+        QCOMPARE(till.stored("SELECT FASTFOOD FROM CONFIGS").toString(), installed.last());
     }
 
     void settingsSaveThatFailsStaysOpen() {
