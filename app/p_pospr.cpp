@@ -18,6 +18,7 @@
 #include <QPainterPath>
 #include <QProcess>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
@@ -34,6 +35,7 @@
 #include "sale/linecommands.h"
 #include "sale/saleloops.h"
 #include "sale/touchcash_launch.h"
+#include "ui/p_config.h"
 #include "ui/p_repmodule.h"
 #include "ui/touchkeyboard.h"
 
@@ -520,11 +522,11 @@ void Tf_pospr::buildMenus() {
     later(utilities, QStringLiteral("Transfer data to Server"));
     later(utilities, QStringLiteral("Copy Stock"));
     utilities->addSeparator();
-    later(utilities, QStringLiteral("Maintenance Of Next Invoice"));
-    later(utilities, QStringLiteral("Maintenance With New SN"));
-    later(utilities, QStringLiteral("Upgrade to 2023"));
-    later(utilities, QStringLiteral("Update Performance"));
-    later(utilities, QStringLiteral("Database Maintenance"));
+    item(utilities, QStringLiteral("Maintenance Of Next Invoice"), &Tf_pospr::MaintenanceOfNextnvoice1Click);
+    item(utilities, QStringLiteral("Maintenance With New SN"), &Tf_pospr::Maintenance1Click);
+    item(utilities, QStringLiteral("Upgrade to 2023"), &Tf_pospr::Upgradeto20181Click);
+    item(utilities, QStringLiteral("Update Performance"), &Tf_pospr::UpdatePerformance1Click);
+    item(utilities, QStringLiteral("Database Maintenance"), &Tf_pospr::DatabaseMaintenance1Click);
     utilities->addSeparator();
     item(utilities, QStringLiteral("External Companies"), &Tf_pospr::ExternalCompanies1Click);
     item(utilities, QStringLiteral("Import/Export To Files"), &Tf_pospr::ImportExportToFiles1Click,
@@ -533,6 +535,9 @@ void Tf_pospr::buildMenus() {
     item(utilities, QStringLiteral("Restaurent Configuration"), [] {})->setVisible(false);
     utilities->addSeparator();
     item(utilities, QStringLiteral("Exit"), &Tf_pospr::exit1Click);
+    // F9 opens the menu itself, while the incoming-call hot key does not take it.
+    connect(new QShortcut(QKeySequence(Qt::Key_F9), this), &QShortcut::activated, this,
+            [bar, utilities] { bar->setActiveAction(utilities->menuAction()); });
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     QMenu* language = help->addMenu(QStringLiteral("Language"));
@@ -540,7 +545,7 @@ void Tf_pospr::buildMenus() {
     item(language, QStringLiteral("English"), &Tf_pospr::English1Click);
     item(language, QStringLiteral("Portuguese"), &Tf_pospr::Portuguese1Click);
     item(language, QStringLiteral("Frensh"), &Tf_pospr::Frensh1Click);
-    later(help, QStringLiteral("Empty Pos data"));
+    item(help, QStringLiteral("Empty Pos data"), &Tf_pospr::EmptyPosdata1Click);
     item(help, QStringLiteral("Restor Default View"), &Tf_pospr::RestorDefaultView1Click);
 
     PopupMenu1 = new QMenu(this);
@@ -700,7 +705,7 @@ void Tf_pospr::btnrestClick() {
 
 void Tf_pospr::AdvGlassButton3Click() {
     if (!pospr::askRight(posmodule_, *touser, QStringLiteral("possett"))) return;
-    pospr::notAvailable(QStringLiteral("Settings"));
+    Tf_config(posmodule_, this).exec();
     applyLauncherVisibility();
 }
 
@@ -827,5 +832,5 @@ void Tf_pospr::AHMHotKeyHolder1GlobalKeys6KeyDown() {
         ui::dialogs().message(QStringLiteral("Wrong Code "));
         return;
     }
-    pospr::notAvailable(QStringLiteral("SQL console"));
+    showSqlConsole();
 }

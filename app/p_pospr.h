@@ -150,6 +150,14 @@ public slots:
     void RestorDefaultView1Click();
     void RzFieldStatus1Click();
     void RzFieldStatus2Click();
+    // Database tools (p_pospr_dbtools.cpp).
+    void Maintenance1Click();
+    void MaintenanceOfNextnvoice1Click();
+    void Upgradeto20181Click();
+    void UpdatePerformance1Click();
+    void DatabaseMaintenance1Click();
+    void EmptyPosdata1Click();
+    void showSqlConsole();
     // Hot keys.
     void AHMHotKeyHolder1GlobalKeys0KeyDown();  // Ctrl+Alt+D: report designer
     void AHMHotKeyHolder1GlobalKeys3KeyDown();  // Ctrl+K: touch keyboard

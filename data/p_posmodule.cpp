@@ -15,6 +15,7 @@
 #include "data/db/sqliteconnection.h"
 #include "data/linearith.h"
 #include "data/moduleevents.h"
+#include "data/upgrade.h"
 #include "data/users.h"
 #include "platform/dateformat.h"
 #include "platform/dialogs.h"
@@ -130,6 +131,9 @@ void Tposmodule::buildDatasets() {
     CONFIGS->afterClose = [this](Dataset& d) { CONFIGSAfterClose(d); };
 
     ZALE = makeTable(QStringLiteral("ZALE"), p, QStringLiteral("MYZALE"));
+    ZALE->setKeyFields({QStringLiteral("ID")});
+    ZALE->setIndexFieldNames(QStringLiteral("ID"));
+    ZALE->setCachedUpdates(true);
     EXTCOMP = makeTable(QStringLiteral("EXTCOMP"), p, QStringLiteral("EXTCOMP"));
     stock = makeQuery(QStringLiteral("stock"), p,
                       {QStringLiteral("select * from stock"),
@@ -321,32 +325,7 @@ Money Tposmodule::settingMoney(const QString& column) const {
 // Start-up
 
 void Tposmodule::applySettingsPatches() {
-    // Columns later versions added to the settings row, added where missing
-    // (DEPARTID only together with JOBID). A patch that fails (another till
-    // holding the table) is logged and the start goes on: a missing column
-    // reads as an empty setting.
-    static const struct {
-        const char* column;
-        const char* type;
-    } kPatches[] = {{"DISPLAYSET", "varchar(30)"}, {"OVERPRICE", "DOUBLE PRECISION"},
-                    {"VORNIX", "varchar(5)"},      {"WEIGHTPORT", "integer default 0"},
-                    {"FREEBYQTY", "integer"},      {"JOBID", "integer"}};
-    QSet<QString> present;
-    for (const db::ColumnInfo& c : pos().tableColumns(QStringLiteral("CONFIGS"))) present << c.name.toUpper();
-    const auto add = [this](const QString& column, const char* type) {
-        try {
-            pos().exec(
-                QStringLiteral("ALTER TABLE configs ADD %1 %2").arg(column, QString::fromLatin1(type)));
-        } catch (const std::exception& e) {
-            qWarning().noquote() << "settings column" << column << "could not be added:" << e.what();
-        }
-    };
-    for (const auto& p : kPatches) {
-        const QString column = QString::fromLatin1(p.column);
-        if (!present.contains(column)) add(column, p.type);
-    }
-    if (!present.contains(QStringLiteral("JOBID")) && !present.contains(QStringLiteral("DEPARTID")))
-        add(QStringLiteral("DEPARTID"), "integer");
+    for (const upgrade::Group& patch : upgrade::settingsPatches()) upgrade::runChain(pos(), patch.chain);
 
     // Which till works on a bill, in databases made before it was kept.
     bool held = false;

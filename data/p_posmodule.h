@@ -56,6 +56,8 @@ public:
     QString server2DatabaseName() const { return server2Name_; }
     void disconnectPos();
     void disconnectServers();
+    // (Re)attaches the POS database of the working folder or of ip2.txt.
+    void connectPos();
     // A local table file of the working folder, matched without regard to
     // case ("user_.db"); one connection per file.
     db::Connection& local(const QString& fileName);
@@ -131,7 +133,6 @@ private:
     Dataset* makeLocal(const QString& name, const QString& fileName);
     void openLocal(Dataset* ds);
     void posBeforeConnect();
-    void connectPos();
     void applySettingsPatches();
     bool logIn();
     void setUpDayHeader();

@@ -18,6 +18,7 @@
 #include "data/users.h"
 #include "platform/paths.h"
 #include "platform/translator.h"
+#include "modalwindow.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
 #include "tilltestfolder.h"
@@ -135,7 +136,7 @@ private slots:
         QTest::addColumn<QString>("opens");  // the screen's name, empty when refused
         QTest::newRow("Settings, manager") << "AdvGlassButton3"
                                            << "1234"
-                                           << "Settings";
+                                           << "window";
         QTest::newRow("Settings, cashier without possett") << "AdvGlassButton3"
                                                            << "1111"
                                                            << "";
@@ -171,7 +172,11 @@ private slots:
         }
         QVERIFY(till.start());
         till.dlg.ok(QStringLiteral("keypad"), password);
+        bool windowShown = false;
+        if (opens == QLatin1String("window")) whenShown<QDialog>([&](QDialog&) { windowShown = true; });
         till.w->findChild<QPushButton*>(launcher)->click();
+        QCOMPARE(windowShown, opens == QLatin1String("window"));
+        if (opens == QLatin1String("window")) opens.clear();
         QCOMPARE(till.dlg.messages(), opens.isEmpty() ? QStringList() : QStringList{notAvailable(opens)});
         QVERIFY(!till.w->touser->isActive());  // closed after the check
         QCOMPARE(till.m->CurrentUserName, QStringLiteral("Manager"));
@@ -396,10 +401,12 @@ private slots:
         till.dlg.ok(QStringLiteral("input"), QStringLiteral("1234"));
         QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
         till.dlg.ok(QStringLiteral("input"), QString::fromLatin1(kDatabasePassword));
+        bool console = false;
+        whenShown<QDialog>([&](QDialog& d) { console = d.objectName() == QLatin1String("f_esql"); });
         QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        QVERIFY(console);
         QTest::keyClick(&w, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);  // the cashier may not design
-        QCOMPARE(till.dlg.messages(),
-                 QStringList({"Wrong Code ", notAvailable("SQL console"), "You dont Have permission!!!"}));
+        QCOMPARE(till.dlg.messages(), QStringList({"Wrong Code ", "You dont Have permission!!!"}));
         QCOMPARE(till.dlg.asked.first().caption, QStringLiteral("Enter Pin Code "));
 
         QTest::keyClick(&w, Qt::Key_F9);

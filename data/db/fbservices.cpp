@@ -1,0 +1,215 @@
+#include "data/db/fbservices.h"
+
+#include <ibase.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "data/db/fbconnection.h"
+#include "data/db/fbenv.h"
+
+namespace db {
+
+namespace {
+
+QString interpret(const ISC_STATUS* status) {
+    QStringList lines;
+    const ISC_STATUS* pv = status;
+    char buffer[1024];
+    while (fb_interpret(buffer, sizeof buffer, &pv) > 0) lines << QString::fromUtf8(buffer);
+    return lines.join(u'\n');
+}
+
+bool failed(const ISC_STATUS* s) {
+    return s[0] == 1 && s[1] != 0;
+}
+
+// A services parameter buffer: one-byte tags, then strings with a one-byte
+// (attach) or two-byte (start) length, and four-byte numbers.
+class Spb {
+public:
+    void tag(char t) { b_.append(t); }
+    void shortString(char t, const QByteArray& v) {
+        b_.append(t);
+        b_.append(char(qMin<qsizetype>(v.size(), 255)));
+        b_.append(v.left(255));
+    }
+    void string(char t, const QByteArray& v) {
+        b_.append(t);
+        b_.append(char(v.size() & 0xff));
+        b_.append(char((v.size() >> 8) & 0xff));
+        b_.append(v);
+    }
+    void number(char t, uint32_t v) {
+        b_.append(t);
+        for (int i = 0; i < 4; ++i) b_.append(char((v >> (8 * i)) & 0xff));
+    }
+    const char* data() const { return b_.constData(); }
+    unsigned short size() const { return (unsigned short)b_.size(); }
+
+private:
+    QByteArray b_;
+};
+
+// The service manager that serves `database` and the database's name as that
+// manager knows it.
+struct Where {
+    QString manager;
+    QString path;
+    bool remote = false;
+};
+
+Where where(const QString& database) {
+    const FbConnection::Location loc = FbConnection::locate(database);
+    if (!loc.remote) return {QStringLiteral("service_mgr"), loc.attachName, false};
+    const int colon = database.indexOf(u':', 2);
+    return {database.left(colon) + QStringLiteral(":service_mgr"), database.mid(colon + 1), true};
+}
+
+class Service {
+public:
+    Service(const Where& w, const QString& user, const QString& password) {
+        prepareEmbeddedEngine();
+        Spb spb;
+        spb.tag(isc_spb_version);
+        spb.tag(isc_spb_current_version);
+        spb.shortString(isc_spb_user_name, w.remote ? user.toUtf8() : QByteArray("SYSDBA"));
+        spb.shortString(isc_spb_password, password.toUtf8());
+        const QByteArray name = w.manager.toUtf8();
+        isc_service_attach(status_, (unsigned short)name.size(), name.constData(), &handle_, spb.size(),
+                           spb.data());
+        if (failed(status_)) error_ = interpret(status_);
+    }
+    ~Service() {
+        if (!handle_) return;
+        ISC_STATUS_ARRAY st;
+        isc_service_detach(st, &handle_);
+    }
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    // Starts the action and collects its output until it ends.
+    ServiceResult run(const Spb& request) {
+        ServiceResult r;
+        if (!error_.isEmpty()) {
+            r.error = error_;
+            return r;
+        }
+        isc_service_start(status_, &handle_, nullptr, request.size(), request.data());
+        if (failed(status_)) {
+            r.error = interpret(status_);
+            return r;
+        }
+        const char ask[] = {isc_info_svc_line};
+        char buffer[16384];
+        for (;;) {
+            isc_service_query(status_, &handle_, nullptr, 0, nullptr, sizeof ask, ask, sizeof buffer, buffer);
+            if (failed(status_)) {
+                r.error = interpret(status_);
+                return r;
+            }
+            if (buffer[0] != isc_info_svc_line) break;
+            const int length = isc_vax_integer(buffer + 1, 2);
+            if (length == 0) break;  // the service has ended
+            r.lines << QString::fromUtf8(buffer + 3, length);
+        }
+        r.ok = true;
+        return r;
+    }
+
+private:
+    ISC_STATUS_ARRAY status_{};
+    isc_svc_handle handle_ = 0;
+    QString error_;
+};
+
+// An output line that reports an error: gbak's "ERROR:" lines, the
+// validation's error summary and counts.
+void checkOutput(ServiceResult& r) {
+    static const QRegularExpression bad(QStringLiteral("\\berror|\\bcorrupt|consistency check|wrong page"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (!r.ok) return;
+    for (const QString& line : r.lines) {
+        if (bad.match(line).hasMatch()) {
+            r.ok = false;
+            r.error = line.trimmed();
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+FbServices::FbServices(QString user, QString password)
+    : user_(std::move(user)), password_(std::move(password)) {}
+
+ServiceResult FbServices::validate(const QString& database) const {
+    const Where w = where(database);
+    Service s(w, user_, password_);
+    Spb spb;
+    spb.tag(isc_action_svc_repair);
+    spb.string(isc_spb_dbname, w.path.toUtf8());
+    spb.number(isc_spb_options, isc_spb_rpr_check_db | isc_spb_rpr_ignore_checksum |
+                                    isc_spb_rpr_kill_shadows | isc_spb_rpr_validate_db | isc_spb_rpr_full);
+    ServiceResult r = s.run(spb);
+    checkOutput(r);
+    return r;
+}
+
+ServiceResult FbServices::backup(const QString& database, const QString& backupFile, bool salvage) const {
+    const Where w = where(database);
+    Service s(w, user_, password_);
+    Spb spb;
+    spb.tag(isc_action_svc_backup);
+    spb.string(isc_spb_dbname, w.path.toUtf8());
+    spb.string(isc_spb_bkp_file, backupFile.toUtf8());
+    spb.tag(isc_spb_verbose);
+    uint32_t options = isc_spb_bkp_no_garbage_collect;
+    if (salvage) options |= isc_spb_bkp_ignore_checksums | isc_spb_bkp_ignore_limbo;
+    spb.number(isc_spb_options, options);
+    ServiceResult r = s.run(spb);
+    checkOutput(r);
+    if (r.ok && !w.remote && QFileInfo(backupFile).size() <= 0) {
+        r.ok = false;
+        r.error = QStringLiteral("The backup file was not written: ") + backupFile;
+    }
+    return r;
+}
+
+ServiceResult FbServices::restore(const QString& backupFile, const QString& database) const {
+    const Where w = where(database);
+    Service s(w, user_, password_);
+    Spb spb;
+    spb.tag(isc_action_svc_restore);
+    spb.string(isc_spb_bkp_file, backupFile.toUtf8());
+    spb.string(isc_spb_dbname, w.path.toUtf8());
+    spb.tag(isc_spb_verbose);
+    spb.number(isc_spb_options, isc_spb_res_replace | isc_spb_res_use_all_space);
+    ServiceResult r = s.run(spb);
+    checkOutput(r);
+    return r;
+}
+
+ServiceResult FbServices::addUser(const QString& database, const QString& name,
+                                  const QString& password) const {
+    const Where w = where(database);
+    Service s(w, user_, password_);
+    Spb spb;
+    spb.tag(isc_action_svc_add_user);
+    spb.string(isc_spb_sec_username, name.toUtf8());
+    spb.string(isc_spb_sec_password, password.toUtf8());
+    ServiceResult r = s.run(spb);
+    // The user exists already (the security database's key on the name).
+    if (!r.ok && (r.error.contains(QStringLiteral("already exists"), Qt::CaseInsensitive) ||
+                  r.error.contains(QStringLiteral("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive))) {
+        Service again(w, user_, password_);
+        Spb modify;
+        modify.tag(isc_action_svc_modify_user);
+        modify.string(isc_spb_sec_username, name.toUtf8());
+        modify.string(isc_spb_sec_password, password.toUtf8());
+        r = again.run(modify);
+    }
+    return r;
+}
+
+}  // namespace db

@@ -1,0 +1,82 @@
+#pragma once
+// The database tools of the main window, without their windows: the repair
+// and re-keying of the open day, the counter reset, the emptying of the
+// posted history, the trigger drops, the database services of the
+// validation window and the SQL console's statement run.
+//
+// Questions and messages go through ui::dialogs(); every statement takes its
+// values as bound parameters.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include "platform/outcome.h"
+
+class Dataset;
+namespace db {
+class Connection;
+struct Result;
+}  // namespace db
+
+namespace maintenance {
+
+// --- "Maintenance With New SN" -------------------------------------------
+// The day header's new id: "SIBm", yesterday as a day number (days since
+// 30 December 1899) and the till's code `sn`.
+QString newHeaderId(QDate today, const QString& sn);
+// Deletes every day header row but the first; how many went.
+int keepOneDayHeader(db::Connection& pos);
+// Keeps one day header, asks "Are you SURE to do The Maintenance?", then in
+// one transaction resets wild quantities, packs and discounts, re-keys the
+// day header, the bills' FNO and the lines, and renumbers the posted
+// invoices (their lines follow); then the second currency's rate for posted
+// invoices without one, "The Maintenance is Done." and the posting procedure
+// again. A failed repair is rolled back and returned.
+Outcome withNewSN(db::Connection& pos, const QString& sn, QDate today);
+
+// --- "Maintenance Of Next Invoice" -----------------------------------------
+// The next bill id := highest bill id + 1; the line generator := the sum of
+// the highest line ids of ITEMS and ITEMS3. Each step on its own.
+Outcome resetCounters(db::Connection& pos);
+
+// --- "Empty Pos data" ------------------------------------------------------
+// The day's access code and the number in the name of the day's safety copy.
+int accessCode(QDate today);
+QString safetyCopyFile(QDate today);  // a local path
+// Today's safety copy of `database` (a backup made through the services):
+// made unless it exists already; refused when it cannot be made.
+Outcome ensureSafetyCopy(const QString& database, QDate today);
+// Deletes the posted history in one transaction, rolled back on failure.
+Outcome deleteHistory(db::Connection& pos, QDate today);
+// The whole command: the user's UDESIGN (current row of `users`), the
+// access code typed in "ENTER THE PASSWORD", the safety copy, the deletion
+// and its message.
+Outcome emptyPosData(db::Connection& pos, const Dataset& users, QDate today);
+
+// --- "Update Performance" --------------------------------------------------
+// Drops ITEMSTRIGGER4, then ITEMSTRIGGER5; true when both went.
+bool updatePerformance(db::Connection& pos);
+
+// --- the validation window's services ----------------------------------
+// "c:\mybrask1.bcp", as a local path.
+QString backupFile();
+Outcome validateDatabase(const QString& database, QStringList* output);
+// A fresh backup of `database` into backupFile(); a damaged database that
+// nobody else has attached is read past checksums and limbo transactions.
+Outcome backupDatabase(const QString& database, QStringList* output);
+// Copies the database file under a new name (returned in `safetyCopy`) and
+// restores backupFile() over it; refused without a backup file or when the
+// copy cannot be made.
+Outcome restoreDatabase(const QString& database, QStringList* output, QString* safetyCopy = nullptr);
+// Makes the till's database account known to the server that serves
+// `database`, logging in as its administrator.
+Outcome addDatabaseUser(const QString& database);
+
+// --- SQL console ----------------------------------------------------------
+// Runs one statement in a transaction: a text beginning with "S"/"s" is a
+// query whose rows land in `rows`, anything else is executed. Rolled back
+// and failed with "Error" on any error, an empty text included.
+Outcome runStatement(db::Connection& pos, const QString& text, db::Result* rows);
+
+}  // namespace maintenance

@@ -1,0 +1,361 @@
+// The settings window and the database tools as the main window opens them
+// on a real demo till: editing, saving and cancelling settings and halls,
+// the database window's backup and restore, the SQL console, the upgrade
+// and the Utilities menu.
+//
+// TILL_SCREENSHOTS=<folder> app_tst_dbtools screenshots
+// writes the settings window, the database window and the SQL console as PNG.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+#include "app/p_pospr.h"
+#include "data/configedit.h"
+#include "data/db/fbconnection.h"
+#include "data/p_posmodule.h"
+#include "modalwindow.h"
+#include "scripteddialogs.h"
+#include "testenv.h"
+#include "tilltestfolder.h"
+#include "ui/p_config.h"
+#include "ui/p_esql.h"
+#include "ui/p_validate.h"
+#include "ui/settingsgrid.h"
+
+using db::Value;
+
+namespace {
+
+struct Till {
+    TillTestFolder folder;
+    ScriptedDialogs dlg;
+    std::unique_ptr<Tposmodule> m;
+    std::unique_ptr<Tf_pospr> w;
+
+    bool start(const QString& password = QStringLiteral("1234")) {
+        dlg.ok(QStringLiteral("keypad"), password);
+        m = std::make_unique<Tposmodule>();
+        if (m->DataModuleCreate() != Tposmodule::StartResult::Ready) return false;
+        dlg.asked.clear();
+        w = std::make_unique<Tf_pospr>(*m);
+        w->show();
+        return true;
+    }
+    // A value as a second attachment reads it from the database.
+    Value stored(const QString& sql) {
+        db::FbConnection c(folder.file(QStringLiteral("POSLUMERIA.gdb")));
+        c.open();
+        return c.scalar(sql);
+    }
+    // Opens the settings window with the manager's password and runs `fn` in it.
+    void settings(std::function<void(Tf_config&)> fn) {
+        dlg.ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+        whenShown<Tf_config>(std::move(fn));
+        w->AdvGlassButton3->click();
+    }
+};
+
+void choose(QComboBox* combo, const QString& text) {
+    const int i = combo->findText(text);
+    QVERIFY(i >= 0);
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+}
+
+}  // namespace
+
+class TestDbTools : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initTestEnvironment(); }
+
+    void settingsSaveAllWritesAndHidesLaunchers() {
+        Till till;
+        QVERIFY(till.start());
+        QVERIFY(!till.w->btnbar->isHidden());
+        till.settings([&](Tf_config& f) {
+            auto* posbar = qobject_cast<QComboBox*>(f.VerticalGrid1->editorOf("POSBAR"));
+            choose(posbar, "False");
+            auto* name = qobject_cast<QLineEdit*>(f.VerticalGrid1->editorOf("CASHNAME"));
+            name->setText("Bar 2");
+            emit name->editingFinished();
+            f.HallAdd->click();
+            QAbstractItemModel* halls = f.GridZale->model();
+            QVERIFY(halls->setData(halls->index(halls->rowCount() - 1, 1), "Garden"));
+            f.RzBitBtn1->click();
+            QVERIFY(!f.isVisible());
+        });
+        QCOMPARE(till.stored("SELECT NAME FROM MYZALE WHERE ID = (SELECT MAX(ID) FROM MYZALE)").toString(),
+                 QStringLiteral("Garden"));
+        QVERIFY(till.w->btnbar->isHidden());
+        QCOMPARE(till.stored("SELECT POSBAR FROM CONFIGS").toString(), QStringLiteral("False"));
+        QCOMPARE(till.stored("SELECT CASHNAME FROM CONFIGS").toString(), QStringLiteral("Bar 2"));
+        QCOMPARE(till.stored("SELECT COUNT(*) FROM MYZALE").toInt(), till.m->ZALE->recordCount());
+        QCOMPARE(till.stored("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN ('INVOICE2JOB', "
+                             "'ITEMS2JOB')")
+                     .toInt(),
+                 2);
+        QVERIFY(till.dlg.messages().isEmpty());
+    }
+
+    void settingsCancelDropsPrintersAndHalls() {
+        Till till;
+        QVERIFY(till.start());
+        const QString kitchen = till.stored("SELECT KITCHEN FROM CONFIGS").toString();
+        const QString receipts = till.stored("SELECT PINVOICE FROM CONFIGS").toString();
+        QVERIFY(!kitchen.isEmpty());
+        const int halls = till.stored("SELECT COUNT(*) FROM MYZALE").toInt();
+        till.settings([&](Tf_config& f) {
+            f.RzBitBtn3->click();  // "Reset Printers"
+            QCOMPARE(f.printerEdits.value("KITCHEN")->text(), QString());
+            QCOMPARE(f.printerEdits.value("PINVOICE")->text(), receipts);  // kept
+            f.HallAdd->click();
+            QTest::keyClick(&f, Qt::Key_Escape);  // "Cancel"
+            QVERIFY(!f.isVisible());
+        });
+        QCOMPARE(till.stored("SELECT KITCHEN FROM CONFIGS").toString(), kitchen);
+        QCOMPARE(till.m->setting("KITCHEN"), kitchen);
+        QCOMPARE(till.stored("SELECT COUNT(*) FROM MYZALE").toInt(), halls);
+        QCOMPARE(till.m->ZALE->recordCount(), halls);
+        QVERIFY(!till.m->ZALE->updatesPending());
+    }
+
+    void printerPickersListTheInstalledPrinters() {
+        Till till;
+        QVERIFY(till.start());
+        const QStringList installed = QPrinterInfo::availablePrinterNames();
+        if (installed.isEmpty()) QSKIP("no printer installed (start a CUPS server to run this)");
+        till.settings([&](Tf_config& f) {
+            QComboBox* fast = f.pickers.value("cbfast");
+            QCOMPARE(fast->count(), int(installed.size()));
+            choose(fast, installed.last());
+            QCOMPARE(f.printerEdits.value("FASTFOOD")->text(), installed.last());
+            f.RzBitBtn1->click();
+        });
+        QCOMPARE(till.stored("SELECT FASTFOOD FROM CONFIGS").toString(), installed.last());
+    }
+
+    void settingsSaveThatFailsStaysOpen() {
+        Till till;
+        QVERIFY(till.start());
+        // Another till holds the settings row.
+        db::FbConnection other(till.folder.file("POSLUMERIA.gdb"));
+        other.open();
+        other.begin();
+        other.exec("UPDATE CONFIGS SET CASHNAME = CASHNAME");
+        bool stayed = false;
+        till.settings([&](Tf_config& f) {
+            auto* name = qobject_cast<QLineEdit*>(f.VerticalGrid1->editorOf("CASHNAME"));
+            name->setText("Bar 3");
+            emit name->editingFinished();
+            f.RzBitBtn1->click();
+            stayed = f.isVisible();
+            other.rollback();
+            f.RzBitBtn1->click();  // the other till let go
+            QVERIFY(!f.isVisible());
+        });
+        QVERIFY(stayed);
+        QVERIFY(till.dlg.messages().value(0).startsWith("Error To Save!!!"));
+        QCOMPARE(till.stored("SELECT CASHNAME FROM CONFIGS").toString(), QStringLiteral("Bar 3"));
+    }
+
+    void settingsRefusesWhatAColumnCannotHold() {
+        Till till;
+        QVERIFY(till.start());
+        till.settings([&](Tf_config& f) {
+            auto* rounding = qobject_cast<QLineEdit*>(f.VerticalGrid1->editorOf("ROUNDING"));
+            rounding->setText("two");
+            emit rounding->editingFinished();
+            QCOMPARE(rounding->text(), till.m->setting("ROUNDING"));  // the stored value again
+            f.RzBitBtn2->click();
+        });
+        QCOMPARE(till.dlg.messages(), QStringList{"ROUNDING takes a number."});
+    }
+
+    void settingsGridsByKeyboard() {
+        Till till;
+        QVERIFY(till.start());
+        till.settings([&](Tf_config& f) {
+            QApplication::setActiveWindow(&f);
+            QWidget* cash = f.VerticalGrid1->editorOf("CASHNO");
+            cash->setFocus();
+            QTest::keyClick(cash, Qt::Key_Return);
+            QCOMPARE(f.focusWidget(), f.VerticalGrid1->editorOf("SALESNO"));
+            QTest::keyClick(f.focusWidget(), Qt::Key_Tab);
+            QVERIFY(f.VerticalGrid1->editorOf("VATTYPE")->isAncestorOf(f.focusWidget()) ||
+                    f.focusWidget() == f.VerticalGrid1->editorOf("VATTYPE"));
+            // A fixed list offers only its values.
+            auto* mob = qobject_cast<QComboBox*>(f.VerticalGrid2->editorOf("MOB"));
+            QVERIFY(!mob->isEditable());
+            QCOMPARE(mob->count(), 4);
+            f.RzBitBtn2->click();
+        });
+    }
+
+    void jobTriggersOnlyWhenTheFirstIsNew() {
+        Till till;
+        QVERIFY(till.start());
+        QCOMPARE(configedit::createJobTriggers(till.m->pos()), 2);
+        till.m->pos().exec("DROP TRIGGER ITEMS2JOB");
+        QCOMPARE(configedit::createJobTriggers(till.m->pos()), 0);
+        QCOMPARE(till.m->pos()
+                     .scalar("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'ITEMS2JOB'")
+                     .toInt(),
+                 0);
+    }
+
+    void databaseWindowBacksUpThenRestores() {
+        Till till;
+        QVERIFY(till.start());
+        QStringList leds;
+        bool restoreAtFirst = true;
+        whenShown<Tf_validate>([&](Tf_validate& v) {
+            restoreAtFirst = v.BtnRestore->isEnabled();
+            QCOMPARE(v.Edit1->text(), till.folder.file("POSLUMERIA.gdb"));
+            v.BtnBackup->click();
+            leds << v.ledText();
+            QVERIFY(v.BtnRestore->isEnabled());
+            QVERIFY(!v.Memo1->toPlainText().isEmpty());
+            v.BtnRestore->click();
+            leds << v.ledText();
+            QVERIFY(!v.BtnRestore->isEnabled());
+            v.BtnValidation->click();
+            leds << v.ledText();
+            v.BtnExit->click();
+        });
+        till.w->action("Database Maintenance")->trigger();
+        QVERIFY(!restoreAtFirst);
+        QCOMPARE(leds, QStringList({"Backup Complete", "Restore Complete", "Validation Complete"}));
+        QCOMPARE(till.dlg.messages(), QStringList{"Press ok To Exit The Program..."});
+        QVERIFY(!till.w->isVisible());  // the program ends
+        QVERIFY(!till.m->posConnected());
+    }
+
+    void sqlConsoleBehindItsPin() {
+        Till till;
+        QVERIFY(till.start());
+        till.w->installHotKeys(nullptr);
+        till.dlg.ok("input", QString::fromLatin1(kDatabasePassword));
+        whenShown<Tf_esql>([&](Tf_esql& c) {
+            QCOMPARE(c.Memo1->toPlainText(), QStringLiteral("select * from configs "));
+            c.RzBitBtn2->click();
+            QCOMPARE(c.Query1->rowCount(), 1);
+            QCOMPARE(c.Memo2->toPlainText(), QStringLiteral("select * from configs"));
+            QVERIFY(c.Memo1->toPlainText().isEmpty());
+            c.Memo1->setPlainText("update configs set cashname = 'Console'");
+            QApplication::setActiveWindow(&c);
+            QTest::keyClick(c.Memo1, Qt::Key_F5);
+            QCOMPARE(c.Query1->rowCount(), 0);
+            c.RzBitBtn2->click();  // an empty statement
+            c.BtnExit->click();
+        });
+        QTest::keyClick(till.w.get(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        QCOMPARE(till.dlg.messages(), QStringList{"Error"});
+        QCOMPARE(till.stored("SELECT CASHNAME FROM CONFIGS").toString(), QStringLiteral("Console"));
+        QCOMPARE(
+            till.stored("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'ERESTORE'").toInt(),
+            1);
+    }
+
+    void upgradeEndsInDatabaseMaintenance() {
+        Till till;
+        QVERIFY(till.start());
+        till.m->pos().exec("UPDATE CONFIGS SET MMM = '26'");
+        bool window = false;
+        whenShown<Tf_validate>([&](Tf_validate& v) {
+            window = true;
+            v.BtnExit->click();
+        });
+        till.w->action("Upgrade to 2023")->trigger();
+        QVERIFY(window);
+        QCOMPARE(till.dlg.messages(), QStringList{"Press ok To Exit The Program..."});
+        QVERIFY(!till.w->isVisible());
+        QCOMPARE(till.stored("SELECT MMM FROM CONFIGS").toString(), QStringLiteral("26"));
+        QCOMPARE(
+            till.stored("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'ERESTORE'").toInt(),
+            1);
+    }
+
+    void utilitiesMenuItems() {
+        Till till;
+        QVERIFY(till.start(QStringLiteral("1111")));  // the cashier: no UDESIGN
+        till.w->action("Empty Pos data")->trigger();
+        QCOMPARE(till.dlg.messages(), QStringList{"You dont Have permission!!!"});
+
+        till.dlg.asked.clear();
+        till.dlg.ok("confirm");
+        till.w->action("Maintenance With New SN")->trigger();
+        QCOMPARE(till.dlg.messages(), QStringList{"The Maintenance is Done."});
+        // The open day follows the new header id.
+        QVERIFY((*till.m->invoice)["ID"].asString().startsWith("SIBm"));
+
+        // F9 opens the Utilities menu while no hot key takes it.
+        QApplication::setActiveWindow(till.w.get());
+        QTest::keyClick(till.w.get(), Qt::Key_F9);
+        QMenuBar* bar = till.w->menuBar();
+        QVERIFY(bar->activeAction());
+        QCOMPARE(bar->activeAction()->text(), QStringLiteral("Utilities"));
+        if (QMenu* open = bar->activeAction()->menu()) open->close();
+
+        till.w->action("Maintenance Of Next Invoice")->trigger();
+        QVERIFY(!till.w->isVisible());
+    }
+
+    void screenshots() {
+        Till till;
+        QVERIFY(till.start());
+        const QString folder = qEnvironmentVariable("TILL_SCREENSHOTS", till.folder.path());
+        QDir().mkpath(folder);
+        auto save = [&](QWidget& w, QSize size, const QString& name) {
+            w.setWindowState(Qt::WindowNoState);
+            w.resize(size);
+            w.show();
+            QCoreApplication::sendPostedEvents();
+            const QImage shot = w.grab().toImage();
+            QVERIFY(shot.save(folder + u'/' + name));
+            // Every button shows its whole caption.
+            for (QPushButton* b : w.findChildren<QPushButton*>())
+                if (b->isVisible() && !b->text().isEmpty())
+                    QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()),
+                             qPrintable(b->text()));
+            w.hide();
+        };
+        {
+            Tf_config f(*till.m);
+            save(f, QSize(1024, 768), "config-1024.png");
+            f.Pages->setCurrentIndex(1);
+            save(f, QSize(1024, 768), "config-printers-1024.png");
+            save(f, QSize(1280, 1024), "config-printers-1280.png");
+            f.Pages->setCurrentIndex(0);
+            f.VerticalGrid2->scrollToBottom();
+            save(f, QSize(1280, 1024), "config-1280.png");
+            f.RzBitBtn2->click();
+        }
+        {
+            Tf_validate v;
+            v.BtnBackup->click();
+            save(v, QSize(900, 620), "validate.png");
+        }
+        {
+            Tf_esql c(till.m->pos());
+            c.RzBitBtn2->click();
+            save(c, QSize(1024, 768), "esql.png");
+        }
+    }
+};
+
+QTEST_MAIN(TestDbTools)
+#include "tst_dbtools.moc"

@@ -1,0 +1,274 @@
+// The database tools on real databases: the repair and re-keying of the open
+// day, the counter reset, emptying the posted history behind its safety copy,
+// backup, restore and validation through the services, and the SQL console's
+// statement run.
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include "common/scripteddialogs.h"
+#include "common/testenv.h"
+#include "common/tilltestfolder.h"
+#include "data/dataset.h"
+#include "data/db/fbconnection.h"
+#include "data/maintenance.h"
+#include "platform/paths.h"
+
+using db::Value;
+
+namespace {
+
+QString posFile(const TillTestFolder& till) {
+    return till.file(QStringLiteral("POSLUMERIA.gdb"));
+}
+
+// A user table of one row whose UDESIGN is `right`.
+std::unique_ptr<Dataset> userRow(const QString& right) {
+    auto ds = std::make_unique<Dataset>(QStringLiteral("touser"));
+    ds->setMemory();
+    ds->defineField(QStringLiteral("USERNAME"), db::Type::Text, 30);
+    ds->defineField(QStringLiteral("UDESIGN"), db::Type::Text, 5);
+    ds->open();
+    ds->append();
+    (*ds)[QStringLiteral("USERNAME")].setValue(QStringLiteral("Manager"));
+    (*ds)[QStringLiteral("UDESIGN")].setValue(right);
+    ds->post();
+    return ds;
+}
+
+}  // namespace
+
+class TestMaintenance : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initTestEnvironment(); }
+
+    void newSerialRepairsAndRekeysTheDay() {
+        TillTestFolder till;
+        db::FbConnection pos(posFile(till));
+        pos.open();
+        const QDate today(2026, 12, 12);
+        // Only this test's posted invoice (the demo till has one of its own).
+        pos.exec("DELETE FROM ITEMS2");
+        pos.exec("DELETE FROM INVOICE2");
+        // A header duplicated by an interrupted close, a wild quantity, a line
+        // with a note and a posted invoice with its line.
+        pos.exec("INSERT INTO INVOICE (ID) VALUES ('SI5001')");
+        pos.exec("INSERT INTO INVOICE (ID) VALUES ('SI6001')");
+        pos.exec("INSERT INTO CURRFAC (ID, FNO) VALUES (1, 'SI5001')");
+        pos.exec("INSERT INTO ITEMS (ID, CURRFAC, MID, QTY, ALLQTY) VALUES (7, 1, 'SI5001', ?, ?)",
+                 {M("2000000"), M("3")});
+        pos.exec("INSERT INTO ITEMSINFO (ID, DESCR) VALUES (7, 'no onions')");
+        pos.exec("INSERT INTO INVOICE2 (ID, CURRVALLC) VALUES ('SI4001', 0)");
+        pos.exec("INSERT INTO ITEMS2 (ID, MID, DISCOUNT) VALUES (1, 'SI4001', ?)", {M("250")});
+
+        {
+            ScriptedDialogs dlg;
+            dlg.cancel("confirm");
+            QVERIFY(maintenance::withNewSN(pos, "001", today).ok());
+            QCOMPARE(pos.scalar("SELECT COUNT(*) FROM INVOICE").toInt(), 1);  // even on Cancel
+            QCOMPARE(pos.scalar("SELECT QTY FROM ITEMS").toMoney(), M("2000000"));
+        }
+        ScriptedDialogs dlg;
+        dlg.ok("confirm");
+        QVERIFY(maintenance::withNewSN(pos, "001", today).ok());
+        QCOMPARE(dlg.messages(), QStringList{"The Maintenance is Done."});
+
+        const QString id = maintenance::newHeaderId(today, "001");
+        QCOMPARE(id, QStringLiteral("SIBm46367001"));  // 11/12/2026 is day 46367
+        QCOMPARE(pos.scalar("SELECT ID FROM INVOICE").toString(), id);
+        QCOMPARE(pos.scalar("SELECT FNO FROM CURRFAC").toString(), id);
+        const db::Result line = pos.query("SELECT ID, MID, QTY, ALLQTY FROM ITEMS");
+        QCOMPARE(line.rows[0][1].toString(), id);
+        QCOMPARE(line.rows[0][2].toMoney(), M("1"));
+        QCOMPARE(line.rows[0][3].toMoney(), M("3"));
+        const int64_t newLine = line.rows[0][0].toInt();
+        QVERIFY(newLine != 7);
+        QCOMPARE(pos.scalar("SELECT DESCR FROM ITEMSINFO WHERE ID = ?", {newLine}).toString(),
+                 QStringLiteral("no onions"));
+        // The posted invoice is renumbered and its line follows.
+        const QString posted = pos.scalar("SELECT ID FROM INVOICE2").toString();
+        QVERIFY2(posted.startsWith("SIoC") && posted.endsWith("001"), qPrintable(posted));
+        QCOMPARE(pos.scalar("SELECT MID FROM ITEMS2").toString(), posted);
+        QCOMPARE(pos.scalar("SELECT DISCOUNT FROM ITEMS2").toMoney(), M("0"));
+        QCOMPARE(pos.scalar("SELECT CURRVALLC FROM INVOICE2").toMoney(),
+                 pos.scalar("SELECT CURRVAL FROM CURR WHERE CURRID = 2").toMoney());
+    }
+
+    void failedRepairIsRolledBackAndReported() {
+        TillTestFolder till;
+        db::FbConnection pos(posFile(till));
+        pos.open();
+        pos.exec("INSERT INTO INVOICE (ID) VALUES ('SI5001')");
+        pos.exec("INSERT INTO CURRFAC (ID) VALUES (1)");
+        pos.exec("INSERT INTO ITEMS (ID, CURRFAC, QTY) VALUES (7, 1, ?)", {M("2000000")});
+        // A header id too long for the bills' FNO makes the re-keying fail.
+        ScriptedDialogs dlg;
+        dlg.ok("confirm");
+        const Outcome o = maintenance::withNewSN(pos, QString(30, u'9'), QDate(2026, 12, 12));
+        QVERIFY(o.isFailed());
+        QVERIFY(!dlg.messages().contains("The Maintenance is Done."));
+        QCOMPARE(pos.scalar("SELECT QTY FROM ITEMS").toMoney(), M("2000000"));
+        QCOMPARE(pos.scalar("SELECT ID FROM INVOICE").toString(), QStringLiteral("SI5001"));
+    }
+
+    void nextInvoiceCounters_data() {
+        QTest::addColumn<int>("topBill");
+        QTest::addColumn<int>("topLine");
+        QTest::addColumn<int>("topHistory");
+        QTest::addColumn<int>("nextBill");
+        QTest::addColumn<int>("nextLine");
+        QTest::newRow("highest bill 500") << 500 << 40 << 60 << 501 << 101;
+        QTest::newRow("no history") << 12 << 30 << 0 << 13 << 31;
+        QTest::newRow("empty day") << 0 << 0 << 0 << 1 << 1;
+    }
+    void nextInvoiceCounters() {
+        QFETCH(int, topBill);
+        QFETCH(int, topLine);
+        QFETCH(int, topHistory);
+        QFETCH(int, nextBill);
+        QFETCH(int, nextLine);
+        TillTestFolder till;
+        db::FbConnection pos(posFile(till));
+        pos.open();
+        pos.exec("DELETE FROM CURRFAC");
+        pos.exec("DELETE FROM ITEMS3");
+        if (topBill) pos.exec("INSERT INTO CURRFAC (ID) VALUES (?)", {topBill});
+        if (topLine) pos.exec("INSERT INTO ITEMS (ID, CURRFAC) VALUES (?, ?)", {topLine, topBill});
+        if (topHistory) pos.exec("INSERT INTO ITEMS3 (ID) VALUES (?)", {topHistory});
+        pos.exec("UPDATE NEXTC SET NEXT_ = 3");
+
+        QVERIFY(maintenance::resetCounters(pos).ok());
+        QCOMPARE(pos.scalar("EXECUTE PROCEDURE GETNEXTC").toInt(), int64_t(nextBill));
+        QCOMPARE(pos.scalar("EXECUTE PROCEDURE GETITEMS").toInt(), int64_t(nextLine));
+    }
+
+    void emptyPosDataGuardsAndCopiesFirst() {
+        TillTestFolder till;
+        db::FbConnection pos(posFile(till));
+        pos.open();
+        const QDate today = QDate::currentDate();
+        const QString code = QString::number(maintenance::accessCode(today));
+        pos.exec("INSERT INTO INVOICE2 (ID) VALUES ('SI1')");
+        pos.exec("INSERT INTO ITEMS3 (ID, FDATE) VALUES (1, ?)", {today});
+        auto posted = [&] { return pos.scalar("SELECT COUNT(*) FROM INVOICE2").toInt(); };
+
+        {  // without the right nothing is asked
+            ScriptedDialogs dlg;
+            const Outcome o = maintenance::emptyPosData(pos, *userRow("False"), today);
+            QCOMPARE(o.message(), QStringLiteral("You dont Have permission!!!"));
+            QVERIFY(dlg.asked.isEmpty());
+        }
+        for (const QString& typed : {QStringLiteral("12x"), QString::number(code.toInt() + 1)}) {
+            ScriptedDialogs dlg;
+            dlg.ok("input", typed);
+            QCOMPARE(maintenance::emptyPosData(pos, *userRow("Yes"), today).message(),
+                     QStringLiteral("Not Correct Bye Bye!!"));
+        }
+        {                                                       // no safety copy, no deletion
+            QDir().mkpath(maintenance::safetyCopyFile(today));  // a folder where the copy would go
+            ScriptedDialogs dlg;
+            dlg.ok("input", code);
+            QVERIFY(maintenance::emptyPosData(pos, *userRow("True"), today).isFailed());
+            QCOMPARE(posted(), 1);
+            QDir(maintenance::safetyCopyFile(today)).removeRecursively();
+        }
+        ScriptedDialogs dlg;
+        dlg.ok("input", code);
+        QVERIFY(maintenance::emptyPosData(pos, *userRow("True"), today).ok());
+        QCOMPARE(dlg.messages(), QStringList{"The Delete Operation Is Complete"});
+        QCOMPARE(posted(), 0);
+        QCOMPARE(pos.scalar("SELECT COUNT(*) FROM ITEMS3").toInt(), 0);
+        QVERIFY(QFileInfo(maintenance::safetyCopyFile(today)).size() > 0);
+    }
+
+    void backupAndRestoreADemoDatabase() {
+        TillTestFolder till;
+        const QString file = posFile(till);
+        {  // nothing to restore yet
+            const Outcome o = maintenance::restoreDatabase(file, nullptr);
+            QVERIFY(o.isRefused());
+        }
+        QString name;
+        {
+            db::FbConnection pos(file);
+            pos.open();
+            name = pos.scalar("SELECT CASHNAME FROM CONFIGS").toString();
+        }
+        QStringList out;
+        const Outcome backup = maintenance::backupDatabase(file, &out);
+        QVERIFY2(backup.ok(), qPrintable(backup.text()));
+        QVERIFY(!out.isEmpty());
+        QVERIFY(QFileInfo(maintenance::backupFile()).size() > 0);
+
+        {
+            db::FbConnection pos(file);
+            pos.open();
+            pos.exec("UPDATE CONFIGS SET CASHNAME = 'changed'");
+        }
+        QString copy;
+        const Outcome restore = maintenance::restoreDatabase(file, &out, &copy);
+        QVERIFY2(restore.ok(), qPrintable(restore.text()));
+        QVERIFY(QFileInfo(copy).size() > 0);
+        db::FbConnection pos(file);
+        pos.open();
+        QCOMPARE(pos.scalar("SELECT CASHNAME FROM CONFIGS").toString(), name);
+        pos.close();
+        {  // the safety copy holds the database as it was before the restore
+            db::FbConnection before(copy);
+            before.open();
+            QCOMPARE(before.scalar("SELECT CASHNAME FROM CONFIGS").toString(), QStringLiteral("changed"));
+        }
+
+        // A backup that fails leaves no backup file behind and says so.
+        const Outcome missing = maintenance::backupDatabase(till.file("nothere.gdb"), &out);
+        QVERIFY(missing.isFailed());
+        QVERIFY(!QFile::exists(maintenance::backupFile()));
+    }
+
+    void validationReportsACorruptedCopy() {
+        TillTestFolder till;
+        QStringList out;
+        const Outcome good = maintenance::validateDatabase(posFile(till), &out);
+        QVERIFY2(good.ok(), qPrintable(good.text() + out.join('\n')));
+
+        const QString broken = till.file("broken.gdb");
+        QVERIFY(QFile::copy(posFile(till), broken));
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 pageSize = 8192;
+        // Scribble over the middle of every data page after the first few.
+        for (qint64 page = 8; page * pageSize < f.size(); page += 3) {
+            f.seek(page * pageSize + 40);
+            f.write(QByteArray(64, '\x55'));
+        }
+        f.close();
+        const Outcome bad = maintenance::validateDatabase(broken, &out);
+        QVERIFY(!bad.ok());
+    }
+
+    void consoleRunsOneStatement() {
+        TillTestFolder till;
+        db::FbConnection pos(posFile(till));
+        pos.open();
+        db::Result rows;
+        QVERIFY(maintenance::runStatement(pos, "select * from configs ", &rows).ok());
+        QCOMPARE(int(rows.rows.size()), 1);
+        QVERIFY(rows.indexOf("CASHNAME") >= 0);
+
+        QVERIFY(maintenance::runStatement(pos, "  update configs set cashname = 'Bar 2'", &rows).ok());
+        QVERIFY(rows.rows.empty());
+        QCOMPARE(pos.scalar("SELECT CASHNAME FROM CONFIGS").toString(), QStringLiteral("Bar 2"));
+
+        QCOMPARE(maintenance::runStatement(pos, "   ", &rows).message(), QStringLiteral("Error"));
+        const Outcome bad = maintenance::runStatement(pos, "update configs set nosuchcolumn = 1", &rows);
+        QVERIFY(bad.isFailed());
+        QCOMPARE(bad.message(), QStringLiteral("Error"));
+        QVERIFY(!pos.inTransaction());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMaintenance)
+#include "tst_maintenance.moc"
