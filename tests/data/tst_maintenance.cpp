@@ -151,6 +151,8 @@ private slots:
         pos.open();
         const QDate today = QDate::currentDate();
         const QString code = QString::number(maintenance::accessCode(today));
+        pos.exec("DELETE FROM ITEMS2");
+        pos.exec("DELETE FROM INVOICE2");  // the demo till's own posted bill
         pos.exec("INSERT INTO INVOICE2 (ID) VALUES ('SI1')");
         pos.exec("INSERT INTO ITEMS3 (ID, FDATE) VALUES (1, ?)", {today});
         auto posted = [&] { return pos.scalar("SELECT COUNT(*) FROM INVOICE2").toInt(); };
