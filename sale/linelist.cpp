@@ -291,7 +291,7 @@ void LineList::applyScale(double k, bool roomy) {
                        "QFrame#ttttFooter { background: #dfe4ea; }"
                        "QFrame#ttttFooter QLabel { color: #1b222b; padding: 1px 4px; }"
                        "QLabel#mylqty { color: white; }"
-                       "QLabel#lvat { color: #ff8a80; }"
+                       "QLabel#lvat { color: #ffb0a8; }"
                        "QLabel#unitsCaption, QLabel#vatCaption { color: %3; }"
                        "QLabel#ltotal { background: %4; color: %5; padding: 2px 8px; border-radius: 4px; }"
                        "QFrame#RzPanel8 { background: %4; border-radius: 4px; }"

@@ -132,8 +132,8 @@ QAbstractButton* escapeButton(const QWidget* window) {
 
 void installWindowGuard() {
     QCoreApplication* app = QCoreApplication::instance();
-    if (!qobject_cast<QApplication*>(app) || app->findChild<WindowGuard*>(QString(), Qt::FindDirectChildrenOnly))
-        return;
+    if (!qobject_cast<QApplication*>(app) || app->property("tillWindowGuard").toBool()) return;
+    app->setProperty("tillWindowGuard", true);
     app->installEventFilter(new WindowGuard(app));
 }
 
