@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -304,7 +305,11 @@ void LineList::applyScale(double k, bool roomy) {
             .arg(ui::theme::kDimInk.name(), ui::theme::kDeep.name(), ui::theme::kFigureRed.name())
             .arg(px(26)));
     e_bar->setFont(ui::theme::font(px(20)));
-    tttt->setFont(ui::theme::font(px(13)));
+    // A condensed face where one is installed: more of each description and
+    // narrower figures in the quarter of the screen the list has.
+    QFont listFont = ui::theme::font(px(13));
+    listFont.setStretch(QFont::Condensed);
+    tttt->setFont(listFont);
     tttt->horizontalHeader()->setFont(ui::theme::font(px(12), true));
     // Two lines of description in every row.
     tttt->verticalHeader()->setDefaultSectionSize(QFontMetrics(tttt->font()).lineSpacing() * 2 + px(6));
@@ -403,7 +408,8 @@ void LineList::fitColumns() {
     // Each figure column as wide as its widest text (its caption included).
     const QFontMetrics cell(tttt->font());
     const QFontMetrics head(tttt->horizontalHeader()->font());
-    const int pad = qRound(8 * scale_);
+    // The cell's own text margins, a grid line and a little air.
+    const int pad = 2 * (tttt->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tttt) + 1) + 4;
     int widths[5] = {0, 0, head.horizontalAdvance(QStringLiteral("Qty")), head.horizontalAdvance(QStringLiteral("%")),
                      head.horizontalAdvance(QStringLiteral("Total"))};
     const int rows = ttttDBTableView1->rowCount();

@@ -203,24 +203,8 @@ void Tf_touchcash2::buildLayout() {
     lmyprn = lineList_->lmyprn;
     Image1 = lineList_->Image1;
     cbsp = lineList_->cbsp;
-    e_bar->installEventFilter(this);
-    connect(RzLabel1, &touch::VerticalLabel::clicked, this, &Tf_touchcash2::RzLabel1Click);
-    connect(RzLabel2, &touch::VerticalLabel::clicked, this, &Tf_touchcash2::RzLabel2Click);
-    connect(RzBitBtn24, &QPushButton::clicked, this, &Tf_touchcash2::RzBitBtn24Click);
-    connect(tttt, &QTableView::clicked, this, [this](const QModelIndex& i) {
-        try {
-            if (i.isValid() && posmodule.items->isActive()) posmodule.items->setRecNo(i.row() + 1);
-        } catch (const std::exception& e) {
-            qWarning() << "line:" << e.what();
-        }
-        backToEntry();
-    });
-    connect(tttt, &QTableView::doubleClicked, this, [this] { ttttDBTableView1DblClick(); });
-    connect(cbsp, &QCheckBox::toggled, this, [this](bool on) {
-        session.specialPrice = on;
-        backToEntry();
-    });
     middle->addWidget(lineList_);
+    connectLineList();
 
     // Quantity keypad and gram keys.
     auto* pad = new touch::QuantityKeypad(this);
@@ -244,22 +228,7 @@ void Tf_touchcash2::buildLayout() {
     s = cards_->view();
     sDBCardView1 = cards_->model();
     DBNavigator1 = cards_->navigator();
-    s->viewport()->installEventFilter(this);
-    connect(s, &QListView::clicked, this, &Tf_touchcash2::sDBCardView1CellClick);
-    connect(s, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const QModelIndex i = s->indexAt(at);
-        if (i.isValid() && stock->isActive()) stock->setRecNo(i.row() + 1);
-        PopupMenu2->exec(s->viewport()->mapToGlobal(at));
-        backToEntry();
-    });
-    connect(cards_, &touch::ItemCards::categoryEndTapped, this, [this](bool last) {
-        try {
-            if (categ->isActive() && !categ->isEmpty()) last ? categ->last() : categ->first();
-        } catch (const std::exception& e) {
-            qWarning() << "categories:" << e.what();
-        }
-        backToEntry();
-    });
+    connectCards();
     middle->addWidget(cards_, 1);
 
     // Right column: the commands.
@@ -276,17 +245,7 @@ void Tf_touchcash2::buildLayout() {
     btnprint = commands_->add("btnprint", QStringLiteral("Print"));
     RzBitBtn28 = commands_->add("RzBitBtn28", QStringLiteral("Printer\nOn /Off"));
     RzBitBtn1 = commands_->add("RzBitBtn1", QStringLiteral("New"));
-    connect(btnexit, &QPushButton::clicked, this, &Tf_touchcash2::btnexitClick);
-    connect(RzBitBtn8, &QPushButton::clicked, this, &Tf_touchcash2::RzBitBtn8Click);
-    connect(RzBitBtn3, &QPushButton::clicked, this, &Tf_touchcash2::RzBitBtn3Click);
-    connect(RzBitBtn4, &QPushButton::clicked, this, &Tf_touchcash2::RzBitBtn4Click);
-    connect(RzBitBtn29, &QPushButton::clicked, this, &Tf_touchcash2::RzBitBtn29Click);
-    connect(btnclose1, &QPushButton::clicked, this, &Tf_touchcash2::btnclose1Click);
-    connect(RzBitBtn6, &QPushButton::clicked, this, &Tf_touchcash2::RzBitBtn6Click);
-    connect(rzcedit, &QPushButton::clicked, this, &Tf_touchcash2::rzceditClick);
-    connect(btnprint, &QPushButton::clicked, this, &Tf_touchcash2::btnprintClick);
-    connect(RzBitBtn28, &QPushButton::clicked, this, &Tf_touchcash2::RzBitBtn28Click);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &Tf_touchcash2::RzBitBtn1Click);
+    connectCommands();
     middle->addWidget(commands_);
     root->addLayout(middle, 1);
 
@@ -304,6 +263,56 @@ void Tf_touchcash2::buildLayout() {
     us = statusBar_->us;
     sbSalesMan = statusBar_->sbSalesMan;
     root->addWidget(StatusBar1);
+}
+
+void Tf_touchcash2::connectLineList() {
+    e_bar->installEventFilter(this);
+    connect(RzLabel1, &touch::VerticalLabel::clicked, this, &Tf_touchcash2::RzLabel1Click);
+    connect(RzLabel2, &touch::VerticalLabel::clicked, this, &Tf_touchcash2::RzLabel2Click);
+    connect(RzBitBtn24, &QPushButton::clicked, this, &Tf_touchcash2::RzBitBtn24Click);
+    connect(tttt, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        try {
+            if (i.isValid() && posmodule.items->isActive()) posmodule.items->setRecNo(i.row() + 1);
+        } catch (const std::exception& e) {
+            qWarning() << "line:" << e.what();
+        }
+        backToEntry();
+    });
+    connect(tttt, &QTableView::doubleClicked, this, [this] { ttttDBTableView1DblClick(); });
+    connect(cbsp, &QCheckBox::toggled, this, [this](bool on) {
+        session.specialPrice = on;
+        backToEntry();
+    });
+}
+
+void Tf_touchcash2::connectCards() {
+    s->viewport()->installEventFilter(this);
+    connect(s, &QListView::clicked, this, &Tf_touchcash2::sDBCardView1CellClick);
+    connect(s, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex i = s->indexAt(at);
+        if (i.isValid() && stock->isActive()) stock->setRecNo(i.row() + 1);
+        PopupMenu2->exec(s->viewport()->mapToGlobal(at));
+        backToEntry();
+    });
+    connect(cards_, &touch::ItemCards::categoryEndTapped, this, [this](bool last) {
+        try {
+            if (categ->isActive() && !categ->isEmpty()) last ? categ->last() : categ->first();
+        } catch (const std::exception& e) {
+            qWarning() << "categories:" << e.what();
+        }
+        backToEntry();
+    });
+}
+
+void Tf_touchcash2::connectCommands() {
+    const std::pair<QPushButton*, void (Tf_touchcash2::*)()> commands[] = {
+        {btnexit, &Tf_touchcash2::btnexitClick},       {RzBitBtn8, &Tf_touchcash2::RzBitBtn8Click},
+        {RzBitBtn3, &Tf_touchcash2::RzBitBtn3Click},   {RzBitBtn4, &Tf_touchcash2::RzBitBtn4Click},
+        {RzBitBtn29, &Tf_touchcash2::RzBitBtn29Click}, {btnclose1, &Tf_touchcash2::btnclose1Click},
+        {RzBitBtn6, &Tf_touchcash2::RzBitBtn6Click},   {rzcedit, &Tf_touchcash2::rzceditClick},
+        {btnprint, &Tf_touchcash2::btnprintClick},     {RzBitBtn28, &Tf_touchcash2::RzBitBtn28Click},
+        {RzBitBtn1, &Tf_touchcash2::RzBitBtn1Click}};
+    for (const auto& [button, slot] : commands) connect(button, &QPushButton::clicked, this, slot);
 }
 
 void Tf_touchcash2::buildMenus() {

@@ -204,6 +204,9 @@ private:
     void FormCreate();
     void FormShow();
     void buildLayout();
+    void connectLineList();
+    void connectCards();
+    void connectCommands();
     void buildMenus();
     void categBeforeOpen(Dataset& d);
     void stockBeforeOpen(Dataset& d);

@@ -10,7 +10,7 @@ PACKAGES=(
   firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
   libsqlite3-dev libcurl4-openssl-dev libxlsxwriter-dev libzint-dev zlib1g-dev libjpeg-dev pxlib-dev
   libbenchmark-dev
-  socat xvfb xauth poppler-utils zbar-tools python3-pyftpdlib fonts-dejavu-core unzip
+  socat xvfb xauth poppler-utils zbar-tools python3-pyftpdlib fonts-dejavu-core fonts-dejavu-extra unzip
 )
 
 missing=()

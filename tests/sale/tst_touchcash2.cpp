@@ -387,7 +387,10 @@ private slots:
             QVERIFY2(figureFits(l), qPrintable(l->objectName() + QStringLiteral(": ") + l->text()));
         const QModelIndex total = w.ttttDBTableView1->index(0, 4);
         QCOMPARE(total.data().toString(), QStringLiteral("500,000,077,000.00"));
-        QVERIFY(QFontMetrics(w.tttt->font()).horizontalAdvance(total.data().toString()) <= w.tttt->columnWidth(4));
+        // The text and the cell's margins on both sides.
+        const int margins = 2 * (w.tttt->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w.tttt) + 1);
+        QVERIFY(QFontMetrics(w.tttt->font()).horizontalAdvance(total.data().toString()) + margins <=
+                w.tttt->columnWidth(4));
         QVERIFY(w.tttt->columnViewportPosition(4) + w.tttt->columnWidth(4) <= w.tttt->viewport()->width());
         QPushButton* panel = w.DBCtrlGrid1->widget()->findChildren<QPushButton*>().first();
         QVERIFY(QFontMetrics(panel->font()).horizontalAdvance(QStringLiteral("500,000,077,000.00")) <=
