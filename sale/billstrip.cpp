@@ -44,8 +44,9 @@ BillStrip::BillStrip(Dataset* bills, QWidget* parent) : QWidget(parent), bills_(
     nav->setContentsMargins(0, 0, 0, 0);
     nav->setSpacing(4);
     for (const bool last : {false, true}) {
-        QPushButton* b = key(last ? "DBNavigator2Last" : "DBNavigator2First",
-                             last ? QStringLiteral("\u25B6\u25B6") : QStringLiteral("\u25C0\u25C0"), navigator_);
+        QPushButton* b =
+            key(last ? "DBNavigator2Last" : "DBNavigator2First",
+                last ? QStringLiteral("\u25B6\u25B6") : QStringLiteral("\u25C0\u25C0"), navigator_);
         connect(b, &QPushButton::clicked, this, [this, last] { emit cardEndTapped(last); });
         nav->addWidget(b);
     }
@@ -98,7 +99,8 @@ void BillStrip::refresh() {
         const QString figure =
             bills_->valueAt(i, total->index()).toMoney().format(QStringLiteral("#,0.00;-#,0.00"));
         QPushButton* b = panels_[i];
-        b->setText(QStringLiteral("#%1  %2\n%3").arg(bills_->valueAt(i, autono->index()).toString(), who, figure));
+        b->setText(
+            QStringLiteral("#%1  %2\n%3").arg(bills_->valueAt(i, autono->index()).toString(), who, figure));
         // The total is never cut: the caption's font gives way.
         int pixels = qRound(13 * scale_);
         for (; pixels > 8; --pixels) {

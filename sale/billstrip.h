@@ -17,8 +17,8 @@ class BillStrip : public QWidget {
 public:
     BillStrip(Dataset* bills, QWidget* parent);
 
-    QScrollArea* grid() const { return grid_; }           // DBCtrlGrid1
-    QWidget* navigator() const { return navigator_; }      // DBNavigator2
+    QScrollArea* grid() const { return grid_; }        // DBCtrlGrid1
+    QWidget* navigator() const { return navigator_; }  // DBNavigator2
     const QList<QPushButton*>& panels() const { return panels_; }
 
     // Re-reads the bills; the current one is marked.
@@ -26,8 +26,8 @@ public:
     void applyScale(double k);
 
 signals:
-    void billTapped(int row);             // 0-based row of the bills query
-    void cardEndTapped(bool last);        // first or last item card
+    void billTapped(int row);       // 0-based row of the bills query
+    void cardEndTapped(bool last);  // first or last item card
 
 private:
     Dataset* bills_;

@@ -37,7 +37,8 @@ QPushButton* CommandColumn::add(const char* name, const QString& caption, int st
 void CommandColumn::applyScale(double k) {
     setFixedWidth(qRound(110 * k));
     for (QPushButton* b : findChildren<QPushButton*>())
-        b->setFont(ui::theme::font(qRound((b->objectName() == QLatin1String("RzBitBtn6") ? 20 : 13) * k), true));
+        b->setFont(
+            ui::theme::font(qRound((b->objectName() == QLatin1String("RzBitBtn6") ? 20 : 13) * k), true));
 }
 
 }  // namespace touch

@@ -214,14 +214,15 @@ ItemCards::ItemCards(Dataset* stock, QWidget* parent) : QFrame(parent) {
         nav->addWidget(b);
     }
     centre->addWidget(navigator_);
-    setStyleSheet(QStringLiteral("QListView#s { background: #f3f5f8; border: none; border-radius: 4px; }"
-                                 "QScrollBar:vertical { background: #dfe4ea; }"
-                                 "QScrollBar::handle:vertical { background: #8a96a3; border-radius: 3px;"
-                                 "  min-height: 24px; }"
-                                 "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                                 "QWidget#DBNavigator1 QPushButton { border: 1px solid #1b222b;"
-                                 "  border-radius: 6px; background: #e8ecf1; color: #1b222b; }"
-                                 "QWidget#DBNavigator1 QPushButton:pressed { background: #b9c4d0; }"));
+    setStyleSheet(
+        QStringLiteral("QListView#s { background: #f3f5f8; border: none; border-radius: 4px; }"
+                       "QScrollBar:vertical { background: #dfe4ea; }"
+                       "QScrollBar::handle:vertical { background: #8a96a3; border-radius: 3px;"
+                       "  min-height: 24px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QWidget#DBNavigator1 QPushButton { border: 1px solid #1b222b;"
+                       "  border-radius: 6px; background: #e8ecf1; color: #1b222b; }"
+                       "QWidget#DBNavigator1 QPushButton:pressed { background: #b9c4d0; }"));
     applyScale(1.0);
 }
 
@@ -271,8 +272,9 @@ void CategoryTiles::refresh(int rows, const QColor& back, const QColor& ink, dou
     const int tileHeight = std::max(36, (height() - 4 - (used - 1) * 4) / used);
     const QColor selected = tColor(16761414);
     const QString style =
-        QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 6px; border: 1px solid #1b222b; }"
-                       "QPushButton:checked { background: %3; color: %4; }")
+        QStringLiteral(
+            "QPushButton { background: %1; color: %2; border-radius: 6px; border: 1px solid #1b222b; }"
+            "QPushButton:checked { background: %3; color: %4; }")
             .arg(back.name(), ink.name(), selected.name(), ui::theme::readableOn(selected).name());
     while (tiles_.size() < n) {
         auto* b = new QPushButton(widget());

@@ -47,8 +47,8 @@ class ItemCards : public QFrame {
 public:
     ItemCards(Dataset* stock, QWidget* parent);
 
-    QListView* view() const { return view_; }        // s
-    CardModel* model() const { return model_; }      // sDBCardView1
+    QListView* view() const { return view_; }          // s
+    CardModel* model() const { return model_; }        // sDBCardView1
     QWidget* navigator() const { return navigator_; }  // DBNavigator1
 
     // Cards as wide as `columns` of them fill the view.

@@ -70,8 +70,8 @@ void VerticalLabel::mouseReleaseEvent(QMouseEvent* e) {
 // ---------------------------------------------------------------------------
 
 LinesModel::LinesModel(Dataset* ds, QObject* parent) : DatasetModel(ds, parent) {
-    setColumns({QStringLiteral("PRN"), QStringLiteral("ALLDESCR"), QStringLiteral("QTY"), QStringLiteral("DISCOUNT"),
-                QStringLiteral("TOTAL")});
+    setColumns({QStringLiteral("PRN"), QStringLiteral("ALLDESCR"), QStringLiteral("QTY"),
+                QStringLiteral("DISCOUNT"), QStringLiteral("TOTAL")});
 }
 
 QVariant LinesModel::data(const QModelIndex& index, int role) const {
@@ -80,7 +80,8 @@ QVariant LinesModel::data(const QModelIndex& index, int role) const {
     if (!f) return {};
     if (role == Qt::BackgroundRole) {
         const Field* prn = dataset()->findField(QStringLiteral("PRN"));
-        const bool book = prn && dataset()->valueAt(index.row(), prn->index()).toString() == QLatin1String("BOOK");
+        const bool book =
+            prn && dataset()->valueAt(index.row(), prn->index()).toString() == QLatin1String("BOOK");
         return book ? QVariant(tColor(kBookColour)) : QVariant(QColor(Qt::white));
     }
     if (role == Qt::ForegroundRole) return QColor(ui::theme::kInk);
@@ -100,7 +101,8 @@ QVariant LinesModel::data(const QModelIndex& index, int role) const {
         }
     }
     if (role == Qt::TextAlignmentRole)
-        return index.column() >= 2 ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+        return index.column() >= 2 ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                   : int(Qt::AlignLeft | Qt::AlignVCenter);
     return DatasetModel::data(index, role);
 }
 
@@ -276,30 +278,31 @@ void LineList::applyScale(double k, bool roomy) {
     // The column's own sheet: nothing of it reaches the dialogs the screen
     // opens. Figures get their fonts from FigureLabel, not from the sheet.
     setStyleSheet(
-        QStringLiteral("QFrame#leftColumn { background: %1; border-radius: 4px; }"
-                       "QLineEdit#e_bar { padding: 3px; border: 2px solid #2f6fb3; border-radius: 4px;"
-                       "  background: white; color: #1b222b; }"
-                       "QPushButton#RzBitBtn24 { border: 1px solid #1b222b; border-radius: 6px;"
-                       "  background: #e8ecf1; color: #1b222b; }"
-                       "QPushButton#RzBitBtn24:pressed { background: #b9c4d0; }"
-                       "QTableView { background: white; color: #1b222b; gridline-color: #e3e7ec;"
-                       "  selection-background-color: #2f6fb3; selection-color: white; }"
-                       "QHeaderView::section { background: #1b222b; color: white; padding: 2px 3px;"
-                       "  border: none; font-weight: bold; }"
-                       "QScrollBar:vertical { width: %2px; background: #dfe4ea; }"
-                       "QScrollBar::handle:vertical { background: #8a96a3; border-radius: 3px; min-height: 24px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       "QFrame#ttttFooter { background: #dfe4ea; }"
-                       "QFrame#ttttFooter QLabel { color: #1b222b; padding: 1px 4px; }"
-                       "QLabel#mylqty { color: white; }"
-                       "QLabel#lvat { color: #ffb0a8; }"
-                       "QLabel#unitsCaption, QLabel#vatCaption { color: %3; }"
-                       "QLabel#ltotal { background: %4; color: %5; padding: 2px 8px; border-radius: 4px; }"
-                       "QFrame#RzPanel8 { background: %4; border-radius: 4px; }"
-                       "QFrame#RzPanel8 QLabel, QFrame#RzPanel8 QCheckBox { color: white; }"
-                       "QLabel#printerCaption { color: #aeb8c3; }"
-                       "QLabel#lname { color: #ffd34d; }"
-                       "QCheckBox::indicator { width: %6px; height: %6px; }")
+        QStringLiteral(
+            "QFrame#leftColumn { background: %1; border-radius: 4px; }"
+            "QLineEdit#e_bar { padding: 3px; border: 2px solid #2f6fb3; border-radius: 4px;"
+            "  background: white; color: #1b222b; }"
+            "QPushButton#RzBitBtn24 { border: 1px solid #1b222b; border-radius: 6px;"
+            "  background: #e8ecf1; color: #1b222b; }"
+            "QPushButton#RzBitBtn24:pressed { background: #b9c4d0; }"
+            "QTableView { background: white; color: #1b222b; gridline-color: #e3e7ec;"
+            "  selection-background-color: #2f6fb3; selection-color: white; }"
+            "QHeaderView::section { background: #1b222b; color: white; padding: 2px 3px;"
+            "  border: none; font-weight: bold; }"
+            "QScrollBar:vertical { width: %2px; background: #dfe4ea; }"
+            "QScrollBar::handle:vertical { background: #8a96a3; border-radius: 3px; min-height: 24px; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+            "QFrame#ttttFooter { background: #dfe4ea; }"
+            "QFrame#ttttFooter QLabel { color: #1b222b; padding: 1px 4px; }"
+            "QLabel#mylqty { color: white; }"
+            "QLabel#lvat { color: #ffb0a8; }"
+            "QLabel#unitsCaption, QLabel#vatCaption { color: %3; }"
+            "QLabel#ltotal { background: %4; color: %5; padding: 2px 8px; border-radius: 4px; }"
+            "QFrame#RzPanel8 { background: %4; border-radius: 4px; }"
+            "QFrame#RzPanel8 QLabel, QFrame#RzPanel8 QCheckBox { color: white; }"
+            "QLabel#printerCaption { color: #aeb8c3; }"
+            "QLabel#lname { color: #ffd34d; }"
+            "QCheckBox::indicator { width: %6px; height: %6px; }")
             .arg(ui::theme::kPanel.name())
             .arg(px(12))
             .arg(ui::theme::kDimInk.name(), ui::theme::kDeep.name(), ui::theme::kFigureRed.name())
@@ -399,7 +402,8 @@ void LineList::refreshLines() {
     const int current = lines_->isActive() && !lines_->isEditing() ? lines_->recNo() - 1 : -1;
     if (current >= 0 && current < ttttDBTableView1->rowCount()) {
         const QModelIndex i = ttttDBTableView1->index(current, 1);
-        tttt->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        tttt->selectionModel()->setCurrentIndex(
+            i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         tttt->scrollTo(i);
     }
 }
@@ -410,12 +414,14 @@ void LineList::fitColumns() {
     const QFontMetrics head(tttt->horizontalHeader()->font());
     // The cell's own text margins, a grid line and a little air.
     const int pad = 2 * (tttt->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tttt) + 1) + 4;
-    int widths[5] = {0, 0, head.horizontalAdvance(QStringLiteral("Qty")), head.horizontalAdvance(QStringLiteral("%")),
+    int widths[5] = {0, 0, head.horizontalAdvance(QStringLiteral("Qty")),
+                     head.horizontalAdvance(QStringLiteral("%")),
                      head.horizontalAdvance(QStringLiteral("Total"))};
     const int rows = ttttDBTableView1->rowCount();
     for (int row = 0; row < rows; ++row)
         for (int c = 2; c <= 4; ++c)
-            widths[c] = std::max(widths[c], cell.horizontalAdvance(ttttDBTableView1->index(row, c).data().toString()));
+            widths[c] = std::max(widths[c],
+                                 cell.horizontalAdvance(ttttDBTableView1->index(row, c).data().toString()));
     for (int c = 2; c <= 4; ++c) {
         tttt->setColumnHidden(c, false);
         tttt->setColumnWidth(c, widths[c] + pad);

@@ -128,7 +128,6 @@ Tf_touchcash2::Tf_touchcash2(Tposmodule& module, QWidget* parent)
     connect(categ, &Dataset::opened, this, &Tf_touchcash2::refreshCategories);
     connect(categ, &Dataset::scrolled, this, &Tf_touchcash2::refreshCategories);
 
-
     // The line arithmetic reads the "SP" box while the screen is open.
     lineArithmeticHooks().specialPriceTicked = [this] { return cbsp->isChecked(); };
     moduleWindowHooks().touchCashSpecialPrice = [this] { return cbsp->isChecked(); };
@@ -344,8 +343,7 @@ void Tf_touchcash2::buildMenus() {
         &Tf_touchcash2::DeleteTheLasttransaction2Click);
     add(PopupMenu1, OpenDrawer2, "OpenDrawer2", QStringLiteral("Open Drawer"), QKeySequence(Qt::Key_F3),
         &Tf_touchcash2::OpenDrawer2Click);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{this, commands_, tttt}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{this, commands_, tttt}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& at) {
             PopupMenu1->exec(w->mapToGlobal(at));
@@ -457,8 +455,8 @@ void Tf_touchcash2::layoutForSize() {
         if (posmodule.settingInt(QStringLiteral("CATCOL")) <= 2) DBCtrlGrid2->setFixedHeight(qRound(126 * k));
     }
     // Cards: as many columns as fit, at least three, about 4:3.
-    const int avail = width() - leftWidth - keypad->width() - (RzPanel10->isVisible() ? RzPanel10->width() : 0) -
-                      commands_->width() - 32;
+    const int avail = width() - leftWidth - keypad->width() -
+                      (RzPanel10->isVisible() ? RzPanel10->width() : 0) - commands_->width() - 32;
     cards_->setCardColumns(avail, k);
     refreshCategories();
 }
@@ -508,7 +506,8 @@ void Tf_touchcash2::showBill() {
         Dataset& lines = *posmodule.items;
         if (lines.isActive() && !lines.isEmpty()) {
             const int all = lines.fieldByName(QStringLiteral("ALLQTY")).index();
-            for (int row = 0; row < lines.recordCount(); ++row) figures.units += lines.valueAt(row, all).toMoney();
+            for (int row = 0; row < lines.recordCount(); ++row)
+                figures.units += lines.valueAt(row, all).toMoney();
         }
     } catch (const std::exception& e) {
         qWarning() << "bill display:" << e.what();
@@ -814,4 +813,3 @@ void Tf_touchcash2::ShowBarcode1Click() {
     ui::dialogs().ask(q);
     backToEntry();
 }
-

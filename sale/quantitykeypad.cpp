@@ -97,7 +97,8 @@ GramKeys::GramKeys(QWidget* parent) : QFrame(parent) {
     auto* grams = new QVBoxLayout(this);
     grams->setContentsMargins(0, 0, 0, 0);
     grams->setSpacing(4);
-    for (const char* g : {"050 g", "100 g", "200 g", "250 g", "300 g", "400 g", "500 g", "600 g", "700 g", "800 g"}) {
+    for (const char* g :
+         {"050 g", "100 g", "200 g", "250 g", "300 g", "400 g", "500 g", "600 g", "700 g", "800 g"}) {
         const QString caption = QString::fromLatin1(g);
         QPushButton* b = key(caption == QLatin1String("050 g") ? QStringLiteral("RzBitBtn26")
                                                                : QStringLiteral("gram") + caption.left(3),

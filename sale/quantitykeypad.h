@@ -15,8 +15,8 @@ class QuantityKeypad : public QFrame {
 public:
     explicit QuantityKeypad(QWidget* parent);
 
-    QPushButton* ten = nullptr;  // RzBitBtn22 "10", hidden
-    QList<QPushButton*> digits;  // "1" .. "9"
+    QPushButton* ten = nullptr;         // RzBitBtn22 "10", hidden
+    QList<QPushButton*> digits;         // "1" .. "9"
     QPushButton* quantity = nullptr;    // RzBitBtn2, the quantity dialog
     QPushButton* deleteLine = nullptr;  // RzBitBtn16
 

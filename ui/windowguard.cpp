@@ -125,7 +125,8 @@ void setEscapeButton(QAbstractButton* button) {
 
 QAbstractButton* escapeButton(const QWidget* window) {
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-        if (b->property(kEscapeProperty).toBool() && b->window() == window && b->isVisible() && b->isEnabled())
+        if (b->property(kEscapeProperty).toBool() && b->window() == window && b->isVisible() &&
+            b->isEnabled())
             return b;
     return nullptr;
 }

@@ -17,10 +17,10 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QtTest/qtestspontaneevent.h>
 
 #include "app/p_pospr.h"
 #include "data/datasetmodel.h"
@@ -136,7 +136,8 @@ QStringList fontsOf(QWidget* w) {
 
 // The figure shown by `l` fits its width at the font it has.
 bool figureFits(const QLabel* l) {
-    return QFontMetrics(l->font()).horizontalAdvance(l->text()) <= l->contentsRect().width() - 2 * l->margin();
+    return QFontMetrics(l->font()).horizontalAdvance(l->text()) <=
+           l->contentsRect().width() - 2 * l->margin();
 }
 
 }  // namespace
@@ -382,13 +383,14 @@ private slots:
         sc.type(QStringLiteral("7001"));
         sc.settle();
         QCOMPARE(w.ltotal->text(), QStringLiteral("500,000,077,000.00"));
-        for (const QLabel* l : std::initializer_list<const QLabel*>{w.ltotal, w.footerTotal, w.footerQty, w.mylqty,
-                                                                     w.lvat, w.us})
+        for (const QLabel* l : std::initializer_list<const QLabel*>{w.ltotal, w.footerTotal, w.footerQty,
+                                                                    w.mylqty, w.lvat, w.us})
             QVERIFY2(figureFits(l), qPrintable(l->objectName() + QStringLiteral(": ") + l->text()));
         const QModelIndex total = w.ttttDBTableView1->index(0, 4);
         QCOMPARE(total.data().toString(), QStringLiteral("500,000,077,000.00"));
         // The text and the cell's margins on both sides.
-        const int margins = 2 * (w.tttt->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w.tttt) + 1);
+        const int margins =
+            2 * (w.tttt->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w.tttt) + 1);
         QVERIFY(QFontMetrics(w.tttt->font()).horizontalAdvance(total.data().toString()) + margins <=
                 w.tttt->columnWidth(4));
         QVERIFY(w.tttt->columnViewportPosition(4) + w.tttt->columnWidth(4) <= w.tttt->viewport()->width());
@@ -534,18 +536,20 @@ private slots:
         prompt.setLabelText(QStringLiteral("Enter Password:"));
         prompt.setTextEchoMode(QLineEdit::Password);
         Tf_pospr mainWindow(*sc.t.m);
-        QMessageBox exit(QMessageBox::Question, QStringLiteral("Till"), QStringLiteral("Are you sure To exit???"),
-                         QMessageBox::Ok | QMessageBox::Cancel, &mainWindow);
-        for (QDialog* d : std::initializer_list<QDialog*>{&message, &input, &keypad, &table, &packs, &time, &notes,
-                                                          &tender, &box, &prompt, &exit}) {
+        QMessageBox exit(QMessageBox::Question, QStringLiteral("Till"),
+                         QStringLiteral("Are you sure To exit???"), QMessageBox::Ok | QMessageBox::Cancel,
+                         &mainWindow);
+        for (QDialog* d : std::initializer_list<QDialog*>{&message, &input, &keypad, &table, &packs, &time,
+                                                          &notes, &tender, &box, &prompt, &exit}) {
             d->show();
             const QStringList bad = unreadableLabels(d);
             QVERIFY2(bad.isEmpty(), qPrintable(d->objectName() + QStringLiteral(": ") + bad.join(u';')));
             const QString folder = qEnvironmentVariable("TILL_SCREENSHOTS");
             if (!folder.isEmpty()) {
                 QDir().mkpath(folder);
-                const QString name = d->objectName().isEmpty() ? QString::fromLatin1(d->metaObject()->className())
-                                                                : d->objectName();
+                const QString name = d->objectName().isEmpty()
+                                         ? QString::fromLatin1(d->metaObject()->className())
+                                         : d->objectName();
                 QVERIFY(d->grab().save(QDir(folder).filePath(QStringLiteral("over-touch-%1.png").arg(name))));
             }
             d->hide();
