@@ -78,7 +78,10 @@ private:
             b->click();
             return true;
         }
-        if (!(window->windowFlags() & Qt::FramelessWindowHint)) return false;
+        const Qt::WindowFlags f = window->windowFlags();
+        const bool hasCloseBox = !(f & Qt::FramelessWindowHint) &&
+                                 (!(f & Qt::CustomizeWindowHint) || (f & Qt::WindowCloseButtonHint));
+        if (hasCloseBox) return false;
         e->ignore();
         return true;
     }

@@ -5,9 +5,9 @@
 // window's cancel command when it has one (a button marked with
 // setEscapeButton, such as a dialog's "Cancel") and does nothing otherwise.
 // A close request from the window system runs the same cancel command;
-// without one, a window that has a border closes as the platform closes it
-// and a window without a border (it has no close box) stays. Message boxes
-// and input boxes keep their own Escape button.
+// without one, a window with a close box closes as the platform closes it
+// and a window without one (no border, or a border without a caption bar)
+// stays. Message boxes and input boxes keep their own Escape button.
 //
 // A tap that arrives just after a window opened or closed was meant for the
 // window that was there before: it is dropped, so a double tap on a command

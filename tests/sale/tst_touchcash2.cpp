@@ -349,6 +349,8 @@ private slots:
         QVERIFY(w.isVisible());
         QCOMPARE(sc.t.bill().recordCount(), 1);
 
+        // Escape and the close box of each: "Cancel", nothing (no cancel
+        // command, no close box), "Wait".
         Tf_tableno keypad(&w);
         Tf_msgdlg message(&w);
         Tf_helpdesk tender(*sc.t.m, &w);
@@ -356,15 +358,23 @@ private slots:
             QDialog* dialog;
             bool leaves;
         };
-        for (const Case& c : {Case{&keypad, true}, Case{&message, false}, Case{&tender, true}}) {
-            c.dialog->open();
-            sc.settle();
-            QTest::keyClick(c.dialog->focusWidget() ? c.dialog->focusWidget() : c.dialog, Qt::Key_Escape);
-            sc.settle();
-            QVERIFY2(c.dialog->isVisible() != c.leaves, qPrintable(c.dialog->objectName()));
-            if (c.leaves) QCOMPARE(c.dialog->result(), int(QDialog::Rejected));
-            c.dialog->hide();
-        }
+        for (const bool escape : {true, false})
+            for (const Case& c : {Case{&keypad, true}, Case{&message, false}, Case{&tender, true}}) {
+                c.dialog->open();
+                sc.settle();
+                if (escape) {
+                    QTest::keyClick(c.dialog->focusWidget() ? c.dialog->focusWidget() : c.dialog,
+                                    Qt::Key_Escape);
+                } else {
+                    QCloseEvent request;
+                    QSpontaneKeyEvent::setSpontaneous(&request);
+                    qApp->notify(c.dialog, &request);
+                }
+                sc.settle();
+                QVERIFY2(c.dialog->isVisible() != c.leaves, qPrintable(c.dialog->objectName()));
+                if (c.leaves) QCOMPARE(c.dialog->result(), int(QDialog::Rejected));
+                c.dialog->hide();
+            }
         QVERIFY(w.isVisible());
     }
 
