@@ -107,11 +107,18 @@ void BillStrip::refresh() {
             const QFontMetrics fm(ui::theme::font(pixels, true));
             if (fm.horizontalAdvance(figure) <= b->width() - 12) break;
         }
-        b->setFont(ui::theme::font(pixels, true));
-        b->setStyleSheet(i == current ? QStringLiteral("QPushButton { background: #d0201a; color: white;"
-                                                       "  border: 1px solid #1b222b; border-radius: 6px; }")
-                                      : QStringLiteral("QPushButton { background: white; color: #c01810;"
-                                                       "  border: 1px solid #1b222b; border-radius: 6px; }"));
+        if (b->font().pixelSize() != pixels) b->setFont(ui::theme::font(pixels, true));
+        // Restyled only when the panel becomes or stops being the current
+        // one: a new style sheet costs a polish of the button.
+        const bool isCurrent = i == current;
+        if (b->property("current").isNull() || b->property("current").toBool() != isCurrent) {
+            b->setProperty("current", isCurrent);
+            b->setStyleSheet(isCurrent
+                                 ? QStringLiteral("QPushButton { background: #d0201a; color: white;"
+                                                  "  border: 1px solid #1b222b; border-radius: 6px; }")
+                                 : QStringLiteral("QPushButton { background: white; color: #c01810;"
+                                                  "  border: 1px solid #1b222b; border-radius: 6px; }"));
+        }
     }
     if (current >= 0 && current < n) grid_->ensureWidgetVisible(panels_[current], 4, 0);
 }

@@ -417,11 +417,23 @@ void LineList::fitColumns() {
     int widths[5] = {0, 0, head.horizontalAdvance(QStringLiteral("Qty")),
                      head.horizontalAdvance(QStringLiteral("%")),
                      head.horizontalAdvance(QStringLiteral("Total"))};
+    // Only the longest texts of a column are measured: figures differ in
+    // width by their number of characters, hardly by which digits they are.
     const int rows = ttttDBTableView1->rowCount();
-    for (int row = 0; row < rows; ++row)
-        for (int c = 2; c <= 4; ++c)
-            widths[c] = std::max(widths[c],
-                                 cell.horizontalAdvance(ttttDBTableView1->index(row, c).data().toString()));
+    for (int c = 2; c <= 4; ++c) {
+        QStringList longest;
+        qsizetype length = 0;
+        for (int row = 0; row < rows; ++row) {
+            const QString text = ttttDBTableView1->index(row, c).data().toString();
+            if (text.size() > length) {
+                length = text.size();
+                longest = {text};
+            } else if (text.size() == length && !longest.contains(text) && longest.size() < 8) {
+                longest << text;
+            }
+        }
+        for (const QString& text : longest) widths[c] = std::max(widths[c], cell.horizontalAdvance(text));
+    }
     for (int c = 2; c <= 4; ++c) {
         tttt->setColumnHidden(c, false);
         tttt->setColumnWidth(c, widths[c] + pad);
