@@ -9,6 +9,13 @@
 // and every change is written at once. The rules live in sale/itementry,
 // sale/linecommands and sale/touchtotals; the handlers here read the
 // controls, call them and show the result.
+//
+// The layout is made of panels that style themselves (the window itself has
+// no style sheet, so nothing of the dark screen reaches its dialogs): the
+// bill strip (sale/billstrip), the line column (sale/linelist), the quantity
+// and gram keys (sale/quantitykeypad), the item cards and category tiles
+// (sale/itemcards), the command column (sale/commandcolumn) and the status
+// bar (sale/touchstatusbar). The members below point into them.
 
 #include <QDialog>
 #include <functional>

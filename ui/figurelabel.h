@@ -11,7 +11,8 @@ class FigureLabel : public QLabel {
     Q_OBJECT
 public:
     explicit FigureLabel(QWidget* parent = nullptr);
-    // The figure; refits the font.
+    // The figure; refits the font. (QLabel::setText is not virtual: set the
+    // text through a FigureLabel pointer.)
     void setText(const QString& text);
     // The largest and the smallest pixel size of the figure.
     void setPixelRange(int largest, int smallest);
