@@ -17,13 +17,17 @@
 #include "ui/p_formula.h"
 #include "ui/p_fromto.h"
 #include "ui/p_repmodule.h"
+#include "ui/theme.h"
 #include "ui/widgetdialogs.h"
+#include "ui/windowguard.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Till"));
     QApplication::setApplicationDisplayName(QStringLiteral("Till"));
     platform::setWorkingFolder(QDir::currentPath());
+    ui::theme::apply();
+    ui::installWindowGuard();
 
     ui::WidgetDialogs dialogs;
     ui::registerSaleDialogs(dialogs);

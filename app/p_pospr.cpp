@@ -303,8 +303,10 @@ QString changeUser(Tposmodule& m) {
 
 namespace {
 
+// The main window's panels style themselves: a style sheet on the window
+// would reach every dialog opened over it (white labels on light dialogs).
 const char* kStyle = R"(
-QMainWindow, QWidget#central { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #16324f, stop:1 #0b1a2b); }
+QWidget#central { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #16324f, stop:1 #0b1a2b); }
 QLabel { color: white; }
 QLabel#DBTextCashName { font-size: 34px; font-weight: bold; }
 QLabel#LabelUser, QLabel#DBTextPrinter { font-size: 17px; color: #cfe0f5; }
@@ -318,10 +320,16 @@ QPushButton#btncash { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0
 QPushButton#btnrest { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7c98b, stop:1 #e2862f); color: white; }
 QPushButton#AdvGlassButton4 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f08a8a, stop:1 #c0392b); color: white; }
 QPushButton#AdvGlassButton2 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #c9a8e8, stop:1 #8e44ad); color: white; }
+)";
+
+const char* kStatusStyle = R"(
 QStatusBar { background: #0b1a2b; color: #cfe0f5; }
-QStatusBar QLabel { color: #cfe0f5; font-size: 14px; }
-QStatusBar QPushButton { font-size: 13px; padding: 2px 10px; border-radius: 6px; }
-QMenuBar { background: #e9eef5; font-size: 15px; }
+QLabel { color: #cfe0f5; font-size: 14px; }
+QPushButton { font-size: 13px; padding: 2px 10px; border-radius: 6px; }
+)";
+
+const char* kMenuStyle = R"(
+QMenuBar { background: #e9eef5; color: #1b222b; font-size: 15px; }
 QMenu { font-size: 15px; }
 )";
 
@@ -332,10 +340,12 @@ Tf_pospr::Tf_pospr(Tposmodule& module, QWidget* parent) : QMainWindow(parent), p
     showTouchCash = [this](bool multiPrice) { return showTouchCashScreen(posmodule_, this, multiPrice); };
     setWindowTitle(QStringLiteral("-"));
     setWindowFlag(Qt::FramelessWindowHint);
-    setStyleSheet(QString::fromLatin1(kStyle));
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("central"));
+    central->setStyleSheet(QString::fromLatin1(kStyle));
+    statusBar()->setStyleSheet(QString::fromLatin1(kStatusStyle));
+    menuBar()->setStyleSheet(QString::fromLatin1(kMenuStyle));
     auto* page = new QVBoxLayout(central);
     page->setContentsMargins(18, 12, 18, 12);
     page->setSpacing(14);

@@ -21,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "ui/touchkeys.h"
+#include "ui/windowguard.h"
 
 Tf_impexp* f_impexp = nullptr;
 
@@ -170,6 +171,7 @@ Tf_impexp::Tf_impexp(Tposmodule& module, QWidget* parent)
     connect(BitBtn2, &QPushButton::clicked, this, &Tf_impexp::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &Tf_impexp::BitBtn3Click);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    ui::setEscapeButton(BitBtn1);  // Esc closes the window; it never runs the import
     connect(fomcompButton, &QPushButton::clicked, this, &Tf_impexp::chooseImportFile);
     connect(fffButton, &QPushButton::clicked, this, &Tf_impexp::chooseExportFolder);
     const QList<QWidget*> order = {fomcomp, fomcompButton, fff,     fffButton, fromdate,

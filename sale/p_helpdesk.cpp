@@ -19,6 +19,7 @@
 #include "platform/translator.h"
 #include "sale/linecommands.h"
 #include "ui/touchkeys.h"
+#include "ui/windowguard.h"
 
 Tf_helpdesk* f_helpdesk = nullptr;
 
@@ -159,6 +160,7 @@ Tf_helpdesk::Tf_helpdesk(Tposmodule& module, QWidget* parent)
     RzBitBtn1->setDefault(true);  // Enter in a cash field closes the invoice
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tf_helpdesk::RzBitBtn1Click);
     connect(fcImageBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    ui::setEscapeButton(fcImageBtn1);  // Escape is "Wait"
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tf_helpdesk::RzBitBtn2Click);
     auto* bar = new QHBoxLayout;
     bar->setSpacing(10);

@@ -9,12 +9,20 @@
 // and every change is written at once. The rules live in sale/itementry,
 // sale/linecommands and sale/touchtotals; the handlers here read the
 // controls, call them and show the result.
+//
+// The layout is made of panels that style themselves (the window itself has
+// no style sheet, so nothing of the dark screen reaches its dialogs): the
+// bill strip (sale/billstrip), the line column (sale/linelist), the quantity
+// and gram keys (sale/quantitykeypad), the item cards and category tiles
+// (sale/itemcards), the command column (sale/commandcolumn) and the status
+// bar (sale/touchstatusbar). The members below point into them.
 
 #include <QDialog>
 #include <functional>
 
 #include "data/money.h"
 #include "sale/touchsession.h"
+#include "ui/figurelabel.h"
 
 class Dataset;
 class DatasetModel;
@@ -36,14 +44,22 @@ class QTimer;
 class TBUBlinkingLabel;
 class Tposmodule;
 
+namespace touch {
+class BillStrip;
+class CategoryTiles;
+class CommandColumn;
+class ItemCards;
+class LineList;
+class TouchStatusBar;
+class VerticalLabel;
+}  // namespace touch
+
 namespace touchcash2 {
 // Unit values of the screen: the pending quantity lives as long as the
 // program; the customer's point balance is set to 0 whenever the window is
 // created.
 extern Money PendingQuantity;
 extern Money CustomerPointBalance;
-
-class VerticalLabel;
 }  // namespace touchcash2
 
 class Tf_touchcash2 : public QDialog {
@@ -85,15 +101,15 @@ public:
     TBUBlinkingLabel* lqty = nullptr;    // the pending quantity
     QTableView* tttt = nullptr;          // the lines
     DatasetModel* ttttDBTableView1 = nullptr;
-    touchcash2::VerticalLabel* RzLabel1 = nullptr;  // "Notes"
-    touchcash2::VerticalLabel* RzLabel2 = nullptr;  // "Free By Point"
-    QPushButton* RzBitBtn24 = nullptr;              // "%"
-    QLabel* footerCount = nullptr;                  // the list's footer
-    QLabel* footerQty = nullptr;
-    QLabel* footerTotal = nullptr;
-    QLabel* mylqty = nullptr;           // every line's quantity
-    QLabel* lvat = nullptr;             // the bill's VAT
-    QLabel* ltotal = nullptr;           // the bill's TOTAL
+    touch::VerticalLabel* RzLabel1 = nullptr;  // "Notes"
+    touch::VerticalLabel* RzLabel2 = nullptr;  // "Free By Point"
+    QPushButton* RzBitBtn24 = nullptr;         // "%"
+    QLabel* footerCount = nullptr;             // the list's footer
+    ui::FigureLabel* footerQty = nullptr;
+    ui::FigureLabel* footerTotal = nullptr;
+    ui::FigureLabel* mylqty = nullptr;  // every line's quantity
+    ui::FigureLabel* lvat = nullptr;    // the bill's VAT
+    ui::FigureLabel* ltotal = nullptr;  // the bill's TOTAL
     TBUBlinkingLabel* lname = nullptr;  // the bill's NAME
     QLabel* lmyprn = nullptr;           // the settings' MYPRN
     QLabel* Image1 = nullptr;           // the logo
@@ -195,28 +211,32 @@ private:
     void FormCreate();
     void FormShow();
     void buildLayout();
+    void connectLineList();
+    void connectCards();
+    void connectCommands();
     void buildMenus();
     void categBeforeOpen(Dataset& d);
     void stockBeforeOpen(Dataset& d);
     void openCardQueries();
     void scheduleRefresh();
-    void refreshBills();
-    void refreshLines();
     void refreshCategories();
     void showTotals(const sale::TouchTotals& t);
+    void showBill();
     void showPending();
     void layoutForSize();
-    void applyStyle(double k);
     void backToEntry();
-    QPushButton* commandButton(const char* name, const QString& caption);
+
+    // The panels of the screen.
+    touch::BillStrip* billStrip_ = nullptr;
+    touch::LineList* lineList_ = nullptr;
+    touch::ItemCards* cards_ = nullptr;
+    touch::CommandColumn* commands_ = nullptr;
+    touch::CategoryTiles* tiles_ = nullptr;
+    touch::TouchStatusBar* statusBar_ = nullptr;
 
     QTimer* refreshTimer_ = nullptr;
-    QTimer* clock_ = nullptr;
-    QList<QPushButton*> billPanels_;
-    QList<QPushButton*> tiles_;
     bool shown_ = false;
     double scale_ = 0;
-    int messageColour_ = 0x00FF00;
     Qt::MouseButton cardButton_ = Qt::LeftButton;
 };
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -65,9 +66,11 @@ QString madeUpFile(const QString& name) {
     static QHash<QString, QString> made;
     const auto it = made.constFind(name);
     if (it != made.constEnd() && QFileInfo::exists(*it)) return *it;
-    const QString folder = QDir::temp().filePath(QStringLiteral("till-sounds"));
-    if (!QDir().mkpath(folder)) return QString();
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".wav"));
+    // A folder of this process, removed when it ends: two users of the same
+    // machine never share (or block) each other's files.
+    static QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("till-sounds-XXXXXX")));
+    if (!folder.isValid()) return QString();
+    const QString path = folder.filePath(name + QStringLiteral(".wav"));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QString();
     if (f.write(synthesise(name)) < 0) return QString();

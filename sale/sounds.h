@@ -26,7 +26,8 @@ void play(const QString& name);
 QByteArray synthesise(const QString& name);
 
 // The file that `play` would use: an installed one, else a made-up one in a
-// temporary folder. Empty when not even that could be written.
+// temporary folder of this process (never a shared fixed path). Empty when
+// not even that could be written.
 QString soundFile(const QString& name);
 
 // Whether this machine can play at all (an ALSA playback device and the

@@ -27,6 +27,7 @@
 #include "ui/settingsgrid.h"
 #include "ui/toolstyle.h"
 #include "ui/touchkeys.h"
+#include "ui/windowguard.h"
 
 Tf_config* f_config = nullptr;
 
@@ -163,6 +164,7 @@ Tf_config::Tf_config(Tposmodule& module, QWidget* parent) : QDialog(parent), pos
     connect(RzBitBtn3, &QPushButton::clicked, this, &Tf_config::RzBitBtn3Click);
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tf_config::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tf_config::RzBitBtn2Click);
+    ui::setEscapeButton(RzBitBtn2);  // Esc and the close box cancel, as the button does
     // F2 saves from anywhere in the window.
     connect(new QShortcut(QKeySequence(Qt::Key_F2), this), &QShortcut::activated, this,
             &Tf_config::RzBitBtn1Click);

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "ui/keypadrule.h"
+#include "ui/windowguard.h"
 
 namespace ui {
 
@@ -80,6 +81,7 @@ AnswerButtons answerButtons(QDialog* dialog, const AnswerSpec& spec) {
     b.cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
     b.cancel->setObjectName(spec.cancelName);
     b.cancel->setAutoDefault(false);
+    ui::setEscapeButton(b.cancel);  // Escape and the close box mean Cancel
     for (QPushButton* button : {b.ok, b.cancel}) {
         button->setMinimumSize(spec.size);
         button->setFont(pixelFont(button->font(), spec.pixels, true));

@@ -109,9 +109,10 @@ std::optional<Number> Number::fromDouble(double v) {
 }
 
 // Report data is read more leniently than typed money: grouping commas
-// anywhere in the whole part, digits of any script, at most 18 whole digits,
-// and decimals past the fourth rounded half up on the fifth. The text is
-// brought to the plain form Money reads, and Money gives the value.
+// anywhere in the whole part, digits of any script, at most 18 whole digits.
+// The text is brought to the plain form Money reads, and Money gives the
+// value, so decimals past the fourth round as everywhere else: halves to the
+// even neighbour.
 std::optional<Number> Number::parse(const QString& input) {
     const QString t = input.trimmed();
     qsizetype i = 0;
@@ -125,23 +126,14 @@ std::optional<Number> Number::parse(const QString& input) {
         if (++digits > 18) return {};
     }
     int decimals = 0;
-    bool roundUp = false;
     if (i < t.size() && t[i] == u'.') {
         plain += u'.';
-        for (++i; i < t.size() && t[i].isDigit(); ++i) {
-            if (decimals < 4)
-                plain += QChar(u'0' + t[i].digitValue());
-            else if (decimals == 4)
-                roundUp = t[i].digitValue() >= 5;
-            ++decimals;
-        }
+        for (++i; i < t.size() && t[i].isDigit(); ++i, ++decimals) plain += QChar(u'0' + t[i].digitValue());
     }
     if (i != t.size() || digits + decimals == 0) return {};
-    return exact([&] {
-        const Money m = Money::parse(plain);
-        if (!roundUp) return m;
-        return negative ? m - Money::fromRaw(1) : m + Money::fromRaw(1);
-    });
+    if (digits == 0) plain.insert(negative ? 1 : 0, u'0');
+    if (decimals == 0 && plain.endsWith(u'.')) plain.chop(1);
+    return exact([&] { return Money::parse(plain); });
 }
 
 std::optional<Number> Number::plus(Number o) const {

@@ -4,9 +4,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "ui/theme.h"
+#include "ui/windowguard.h"
+
 void initTestEnvironment() {
     static QTemporaryDir* folder = nullptr;
     if (folder) return;
+    // The program's look and window rules, as main() sets them. Tests tap
+    // at once after a window opens: no settling time for taps.
+    ui::theme::apply();
+    ui::installWindowGuard();
+    ui::setTapSettleTime(0);
     // Removed when the process ends, after the engine has let go of its files.
     static QTemporaryDir root(QDir::tempPath() + QStringLiteral("/till-test-XXXXXX"));
     folder = &root;

@@ -6,5 +6,6 @@
 // (mode 0700, as Qt wants it). The folders live until the process ends; the
 // embedded engine reads FIREBIRD_LOCK once, at the first attach, so one
 // folder serves every test function of the process. Calling it again does
-// nothing.
+// nothing. With a QApplication running it also sets the program's look and
+// window rules, as main() does.
 void initTestEnvironment();

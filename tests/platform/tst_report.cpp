@@ -166,10 +166,25 @@ private slots:
                                  << "1234.5";
         QTest::newRow("loose grouping") << "12,34"
                                         << "1234";
-        QTest::newRow("half up past four decimals") << "0.00025"
-                                                    << "0.0003";
-        QTest::newRow("negative half up") << "-0.00005"
-                                          << "-0.0001";
+        // Past four decimals a half goes to the even neighbour, as in Money.
+        QTest::newRow("half to even, down") << "0.00025"
+                                            << "0.0002";
+        QTest::newRow("half to even, up") << "0.00015"
+                                          << "0.0002";
+        QTest::newRow("half of the smallest unit") << "0.00005"
+                                                   << "0";
+        QTest::newRow("half in the fifth decimal") << "1.23445"
+                                                   << "1.2344";
+        QTest::newRow("negative half") << "-0.00005"
+                                       << "0";
+        QTest::newRow("negative half up to even") << "-1.23455"
+                                                  << "-1.2346";
+        QTest::newRow("above half") << "1.234451"
+                                    << "1.2345";
+        QTest::newRow("point alone") << "12."
+                                     << "12";
+        QTest::newRow("no whole digits") << "-.5"
+                                         << "-0.5";
         QTest::newRow("below half") << "2.00004999"
                                     << "2";
         QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0661\u0662\u0663.\u0665") << "123.5";

@@ -147,6 +147,10 @@ private slots:
         platform::setWorkingFolder(folder.path());
         const QString madeUp = sale::sounds::soundFile(QStringLiteral("tada"));
         QVERIFY(QFileInfo(madeUp).isFile());
+        // Made up in a folder of this process only, never a fixed shared one.
+        const QString shared = QDir::temp().filePath(QStringLiteral("till-sounds"));
+        QVERIFY2(QFileInfo(madeUp).absolutePath() != shared, qPrintable(madeUp));
+        QVERIFY(QFileInfo(QFileInfo(madeUp).absolutePath()).isWritable());
         QFile own(folder.filePath(QStringLiteral("tada.wav")));  // a shop's own recording wins
         QVERIFY(own.open(QIODevice::WriteOnly));
         own.write(sale::sounds::synthesise(QStringLiteral("recycle")));

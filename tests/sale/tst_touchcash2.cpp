@@ -17,14 +17,30 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <QtTest/qtestspontaneevent.h>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QMessageBox>
+
 #include "app/p_pospr.h"
 #include "data/datasetmodel.h"
 #include "data/linearith.h"
+#include "sale/itemcards.h"
+#include "sale/p_helpdesk.h"
 #include "sale/p_touchcash2.h"
 #include "sale/saleloops.h"
 #include "sale/touchcash_launch.h"
 #include "saletill.h"
 #include "ui/bublinkinglabel.h"
+#include "ui/p_msgdlg.h"
+#include "ui/p_myinput.h"
+#include "ui/p_mynotes.h"
+#include "ui/p_selbar.h"
+#include "ui/p_tableno.h"
+#include "ui/p_tablenoc.h"
+#include "ui/p_time.h"
+#include "ui/theme.h"
+#include "ui/windowguard.h"
 
 namespace {
 
@@ -79,6 +95,51 @@ struct Screen {
         return nullptr;
     }
 };
+
+// Labels of `top` whose text does not stand out from what is behind it, read
+// from a picture of the window as shown: the commonest colour of the label's
+// area is its ground, and the text must reach a contrast of 4.5 against it.
+QStringList unreadableLabels(QWidget* top) {
+    QCoreApplication::processEvents();
+    const QImage shot = top->grab().toImage();
+    QStringList bad;
+    for (QLabel* l : top->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(top) || !l->isVisible() || l->text().trimmed().isEmpty() || !l->pixmap().isNull())
+            continue;
+        const QRect r = QRect(l->mapTo(top, QPoint(0, 0)), l->size()).intersected(shot.rect());
+        QHash<QRgb, int> count;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) ++count[shot.pixel(x, y)];
+        QRgb ground = 0;
+        int most = -1;
+        for (auto it = count.cbegin(); it != count.cend(); ++it)
+            if (it.value() > most) {
+                most = it.value();
+                ground = it.key();
+            }
+        double best = 1;
+        for (auto it = count.cbegin(); it != count.cend(); ++it)
+            best = std::max(best, ui::theme::contrast(QColor(it.key()), QColor(ground)));
+        if (best < 4.5)
+            bad << QStringLiteral("%1 \"%2\" %3").arg(l->objectName(), l->text()).arg(best, 0, 'f', 1);
+    }
+    return bad;
+}
+
+// The pixel size of every label and button of `w`, by object name and text.
+QStringList fontsOf(QWidget* w) {
+    QStringList out;
+    for (QWidget* c : w->findChildren<QWidget*>())
+        if (qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c))
+            out << QStringLiteral("%1:%2").arg(c->objectName()).arg(QFontInfo(c->font()).pixelSize());
+    return out;
+}
+
+// The figure shown by `l` fits its width at the font it has.
+bool figureFits(const QLabel* l) {
+    return QFontMetrics(l->font()).horizontalAdvance(l->text()) <=
+           l->contentsRect().width() - 2 * l->margin();
+}
 
 }  // namespace
 
@@ -270,6 +331,256 @@ private slots:
         QCOMPARE(t.dlg.messages().last(),
                  QStringLiteral("The multi-price touch screen is not available yet."));
         QCOMPARE(bills(), before);
+    }
+
+    // Escape and the close box never take the cashier out of the sale: the
+    // screen has no cancel command. A dialog with one ("Cancel", "Wait")
+    // runs it; a dialog without one stays.
+    void leavesOnlyByItsCommands() {
+        Screen sc;
+        QVERIFY(sc.t.ready);
+        Tf_touchcash2& w = *sc.w;
+        QTest::keyClick(w.e_bar, Qt::Key_Escape);
+        sc.settle();
+        QVERIFY(w.isVisible());
+        QCloseEvent closeBox;  // a close request of the window system
+        QSpontaneKeyEvent::setSpontaneous(&closeBox);
+        qApp->notify(&w, &closeBox);
+        sc.settle();
+        QVERIFY(w.isVisible());
+        QCOMPARE(sc.t.bill().recordCount(), 1);
+
+        // Escape and the close box of each: "Cancel", nothing (no cancel
+        // command, no close box), "Wait".
+        Tf_tableno keypad(&w);
+        Tf_msgdlg message(&w);
+        Tf_helpdesk tender(*sc.t.m, &w);
+        struct Case {
+            QDialog* dialog;
+            bool leaves;
+        };
+        for (const bool escape : {true, false})
+            for (const Case& c : {Case{&keypad, true}, Case{&message, false}, Case{&tender, true}}) {
+                c.dialog->open();
+                sc.settle();
+                if (escape) {
+                    QTest::keyClick(c.dialog->focusWidget() ? c.dialog->focusWidget() : c.dialog,
+                                    Qt::Key_Escape);
+                } else {
+                    QCloseEvent request;
+                    QSpontaneKeyEvent::setSpontaneous(&request);
+                    qApp->notify(c.dialog, &request);
+                }
+                sc.settle();
+                QVERIFY2(c.dialog->isVisible() != c.leaves, qPrintable(c.dialog->objectName()));
+                if (c.leaves) QCOMPARE(c.dialog->result(), int(QDialog::Rejected));
+                c.dialog->hide();
+            }
+        QVERIFY(w.isVisible());
+    }
+
+    // The largest amounts are shown whole: the labels shrink their fonts and
+    // the line list widens its figure columns.
+    void figuresNeverCut_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1280x720") << QSize(1280, 720);
+    }
+    void figuresNeverCut() {
+        QFETCH(QSize, size);
+        Screen sc(size, [](SaleTill& t) { t.addItem(QStringLiteral("7001"), M("500000077000")); });
+        QVERIFY(sc.t.ready);
+        Tf_touchcash2& w = *sc.w;
+        sc.type(QStringLiteral("7001"));
+        sc.settle();
+        QCOMPARE(w.ltotal->text(), QStringLiteral("500,000,077,000.00"));
+        for (const QLabel* l : std::initializer_list<const QLabel*>{w.ltotal, w.footerTotal, w.footerQty,
+                                                                    w.mylqty, w.lvat, w.us})
+            QVERIFY2(figureFits(l), qPrintable(l->objectName() + QStringLiteral(": ") + l->text()));
+        const QModelIndex total = w.ttttDBTableView1->index(0, 4);
+        QCOMPARE(total.data().toString(), QStringLiteral("500,000,077,000.00"));
+        // The text and the cell's margins on both sides.
+        const int margins =
+            2 * (w.tttt->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w.tttt) + 1);
+        QVERIFY(QFontMetrics(w.tttt->font()).horizontalAdvance(total.data().toString()) + margins <=
+                w.tttt->columnWidth(4));
+        QVERIFY(w.tttt->columnViewportPosition(4) + w.tttt->columnWidth(4) <= w.tttt->viewport()->width());
+        QPushButton* panel = w.DBCtrlGrid1->widget()->findChildren<QPushButton*>().first();
+        QVERIFY(QFontMetrics(panel->font()).horizontalAdvance(QStringLiteral("500,000,077,000.00")) <=
+                panel->width());
+    }
+
+    // Every figure follows the bill chosen in the strip; the line list
+    // always shows its four columns and keeps its place while the message
+    // blinks.
+    void figuresFollowTheBill() {
+        Screen sc;
+        QVERIFY(sc.t.ready);
+        Tf_touchcash2& w = *sc.w;
+        SaleTill& t = sc.t;
+        for (int c = 1; c <= 4; ++c) QVERIFY(!w.tttt->isColumnHidden(c));
+        QCOMPARE(w.ttttDBTableView1->headerData(3, Qt::Horizontal).toString(), QStringLiteral("%"));
+        sc.type(QStringLiteral("1001"));
+        QTest::mouseClick(sc.key(QStringLiteral("3")), Qt::LeftButton);
+        sc.settle();
+        const QString units = w.mylqty->text(), second = w.us->text(), total = w.ltotal->text();
+        QVERIFY(units != QStringLiteral("0.00"));
+        QVERIFY(second != QStringLiteral("US$ 0.00"));
+        QTest::mouseClick(w.RzBitBtn1, Qt::LeftButton);  // "New"
+        sc.settle();
+        QCOMPARE(w.mylqty->text(), QStringLiteral("0.00"));
+        QCOMPARE(w.us->text(), QStringLiteral("US$ 0.00"));
+        QTest::mouseClick(w.DBCtrlGrid1->widget()->findChildren<QPushButton*>().first(), Qt::LeftButton);
+        sc.settle();
+        QCOMPARE(t.lineCount(), 1);
+        QCOMPARE(w.ltotal->text(), total);
+        QCOMPARE(w.mylqty->text(), units);
+        QCOMPARE(w.us->text(), second);
+        for (int c = 1; c <= 4; ++c) QVERIFY(!w.tttt->isColumnHidden(c));
+        QVERIFY(w.tttt->columnWidth(3) > 0);
+        // Two lines of description in a row.
+        QVERIFY(w.tttt->rowHeight(0) >= 2 * QFontMetrics(w.tttt->font()).lineSpacing());
+
+        w.showMessage(QStringLiteral("Item Not Exist"), 0x0000FF, true);
+        sc.settle();
+        const QRect list = w.tttt->geometry();
+        QTRY_VERIFY_WITH_TIMEOUT(w.plabel->isHidden(), 2000);
+        sc.settle();
+        QCOMPARE(w.tttt->geometry(), list);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.plabel->isHidden(), 2000);
+        w.showMessage(QString(), 0x00FF00, false);
+    }
+
+    // A card's price and second price never run into each other and are
+    // never cut, down to the smallest card.
+    void cardPrices_data() {
+        QTest::addColumn<QSizeF>("card");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("five digits, 1280 wide") << QSizeF(161, 120) << "15,000.00"
+                                                << "10.00";
+        QTest::newRow("five digits, smallest card") << QSizeF(90, 80) << "15,000.00"
+                                                    << "10.00";
+        QTest::newRow("largest amount") << QSizeF(161, 120) << "500,000,077,000.00"
+                                        << "333,333,384.67";
+        QTest::newRow("short price") << QSizeF(161, 120) << "1,000.00"
+                                     << "0.67";
+        QTest::newRow("no second price") << QSizeF(120, 90) << "99,999.00" << QString();
+    }
+    void cardPrices() {
+        QFETCH(QSizeF, card);
+        QFETCH(QString, price);
+        QFETCH(QString, second);
+        const QRectF r(QPointF(3, 3), card);
+        const touch::CardFaces f = touch::cardFaces(r, ui::theme::font(14), price, second);
+        QVERIFY(QFontMetricsF(f.priceFont).horizontalAdvance(price) <= f.price.width());
+        QVERIFY(QFontMetricsF(f.secondFont).horizontalAdvance(second) <= f.second.width());
+        QVERIFY(r.contains(f.price) && r.contains(f.second));
+        if (!second.isEmpty()) QVERIFY(!f.price.intersects(f.second));
+        QVERIFY(f.name.bottom() <= f.priceBox.top());
+    }
+
+    // A second quick tap on a command that closes the screen does not land
+    // on the window below; a tap once the windows have settled does.
+    void doubleTapStaysOnItsWindow() {
+        Screen sc;
+        QVERIFY(sc.t.ready);
+        QPushButton below(QStringLiteral("Tables"));
+        below.resize(200, 100);
+        below.show();
+        QSignalSpy tapped(&below, &QPushButton::clicked);
+        ui::setTapSettleTime(350);
+        QTest::qWait(400);
+        QTest::mouseClick(sc.w->RzBitBtn6, Qt::LeftButton);  // an empty bill: the screen closes
+        QVERIFY(!sc.w->isVisible());
+        QTest::mouseClick(&below, Qt::LeftButton);  // the second tap of the double tap
+        QCOMPARE(tapped.count(), 0);
+        QTest::qWait(400);
+        QTest::mouseClick(&below, Qt::LeftButton);
+        ui::setTapSettleTime(0);
+        QCOMPARE(tapped.count(), 1);
+    }
+
+    // When a dialog closes the screen has the keyboard again: its function
+    // keys work without a window manager.
+    void focusComesBack() {
+        Screen sc;
+        QVERIFY(sc.t.ready);
+        Tf_touchcash2& w = *sc.w;
+        w.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &w);
+        Tf_tableno keypad(&w);
+        keypad.show();
+        keypad.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &keypad);
+        keypad.accept();
+        QTRY_COMPARE(QApplication::activeWindow(), &w);
+        QTRY_VERIFY(w.e_bar->hasFocus());
+        sc.t.dlg.asked.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);  // "Barcodes list"
+        QVERIFY(!sc.t.dlg.messages().isEmpty());
+    }
+
+    // The dialogs the screen opens are readable over it, and a dialog's
+    // fonts do not depend on the screen it was opened from.
+    void dialogsReadableOverTheScreen() {
+        Screen sc({1024, 768});
+        QVERIFY(sc.t.ready);
+        Tf_touchcash2& w = *sc.w;
+        sc.type(QStringLiteral("1001"));
+        w.showMessage(QStringLiteral("Item Exist :"), 0x00FF00, false);
+        QVERIFY2(unreadableLabels(&w).isEmpty(), qPrintable(unreadableLabels(&w).join(u';')));
+
+        Tf_msgdlg message(&w);
+        message.mymsg->setText(QStringLiteral("not enough Point Or Item No Support !!"));
+        Tf_myinput input(&w);
+        input.mytxt->setText(QStringLiteral("Enter Discount %:"));
+        Tf_tableno keypad(&w);
+        Tf_tablenoC table(&w);
+        Tf_selbar packs(&w);
+        Tf_time time(&w);
+        Tf_mynotes notes(*sc.t.m, &w);
+        Tf_helpdesk tender(*sc.t.m, &w);
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Till"),
+                        QStringLiteral("\"Barcodes list\" is not available yet."), QMessageBox::Ok, &w);
+        QInputDialog prompt(&w);
+        prompt.setLabelText(QStringLiteral("Enter Password:"));
+        prompt.setTextEchoMode(QLineEdit::Password);
+        Tf_pospr mainWindow(*sc.t.m);
+        QMessageBox exit(QMessageBox::Question, QStringLiteral("Till"),
+                         QStringLiteral("Are you sure To exit???"), QMessageBox::Ok | QMessageBox::Cancel,
+                         &mainWindow);
+        for (QDialog* d : std::initializer_list<QDialog*>{&message, &input, &keypad, &table, &packs, &time,
+                                                          &notes, &tender, &box, &prompt, &exit}) {
+            d->show();
+            const QStringList bad = unreadableLabels(d);
+            QVERIFY2(bad.isEmpty(), qPrintable(d->objectName() + QStringLiteral(": ") + bad.join(u';')));
+            const QString folder = qEnvironmentVariable("TILL_SCREENSHOTS");
+            if (!folder.isEmpty()) {
+                QDir().mkpath(folder);
+                const QString name = d->objectName().isEmpty()
+                                         ? QString::fromLatin1(d->metaObject()->className())
+                                         : d->objectName();
+                QVERIFY(d->grab().save(QDir(folder).filePath(QStringLiteral("over-touch-%1.png").arg(name))));
+            }
+            d->hide();
+        }
+
+        // The same dialog at two sizes of the screen: the same fonts.
+        for (QDialog* d : std::initializer_list<QDialog*>{&tender, &packs, &message}) {
+            d->show();
+            sc.settle();
+            const QStringList small = fontsOf(d);
+            d->hide();
+            w.resize(1920, 1080);
+            sc.settle();
+            d->show();
+            sc.settle();
+            QCOMPARE(fontsOf(d), small);
+            d->hide();
+            w.resize(1024, 768);
+            sc.settle();
+        }
     }
 
     // A bill of a dozen lines, rendered at three screen sizes.

@@ -1,0 +1,88 @@
+#pragma once
+// The item cards of a touch sale screen (one card for each item of the
+// current category: description, price, second price, the card's colour),
+// the two keys that jump to the first and the last category below them,
+// and the strip of category tiles.
+
+#include <QAbstractListModel>
+#include <QFont>
+#include <QFrame>
+#include <QHash>
+#include <QRectF>
+#include <QScrollArea>
+
+class Dataset;
+class QButtonGroup;
+class QListView;
+class QPushButton;
+
+namespace touch {
+
+// The item cards' model on the card query.
+class CardModel : public QAbstractListModel {
+public:
+    enum Role { PriceRole = Qt::UserRole + 1, SecondPriceRole, ColourRole };
+    CardModel(Dataset* ds, QObject* parent);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    int column(const char* name) const;
+    Dataset* ds_;
+    mutable QHash<QString, int> columns_;
+};
+
+// Where a card's texts go: the description above, the price box below with
+// the price at the left and the second price at the right; when both do
+// not fit side by side the second price moves above the price. Fonts shrink
+// until every text fits its box: a figure is never cut.
+struct CardFaces {
+    QRectF name, priceBox, price, second;
+    QFont nameFont, priceFont, secondFont;
+};
+CardFaces cardFaces(const QRectF& card, const QFont& base, const QString& price, const QString& second);
+
+class ItemCards : public QFrame {
+    Q_OBJECT
+public:
+    ItemCards(Dataset* stock, QWidget* parent);
+
+    QListView* view() const { return view_; }          // s
+    CardModel* model() const { return model_; }        // sDBCardView1
+    QWidget* navigator() const { return navigator_; }  // DBNavigator1
+
+    // Cards as wide as `columns` of them fill the view.
+    void setCardColumns(int availableWidth, double k);
+    void applyScale(double k);
+
+signals:
+    void categoryEndTapped(bool last);
+
+private:
+    QListView* view_ = nullptr;
+    CardModel* model_ = nullptr;
+    QWidget* navigator_ = nullptr;
+};
+
+// The category tiles (DBCtrlGrid2): seven across, as many rows as the
+// settings give.
+class CategoryTiles : public QScrollArea {
+    Q_OBJECT
+public:
+    CategoryTiles(Dataset* categ, QWidget* parent);
+
+    QButtonGroup* group() const { return group_; }
+
+    // Re-reads the categories with `rows` rows, colours as given.
+    void refresh(int rows, const QColor& back, const QColor& ink, double k);
+
+signals:
+    void tileTapped(int row);
+
+private:
+    Dataset* categ_;
+    QButtonGroup* group_ = nullptr;
+    QList<QPushButton*> tiles_;
+};
+
+}  // namespace touch

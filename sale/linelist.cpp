@@ -1,0 +1,443 @@
+#include "sale/linelist.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "data/dataset.h"
+#include "ui/bublinkinglabel.h"
+#include "ui/figurelabel.h"
+#include "ui/theme.h"
+
+using db::Value;
+
+namespace touch {
+
+namespace {
+
+constexpr int kBookColour = 13421823;  // a line held back from the kitchen
+
+// Colours as the settings store them: 0x00BBGGRR.
+QColor tColor(int c) {
+    return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff);
+}
+
+const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+VerticalLabel::VerticalLabel(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_StyledBackground);
+}
+
+QSize VerticalLabel::sizeHint() const {
+    const QFontMetrics fm(font());
+    return {fm.height() + 14, fm.horizontalAdvance(text_) + 24};
+}
+
+QSize VerticalLabel::minimumSizeHint() const {
+    return {QFontMetrics(font()).height() + 14, 40};
+}
+
+void VerticalLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette().button());
+    p.drawRoundedRect(rect(), 4, 4);
+    p.setPen(palette().buttonText().color());
+    p.translate(0, height());
+    p.rotate(-90);
+    p.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, text_);
+}
+
+void VerticalLabel::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
+}
+
+// ---------------------------------------------------------------------------
+
+LinesModel::LinesModel(Dataset* ds, QObject* parent) : DatasetModel(ds, parent) {
+    setColumns({QStringLiteral("PRN"), QStringLiteral("ALLDESCR"), QStringLiteral("QTY"),
+                QStringLiteral("DISCOUNT"), QStringLiteral("TOTAL")});
+}
+
+QVariant LinesModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !dataset() || !dataset()->isActive()) return {};
+    Field* f = fieldAt(index.column());
+    if (!f) return {};
+    if (role == Qt::BackgroundRole) {
+        const Field* prn = dataset()->findField(QStringLiteral("PRN"));
+        const bool book =
+            prn && dataset()->valueAt(index.row(), prn->index()).toString() == QLatin1String("BOOK");
+        return book ? QVariant(tColor(kBookColour)) : QVariant(QColor(Qt::white));
+    }
+    if (role == Qt::ForegroundRole) return QColor(ui::theme::kInk);
+    if (role == Qt::DisplayRole) {
+        const Value v = dataset()->valueAt(index.row(), f->index());
+        switch (index.column()) {
+            case 1:
+                return v.toString().replace(QChar(10), QChar(u' ')).remove(QChar(13));
+            case 2:
+                return v.toMoney().toExactString();
+            case 3:
+                return v.isNull() || v.toMoney().isZero() ? QString() : v.toMoney().toExactString();
+            case 4:
+                return v.toMoney().format(kMoney);
+            default:
+                return v.toString();
+        }
+    }
+    if (role == Qt::TextAlignmentRole)
+        return index.column() >= 2 ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                   : int(Qt::AlignLeft | Qt::AlignVCenter);
+    return DatasetModel::data(index, role);
+}
+
+QVariant LinesModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o != Qt::Horizontal || role != Qt::DisplayRole) return DatasetModel::headerData(section, o, role);
+    static const char* captions[] = {"PRN", "Description", "Qty", "%", "Total"};
+    return section >= 0 && section < 5 ? QString::fromLatin1(captions[section]) : QVariant();
+}
+
+// ---------------------------------------------------------------------------
+
+LineList::LineList(Dataset* lines, QWidget* parent) : QFrame(parent), lines_(lines) {
+    setObjectName(QStringLiteral("leftColumn"));
+    auto* leftBox = new QVBoxLayout(this);
+    leftBox->setContentsMargins(4, 4, 4, 4);
+    leftBox->setSpacing(4);
+
+    auto* entryRow = new QHBoxLayout;
+    e_bar = new QLineEdit(this);
+    e_bar->setObjectName(QStringLiteral("e_bar"));
+    e_bar->setPlaceholderText(QStringLiteral("Scan or type a code"));
+    entryRow->addWidget(e_bar, 1);
+    lqty = new TBUBlinkingLabel(this);
+    lqty->setObjectName(QStringLiteral("lqty"));
+    lqty->setAlignment(Qt::AlignCenter);
+    lqty->setMinimumWidth(64);
+    lqty->setBlinking(false);
+    lqty->setText(QStringLiteral(" "));
+    lqty->hide();
+    entryRow->addWidget(lqty);
+    leftBox->addLayout(entryRow);
+
+    plabel = new TBUBlinkingLabel(this);
+    plabel->setObjectName(QStringLiteral("plabel"));
+    plabel->setAlignment(Qt::AlignCenter);
+    plabel->setBlinking(false);
+    // Blinking hides the label half of the time: it keeps its room, so the
+    // lines below never move.
+    QSizePolicy messagePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    messagePolicy.setRetainSizeWhenHidden(true);
+    plabel->setSizePolicy(messagePolicy);
+    leftBox->addWidget(plabel);
+
+    auto* listRow = new QHBoxLayout;
+    listRow->setSpacing(3);
+    auto* strip = new QVBoxLayout;
+    strip->setSpacing(3);
+    strip->setContentsMargins(0, 0, 0, 0);
+    RzLabel1 = new VerticalLabel(QStringLiteral("Notes"), this);
+    RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
+    RzLabel2 = new VerticalLabel(QStringLiteral("Free By Point"), this);
+    RzLabel2->setObjectName(QStringLiteral("RzLabel2"));
+    for (VerticalLabel* l : {RzLabel1, RzLabel2}) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::Button, QColor(0xf1, 0xd3, 0x6b));
+        pal.setColor(QPalette::ButtonText, ui::theme::kInk);
+        l->setPalette(pal);
+        strip->addWidget(l, 1);
+    }
+    RzBitBtn24 = new QPushButton(QStringLiteral("%"), this);
+    RzBitBtn24->setObjectName(QStringLiteral("RzBitBtn24"));
+    RzBitBtn24->setFocusPolicy(Qt::NoFocus);
+    RzBitBtn24->setAutoDefault(false);
+    strip->addWidget(RzBitBtn24);
+    auto* stripBox = new QWidget(this);
+    stripBox->setObjectName(QStringLiteral("lineStrip"));
+    stripBox->setLayout(strip);
+    listRow->addWidget(stripBox);
+
+    auto* listBox = new QVBoxLayout;
+    listBox->setSpacing(0);
+    tttt = new QTableView(this);
+    tttt->setObjectName(QStringLiteral("tttt"));
+    ttttDBTableView1 = new LinesModel(lines, tttt);
+    ttttDBTableView1->setObjectName(QStringLiteral("ttttDBTableView1"));
+    tttt->setModel(ttttDBTableView1);
+    tttt->setColumnHidden(0, true);
+    tttt->verticalHeader()->hide();
+    QHeaderView* header = tttt->horizontalHeader();
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    // The figures take the width of their widest value (worked out from the
+    // lines, not by measuring every cell after every change); the
+    // description takes the rest, on two lines.
+    for (int c = 2; c <= 4; ++c) header->setSectionResizeMode(c, QHeaderView::Fixed);
+    header->setHighlightSections(false);
+    header->setMinimumSectionSize(16);
+    tttt->setSizePolicy(QSizePolicy::Ignored, tttt->sizePolicy().verticalPolicy());
+    tttt->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tttt->setSelectionMode(QAbstractItemView::SingleSelection);
+    tttt->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tttt->setSortingEnabled(false);
+    tttt->setFocusPolicy(Qt::NoFocus);
+    tttt->setWordWrap(true);
+    tttt->setTextElideMode(Qt::ElideRight);
+    tttt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tttt->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    listBox->addWidget(tttt, 1);
+
+    auto* footer = new QFrame(this);
+    footer->setObjectName(QStringLiteral("ttttFooter"));
+    auto* footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(0, 0, 0, 0);
+    footerCount = new QLabel(footer);
+    footerCount->setObjectName(QStringLiteral("footerCount"));
+    footerQty = new ui::FigureLabel(footer);
+    footerQty->setObjectName(QStringLiteral("footerQty"));
+    footerTotal = new ui::FigureLabel(footer);
+    footerTotal->setObjectName(QStringLiteral("footerTotal"));
+    footerQty->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    footerTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    footerRow->addWidget(footerCount);
+    footerRow->addWidget(footerQty, 2);
+    footerRow->addWidget(footerTotal, 3);
+    listBox->addWidget(footer);
+    listRow->addLayout(listBox, 1);
+    leftBox->addLayout(listRow, 1);
+
+    auto* sums = new QHBoxLayout;
+    mylqty = new ui::FigureLabel(this);
+    mylqty->setObjectName(QStringLiteral("mylqty"));
+    lvat = new ui::FigureLabel(this);
+    lvat->setObjectName(QStringLiteral("lvat"));
+    lvat->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* unitsCaption = new QLabel(QStringLiteral("Units"), this);
+    unitsCaption->setObjectName(QStringLiteral("unitsCaption"));
+    auto* vatCaption = new QLabel(QStringLiteral("VAT"), this);
+    vatCaption->setObjectName(QStringLiteral("vatCaption"));
+    vatCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sums->addWidget(unitsCaption);
+    sums->addWidget(mylqty, 1);
+    sums->addWidget(vatCaption);
+    sums->addWidget(lvat, 1);
+    leftBox->addLayout(sums);
+
+    ltotal = new ui::FigureLabel(this);
+    ltotal->setObjectName(QStringLiteral("ltotal"));
+    ltotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ltotal->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    leftBox->addWidget(ltotal);
+
+    RzPanel8 = new QFrame(this);
+    RzPanel8->setObjectName(QStringLiteral("RzPanel8"));
+    auto* darkRow = new QHBoxLayout(RzPanel8);
+    darkRow->setContentsMargins(6, 2, 6, 2);
+    lname = new TBUBlinkingLabel(RzPanel8);
+    lname->setObjectName(QStringLiteral("lname"));
+    lname->setBlinking(false);
+    darkRow->addWidget(lname, 1);
+    auto* printerCaption = new QLabel(QStringLiteral("Printer"), RzPanel8);
+    printerCaption->setObjectName(QStringLiteral("printerCaption"));
+    darkRow->addWidget(printerCaption);
+    lmyprn = new QLabel(RzPanel8);
+    lmyprn->setObjectName(QStringLiteral("lmyprn"));
+    lmyprn->setToolTip(QStringLiteral("Receipt printer"));
+    darkRow->addWidget(lmyprn);
+    Image1 = new QLabel(RzPanel8);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(56, 40);
+    Image1->setScaledContents(true);
+    darkRow->addWidget(Image1);
+    cbsp = new QCheckBox(QStringLiteral("SP"), RzPanel8);
+    cbsp->setObjectName(QStringLiteral("cbsp"));
+    cbsp->setFocusPolicy(Qt::NoFocus);
+    darkRow->addWidget(cbsp);
+    leftBox->addWidget(RzPanel8);
+
+    applyScale(1.0, true);
+}
+
+void LineList::applyScale(double k, bool roomy) {
+    scale_ = k;
+    auto px = [k](int n) { return qRound(n * k); };
+    // The column's own sheet: nothing of it reaches the dialogs the screen
+    // opens. Figures get their fonts from FigureLabel, not from the sheet.
+    setStyleSheet(
+        QStringLiteral(
+            "QFrame#leftColumn { background: %1; border-radius: 4px; }"
+            "QLineEdit#e_bar { padding: 3px; border: 2px solid #2f6fb3; border-radius: 4px;"
+            "  background: white; color: #1b222b; }"
+            "QPushButton#RzBitBtn24 { border: 1px solid #1b222b; border-radius: 6px;"
+            "  background: #e8ecf1; color: #1b222b; }"
+            "QPushButton#RzBitBtn24:pressed { background: #b9c4d0; }"
+            "QTableView { background: white; color: #1b222b; gridline-color: #e3e7ec;"
+            "  selection-background-color: #2f6fb3; selection-color: white; }"
+            "QHeaderView::section { background: #1b222b; color: white; padding: 2px 3px;"
+            "  border: none; font-weight: bold; }"
+            "QScrollBar:vertical { width: %2px; background: #dfe4ea; }"
+            "QScrollBar::handle:vertical { background: #8a96a3; border-radius: 3px; min-height: 24px; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+            "QFrame#ttttFooter { background: #dfe4ea; }"
+            "QFrame#ttttFooter QLabel { color: #1b222b; padding: 1px 4px; }"
+            "QLabel#mylqty { color: white; }"
+            "QLabel#lvat { color: #ffb0a8; }"
+            "QLabel#unitsCaption, QLabel#vatCaption { color: %3; }"
+            "QLabel#ltotal { background: %4; color: %5; padding: 2px 8px; border-radius: 4px; }"
+            "QFrame#RzPanel8 { background: %4; border-radius: 4px; }"
+            "QFrame#RzPanel8 QLabel, QFrame#RzPanel8 QCheckBox { color: white; }"
+            "QLabel#printerCaption { color: #aeb8c3; }"
+            "QLabel#lname { color: #ffd34d; }"
+            "QCheckBox::indicator { width: %6px; height: %6px; }")
+            .arg(ui::theme::kPanel.name())
+            .arg(px(12))
+            .arg(ui::theme::kDimInk.name(), ui::theme::kDeep.name(), ui::theme::kFigureRed.name())
+            .arg(px(26)));
+    e_bar->setFont(ui::theme::font(px(20)));
+    // A condensed face where one is installed: more of each description and
+    // narrower figures in the quarter of the screen the list has.
+    QFont listFont = ui::theme::font(px(13));
+    listFont.setStretch(QFont::Condensed);
+    tttt->setFont(listFont);
+    tttt->horizontalHeader()->setFont(ui::theme::font(px(12), true));
+    // Two lines of description in every row.
+    tttt->verticalHeader()->setDefaultSectionSize(QFontMetrics(tttt->font()).lineSpacing() * 2 + px(6));
+    RzBitBtn24->setFixedHeight(px(46));
+    RzBitBtn24->setFont(ui::theme::font(px(16), true));
+    findChild<QWidget*>(QStringLiteral("lineStrip"))->setFixedWidth(px(34));
+    for (VerticalLabel* l : {RzLabel1, RzLabel2}) l->setFont(ui::theme::font(px(13), true));
+    footerCount->setFont(ui::theme::font(px(12), true));
+    footerQty->setPixelRange(px(12), 8);
+    footerTotal->setPixelRange(px(12), 8);
+    for (ui::FigureLabel* l : {footerQty, footerTotal}) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    for (ui::FigureLabel* l : {mylqty, lvat}) {
+        l->setFont(ui::theme::font(px(15), true));
+        l->setPixelRange(px(15), 8);
+        l->setFixedHeight(QFontMetrics(ui::theme::font(px(15), true)).height() + 2);
+    }
+    for (const char* name : {"unitsCaption", "vatCaption"})
+        findChild<QLabel*>(QString::fromLatin1(name))->setFont(ui::theme::font(px(13)));
+    ltotal->setFont(ui::theme::font(px(34), true));
+    ltotal->setPixelRange(px(34), 10);
+    ltotal->setFixedHeight(px(50));
+    RzPanel8->setFixedHeight(px(46));
+    for (QWidget* w : RzPanel8->findChildren<QWidget*>()) w->setFont(ui::theme::font(px(13), true));
+    lname->setFont(ui::theme::font(px(15), true));
+    plabel->setFixedHeight(px(34));
+    Image1->setVisible(roomy);
+    findChild<QLabel*>(QStringLiteral("printerCaption"))->setVisible(width() >= 360);
+    showMessage(plabel->text(), messageColour_, plabel->Blinking());
+    fitColumns();
+}
+
+void LineList::showMessage(const QString& text, int colour, bool blinking) {
+    const QColor back = tColor(colour);
+    messageColour_ = colour;
+    plabel->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 4px;")
+                              .arg(back.name(), ui::theme::readableOn(back).name()));
+    plabel->setFont(ui::theme::font(qRound(18 * scale_), true));
+    plabel->setText(text);
+    plabel->setBlinking(blinking);
+}
+
+void LineList::showPending(Money p) {
+    if (!p.isZero()) {
+        lqty->setStyleSheet(QStringLiteral("background: #d00000; color: white; border-radius: 4px;"));
+        lqty->setFont(ui::theme::font(qRound(20 * scale_), true));
+        lqty->setText(p.toExactString());
+        lqty->show();
+        lqty->setBlinking(true);
+    } else {
+        lqty->setBlinking(false);
+        lqty->setText(QStringLiteral(" "));
+        lqty->hide();
+    }
+}
+
+void LineList::showFigures(const BillFigures& f) {
+    mylqty->setText(f.units.format(QStringLiteral("0.00")));
+    lvat->setText(f.vat.format(kMoney));
+    ltotal->setText(f.total.format(kMoney));
+}
+
+void LineList::refreshLines() {
+    Money qty, total;
+    int count = 0;
+    if (lines_->isActive()) {
+        try {
+            count = lines_->recordCount();
+            const int q = lines_->fieldByName(QStringLiteral("QTY")).index();
+            const int t = lines_->fieldByName(QStringLiteral("TOTAL")).index();
+            for (int row = 0; row < count; ++row) {
+                qty += lines_->valueAt(row, q).toMoney();
+                total += lines_->valueAt(row, t).toMoney();
+            }
+        } catch (const std::exception& e) {
+            qWarning() << "line list:" << e.what();
+        }
+    }
+    footerCount->setText(width() >= 300 ? QStringLiteral("%1 lines").arg(count) : QString::number(count));
+    footerCount->setToolTip(QStringLiteral("%1 lines").arg(count));
+    footerQty->setText(QStringLiteral("Qty ") + qty.toExactString());
+    footerTotal->setText(total.format(kMoney));
+    fitColumns();
+    const int current = lines_->isActive() && !lines_->isEditing() ? lines_->recNo() - 1 : -1;
+    if (current >= 0 && current < ttttDBTableView1->rowCount()) {
+        const QModelIndex i = ttttDBTableView1->index(current, 1);
+        tttt->selectionModel()->setCurrentIndex(
+            i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        tttt->scrollTo(i);
+    }
+}
+
+void LineList::fitColumns() {
+    // Each figure column as wide as its widest text (its caption included).
+    const QFontMetrics cell(tttt->font());
+    const QFontMetrics head(tttt->horizontalHeader()->font());
+    // The cell's own text margins, a grid line and a little air.
+    const int pad = 2 * (tttt->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tttt) + 1) + 4;
+    int widths[5] = {0, 0, head.horizontalAdvance(QStringLiteral("Qty")),
+                     head.horizontalAdvance(QStringLiteral("%")),
+                     head.horizontalAdvance(QStringLiteral("Total"))};
+    // Only the longest texts of a column are measured: figures differ in
+    // width by their number of characters, hardly by which digits they are.
+    const int rows = ttttDBTableView1->rowCount();
+    for (int c = 2; c <= 4; ++c) {
+        QStringList longest;
+        qsizetype length = 0;
+        for (int row = 0; row < rows; ++row) {
+            const QString text = ttttDBTableView1->index(row, c).data().toString();
+            if (text.size() > length) {
+                length = text.size();
+                longest = {text};
+            } else if (text.size() == length && !longest.contains(text) && longest.size() < 8) {
+                longest << text;
+            }
+        }
+        for (const QString& text : longest) widths[c] = std::max(widths[c], cell.horizontalAdvance(text));
+    }
+    for (int c = 2; c <= 4; ++c) {
+        tttt->setColumnHidden(c, false);
+        tttt->setColumnWidth(c, widths[c] + pad);
+    }
+}
+
+}  // namespace touch

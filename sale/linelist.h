@@ -1,0 +1,105 @@
+#pragma once
+// The line column of a touch sale screen: the entry field for codes and
+// scanned barcodes with the message label and the pending quantity, the
+// bill's lines ("Description", "Qty", "%", "Total") with their footer, the
+// "Notes" / "Free By Point" / "%" strip beside them, the bill's units, VAT
+// and total, and a dark panel with the customer, the printer state, the
+// logo and the "SP" box.
+
+#include <QFrame>
+#include <QWidget>
+
+#include "data/datasetmodel.h"
+#include "data/money.h"
+
+class Dataset;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class TBUBlinkingLabel;
+
+namespace ui {
+class FigureLabel;
+}
+
+namespace touch {
+
+// A label whose text runs upwards; a tap runs its command.
+class VerticalLabel : public QWidget {
+    Q_OBJECT
+public:
+    VerticalLabel(const QString& text, QWidget* parent);
+    const QString& text() const { return text_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    QString text_;
+};
+
+// The bill's lines: description (one paragraph), quantity, discount and
+// total; a line held back from the kitchen in its own colour.
+class LinesModel : public DatasetModel {
+public:
+    LinesModel(Dataset* ds, QObject* parent);
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+};
+
+// What the line column shows of the bill.
+struct BillFigures {
+    Money units;  // every line's quantity in units
+    Money vat;
+    Money total;
+};
+
+class LineList : public QFrame {
+    Q_OBJECT
+public:
+    LineList(Dataset* lines, QWidget* parent);
+
+    QLineEdit* e_bar = nullptr;
+    TBUBlinkingLabel* plabel = nullptr;
+    TBUBlinkingLabel* lqty = nullptr;
+    QTableView* tttt = nullptr;
+    LinesModel* ttttDBTableView1 = nullptr;
+    VerticalLabel* RzLabel1 = nullptr;  // "Notes"
+    VerticalLabel* RzLabel2 = nullptr;  // "Free By Point"
+    QPushButton* RzBitBtn24 = nullptr;  // "%"
+    QLabel* footerCount = nullptr;
+    ui::FigureLabel* footerQty = nullptr;
+    ui::FigureLabel* footerTotal = nullptr;
+    ui::FigureLabel* mylqty = nullptr;
+    ui::FigureLabel* lvat = nullptr;
+    ui::FigureLabel* ltotal = nullptr;
+    TBUBlinkingLabel* lname = nullptr;
+    QLabel* lmyprn = nullptr;
+    QLabel* Image1 = nullptr;
+    QCheckBox* cbsp = nullptr;
+    QFrame* RzPanel8 = nullptr;
+
+    // The message label: `colour` as the settings store colours.
+    void showMessage(const QString& text, int colour, bool blinking);
+    void showPending(Money pending);
+    void showFigures(const BillFigures& f);
+    // Re-reads the lines: footer, column widths, the current line.
+    void refreshLines();
+    void applyScale(double k, bool roomy);
+
+private:
+    void fitColumns();
+    Dataset* lines_;
+    double scale_ = 1.0;
+    int messageColour_ = 0x00FF00;
+};
+
+}  // namespace touch
