@@ -35,12 +35,16 @@ int runTill(ui::Dialogs& dialogs, const std::function<void(Tposmodule&, Tf_pospr
     // 1. the data module, whose creation runs the start-up and the log-in
     Tposmodule module;
 
-    // SIGTERM and SIGINT end the till like Exit. The handlers go in after
-    // each attach, since the embedded engine puts its own in at the first.
+    // SIGTERM and SIGINT end the till like Exit. The handlers go in again
+    // after each attach, since the embedded engine puts its own in at the
+    // first.
     // exit() also ends the loops of open modal windows, and windows opened
     // afterwards return at once.
     platform::QuitSignals quitSignals;
     bool quitBySignal = false;
+    // Installed now too, so that a start that fails before any attach
+    // still ends on a signal.
+    quitSignals.install();
     module.onAttached = [&] { quitSignals.install(); };
     QObject::connect(&quitSignals, &platform::QuitSignals::requested, [&](int signal) {
         if (quitBySignal) return;

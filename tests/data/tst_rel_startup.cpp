@@ -114,7 +114,7 @@ private slots:
                                              << "file is not a database";
         QTest::newRow("read-only folder") << "read-only"
                                           << "POSLUMERIA.gdb"
-                                          << "Read-only file system";
+                                          << "no permission for read-write access";
         QTest::newRow("missing database") << "missing"
                                           << "POSLUMERIA.gdb"
                                           << "No such file or directory";
