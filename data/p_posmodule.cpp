@@ -429,7 +429,6 @@ Tposmodule::StartResult Tposmodule::DataModuleCreate() {
         posFile = db::FbConnection::locate(firebirdTarget(posName_)).attachName;
         startStep(posFile, [&] {
             connectPos();
-            posFile = pos_->databaseName();
             applySettingsPatches();
             CONFIGS->open();
             myover = settingMoney(QStringLiteral("OVERPRICE")) / Money::fromInt(100);

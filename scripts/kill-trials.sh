@@ -38,7 +38,7 @@ for ((i = 1; i <= TRIALS; i++)); do
   out="$work/run.out"
   # Bill names of this trial start at i*100000, so that a bill saved but not reported by one
   # trial never shares its name with another trial's bill.
-  "$TRIAL" sales "$work/till" $((i * 100000)) >"$out" 2>>"$work/run.err" &
+  "$TRIAL" sales "$work/till" $((i * 100000)) >"$out" 2>"$work/run.err" &
   pid=$!
   # Somewhere between the start-up and a few dozen bills.
   sleep "$(printf '0.%03d' $((RANDOM % 1000)))"
@@ -60,7 +60,12 @@ for ((i = 1; i <= TRIALS; i++)); do
     fi
     status=0
     wait "$pid" 2>/dev/null || status=$?
-    if ((status == 0)); then clean_terms=$((clean_terms + 1)); fi
+    if ((status == 0)); then
+      clean_terms=$((clean_terms + 1))
+    else
+      echo "kill-trials: trial $i: SIGTERM ended the till with status $status; its last words:" >&2
+      tail -n 5 "$work/run.err" >&2
+    fi
   fi
   pid=
   grep '^SOLD ' "$out" >>"$sold" || true

@@ -88,7 +88,8 @@ PrintResult printToCups(const PreparedReport& report, const QString& name, int c
     // answers with no job at all, which Qt does not report.
     QTemporaryDir spool;
     if (!spool.isValid()) {
-        r.error = QStringLiteral("Printer %1: no temporary folder for the job: %2").arg(system, spool.errorString());
+        r.error = QStringLiteral("Printer %1: no temporary folder for the job: %2")
+                      .arg(system, spool.errorString());
         return r;
     }
     const QString pdf = spool.filePath(QStringLiteral("job.pdf"));
