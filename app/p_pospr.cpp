@@ -838,7 +838,7 @@ void Tf_pospr::AHMHotKeyHolder1GlobalKeys3KeyDown() {
 void Tf_pospr::AHMHotKeyHolder1GlobalKeys6KeyDown() {
     const auto pin = ui::dialogs().input(QStringLiteral("Enter Pin Code "), QString(), QString());
     if (!pin) return;
-    if (*pin != QLatin1String(kDatabasePassword)) {
+    if (*pin != posmodule_.databasePassword()) {
         ui::dialogs().message(QStringLiteral("Wrong Code "));
         return;
     }

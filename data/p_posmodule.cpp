@@ -19,7 +19,10 @@
 #include "data/users.h"
 #include "platform/dateformat.h"
 #include "platform/dialogs.h"
+#include "platform/filecopy.h"
+#include "platform/outcome.h"
 #include "platform/paths.h"
+#include "platform/tillconfig.h"
 
 using db::Type;
 using db::Value;
@@ -32,6 +35,19 @@ namespace {
 constexpr int kNumberingWaitMs = 3000;
 
 const QString kStartFailure = QStringLiteral("Execute Upgrade to 2018 && Database maintenance");
+
+// Runs one start-up step; a failure that does not name `subject` (the file
+// or database the step works on) is given its name.
+template <class F>
+void startStep(const QString& subject, F&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        const QString error = QString::fromUtf8(e.what());
+        if (error.contains(subject)) throw;
+        throw std::runtime_error((subject + QStringLiteral(": ") + error).toStdString());
+    }
+}
 
 // A Firebird target as written in an ip file: "host:path" and
 // "host/port:path" go to a server, anything else is a local file.
@@ -85,7 +101,7 @@ Dataset* Tposmodule::makeLocal(const QString& name, const QString& fileName) {
 void Tposmodule::buildDatasets() {
     // The POS connection object exists from the start (not attached), so
     // every dataset can name it.
-    pos_ = std::make_unique<db::FbConnection>(firebirdTarget(posName_), kDatabaseUser, kDatabasePassword);
+    pos_ = makeFirebird(posName_);
     db::Connection* p = pos_.get();
 
     invoice = makeQuery(QStringLiteral("invoice"), p, {QStringLiteral("select * from invoice ")});
@@ -195,10 +211,12 @@ bool Tposmodule::posConnected() const {
 db::Connection& Tposmodule::server() {
     if (!server_) {
         if (serverName_.isEmpty()) throw db::Error(QStringLiteral("No back-office database is set (ip.txt)"));
-        server_ =
-            std::make_unique<db::FbConnection>(firebirdTarget(serverName_), kDatabaseUser, kDatabasePassword);
+        server_ = makeFirebird(serverName_);
     }
-    if (!server_->isOpen()) server_->open();
+    if (!server_->isOpen()) {
+        server_->open();
+        if (onAttached) onAttached();
+    }
     return *server_;
 }
 
@@ -206,10 +224,12 @@ db::Connection& Tposmodule::server2() {
     if (!server2_) {
         if (server2Name_.isEmpty())
             throw db::Error(QStringLiteral("No second back-office database is set (ipm.txt)"));
-        server2_ = std::make_unique<db::FbConnection>(firebirdTarget(server2Name_), kDatabaseUser,
-                                                      kDatabasePassword);
+        server2_ = makeFirebird(server2Name_);
     }
-    if (!server2_->isOpen()) server2_->open();
+    if (!server2_->isOpen()) {
+        server2_->open();
+        if (onAttached) onAttached();
+    }
     return *server2_;
 }
 
@@ -245,6 +265,12 @@ void Tposmodule::disconnectServers() {
     if (server2_ && server2_->isOpen()) server2_->close();
 }
 
+std::unique_ptr<db::FbConnection> Tposmodule::makeFirebird(const QString& name) const {
+    auto c = std::make_unique<db::FbConnection>(firebirdTarget(name), kDatabaseUser, databasePassword_);
+    c->setConnectTimeout(connectTimeout_);
+    return c;
+}
+
 void Tposmodule::posBeforeConnect() {
     for (const char* lock : {"PDOXUSRS.LCK", "PDOXUSRS.NET", "PARADOX.LCK"})
         QFile::remove(platform::localFile(QString::fromLatin1(lock)));
@@ -256,11 +282,12 @@ void Tposmodule::connectPos() {
     disconnectPos();
     posBeforeConnect();
     db::prepareEmbeddedEngine();
-    pos_ = std::make_unique<db::FbConnection>(firebirdTarget(posName_), kDatabaseUser, kDatabasePassword);
+    pos_ = makeFirebird(posName_);
     for (Dataset* ds : findChildren<Dataset*>()) {
         if (!localFiles_.count(ds) && ds->kind() != Dataset::Kind::Memory) ds->setConnection(pos_.get());
     }
     pos_->open();
+    if (onAttached) onAttached();
 }
 
 Value Tposmodule::runProcedure(const QString& name, bool readsOnly) {
@@ -401,8 +428,16 @@ Tposmodule::StartResult Tposmodule::DataModuleCreate() {
     disconnectServers();
     platform::makeFolder(QStringLiteral("D:\\temp"));
     platform::makeFolder(QStringLiteral("C:\\temp"));
+    // Each step names what it works on, so the message says what failed.
+    const auto localTable = [this](Dataset* ds) {
+        startStep(platform::localFile(localFiles_.at(ds)), [&] { openLocal(ds); });
+    };
+    QString posFile;
     try {
         platform::applyDateFormat();
+        const platform::TillConfig config = platform::readTillConfig();
+        databasePassword_ = config.databasePassword;
+        connectTimeout_ = config.connectTimeoutSeconds;
         serverName_ = platform::readFirstLine(QStringLiteral("ip.txt"));
         server2Name_ = platform::readFirstLine(QStringLiteral("ipm.txt"));
         server_.reset();
@@ -410,41 +445,58 @@ Tposmodule::StartResult Tposmodule::DataModuleCreate() {
         posName_ = QStringLiteral("POSLUMERIA.gdb");
         if (QFileInfo::exists(platform::localFile(QStringLiteral("ip2.txt"))))
             posName_ = platform::readFirstLine(QStringLiteral("ip2.txt"));
-        connectPos();
-        applySettingsPatches();
-        CONFIGS->open();
-        myover = settingMoney(QStringLiteral("OVERPRICE")) / Money::fromInt(100);
-        CONFIGS->close();
-        locstock->open();
+        posFile = db::FbConnection::locate(firebirdTarget(posName_)).attachName;
+        startStep(posFile, [&] {
+            connectPos();
+            applySettingsPatches();
+            CONFIGS->open();
+            myover = settingMoney(QStringLiteral("OVERPRICE")) / Money::fromInt(100);
+            CONFIGS->close();
+            locstock->open();
+        });
         touser->close();
-        openLocal(touser);
-        openLocal(tosub);
-        openLocal(tocontact);
-        tocurr->open();
-        CONFIGS->open();
-        openLocal(tocomp);
-        ZALE->open();
+        localTable(touser);
+        localTable(tosub);
+        localTable(tocontact);
+        startStep(posFile, [&] {
+            tocurr->open();
+            CONFIGS->open();
+        });
+        localTable(tocomp);
+        startStep(posFile, [&] { ZALE->open(); });
     } catch (const std::exception& e) {
-        qWarning() << "start-up failed:" << e.what();
-        ui::dialogs().message(kStartFailure, ui::Icon::Warning);
+        ui::show(Outcome::failed(kStartFailure, e));
         return StartResult::Failed;
     }
     if (!logIn()) return StartResult::Quit;
     try {
-        setUpDayHeader();
+        startStep(posFile, [&] { setUpDayHeader(); });
     } catch (const std::exception& e) {
-        qWarning() << "day header failed:" << e.what();
-        ui::dialogs().message(kStartFailure, ui::Icon::Warning);
+        ui::show(Outcome::failed(kStartFailure, e));
         return StartResult::Failed;
     }
     if (closeSplash) closeSplash();
     return StartResult::Ready;
 }
 
+void Tposmodule::cancelEdits() {
+    for (Dataset* ds : findChildren<Dataset*>()) {
+        if (!ds->isEditing()) continue;
+        qWarning() << "ending the till: the unfinished edit of" << ds->objectName() << "is cancelled";
+        try {
+            ds->cancel();
+        } catch (const std::exception& e) {
+            qWarning() << "cancelling the edit of" << ds->objectName() << "failed:" << e.what();
+        }
+    }
+}
+
 void Tposmodule::DataModuleDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
     const bool wasConnected = posConnected();
+    // Nothing half-entered is saved on the way out.
+    cancelEdits();
     // Shutting down: every step runs; a step that fails is logged.
     const auto step = [](const char* what, auto&& fn) {
         try {
@@ -467,13 +519,10 @@ void Tposmodule::DataModuleDestroy() {
     const QString target =
         platform::mapLocalPath(today().day() % 2 == 1 ? QStringLiteral("c:\\POSLUMERIA.gdbU")
                                                       : QStringLiteral("c:\\POSLUMERIA.gdbp"));
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
-    if (QFile::copy(source, partial)) {
-        QFile::remove(target);
-        QFile::rename(partial, target);
-    }
+    QString error;
+    if (!platform::makeFolder(QFileInfo(target).absolutePath()) ||
+        !platform::replaceWithCopy(source, target, &error))
+        qWarning().noquote() << "the exit copy" << target << "was not made:" << error;
 }
 
 // ---------------------------------------------------------------------------

@@ -21,7 +21,8 @@ class SqliteConnection;
 
 // Every database of the till is reached with this account. The embedded
 // engine ignores the password; a Firebird server serving several tills
-// must know this user.
+// must know this user. The password comes from till.conf
+// (database_password); this is its default.
 inline constexpr const char* kDatabaseUser = "SYSDBA";
 inline constexpr const char* kDatabasePassword = "lumera";
 
@@ -37,8 +38,14 @@ public:
     // header. Failed: a message was shown and nobody may be logged in; Quit:
     // the user cancelled the log-in and the program is to end.
     StartResult DataModuleCreate();
-    // Disconnects and copies the database file (also run by the destructor).
+    // Cancels unfinished edits, closes the datasets, disconnects and copies
+    // the database file (also run by the destructor).
     void DataModuleDestroy();
+    // The database user's password on a server, from till.conf (read by
+    // DataModuleCreate); also the PIN of the SQL console.
+    QString databasePassword() const { return databasePassword_; }
+    // Seconds a database server may take to answer, from till.conf.
+    int connectTimeout() const { return connectTimeout_; }
     bool terminateRequested() const { return terminate_; }
     void requestTerminate() { terminate_ = true; }
 
@@ -124,6 +131,9 @@ public:
 
     // Start-up hooks for the program: the splash picture.
     std::function<void()> showSplash, closeSplash;
+    // Runs after each successful attach of a Firebird database (the engine
+    // installs its own signal handlers at the first one).
+    std::function<void()> onAttached;
 
 private:
     void buildDatasets();
@@ -132,7 +142,9 @@ private:
     Dataset* makeTable(const QString& name, db::Connection* c, const QString& table);
     Dataset* makeLocal(const QString& name, const QString& fileName);
     void openLocal(Dataset* ds);
+    std::unique_ptr<db::FbConnection> makeFirebird(const QString& name) const;
     void posBeforeConnect();
+    void cancelEdits();
     void applySettingsPatches();
     bool logIn();
     void setUpDayHeader();
@@ -158,6 +170,8 @@ private:
     db::Connection* procedureConnection_ = nullptr;
     QString posName_ = QStringLiteral("POSLUMERIA.gdb");
     QString serverName_, server2Name_;
+    QString databasePassword_ = QString::fromLatin1(kDatabasePassword);
+    int connectTimeout_ = 5;
     bool terminate_ = false;
     bool destroyed_ = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/paths.h"
 
+#include "platform/filemodes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -134,9 +136,7 @@ QString readFirstLine(const QString& path) {
 }
 
 bool makeFolder(const QString& windowsOrLocalPath) {
-    const QString folder = mapLocalPath(windowsOrLocalPath);
-    if (!QDir().mkpath(folder)) return false;
-    return QFileInfo(folder).isDir();
+    return makeTillFolder(mapLocalPath(windowsOrLocalPath));
 }
 
 }  // namespace platform

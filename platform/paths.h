@@ -36,7 +36,8 @@ QString localFile(const QString& name);
 // Throws std::runtime_error naming the file when it is missing, a folder or unreadable.
 QString readFirstLine(const QString& path);
 
-// Creates the folder (and its parents) that the path maps to. True when it exists afterwards.
+// Creates the folder (and its parents) that the path maps to, new levels with mode 0770. True
+// when it exists afterwards.
 bool makeFolder(const QString& windowsOrLocalPath);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <ibase.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
@@ -85,13 +86,17 @@ private:
 // instead of a failed network request to a server on localhost.
 const QByteArray kEmbeddedOnly = "Providers = Engine12";
 
-ParamBuffer attachParams(const FbConnection::Location& where, const QString& user, const QString& password) {
+ParamBuffer attachParams(const FbConnection::Location& where, const QString& user, const QString& password,
+                         int connectTimeout = 0) {
     ParamBuffer dpb;
     dpb.add(isc_dpb_user_name, where.remote ? user.toUtf8() : QByteArray("SYSDBA"));
     dpb.add(isc_dpb_password, password.toUtf8());
     dpb.add(isc_dpb_lc_ctype, "UTF8");
     dpb.addInt(isc_dpb_sql_dialect, kDialect);
     if (!where.remote) dpb.add(isc_dpb_config, kEmbeddedOnly);
+    // Without it a server that accepts and never answers holds the attach
+    // for the client's default of three minutes.
+    if (where.remote && connectTimeout > 0) dpb.addInt(isc_dpb_connect_timeout, uint32_t(connectTimeout));
     return dpb;
 }
 
@@ -994,13 +999,30 @@ void FbConnection::open() {
     const Location where = locate(target_);
     // Before any attach, remote ones included: the library fixes its lock folder at first use.
     prepareEmbeddedEngine();
-    const ParamBuffer dpb = attachParams(where, user_, password_);
+    const ParamBuffer dpb = attachParams(where, user_, password_, connectTimeout_);
     const QByteArray name = where.attachName.toUtf8();
     Status st;
+    QElapsedTimer clock;
+    clock.start();
     isc_attach_database(st.v, 0, name.constData(), &shared_->db, dpb.size(), dpb.data());
     if (st.failed()) {
         shared_->db = 0;
-        raise(st);
+        if (!where.remote) raise(st);
+        // Name the server: the client's own text ("connection rejected by
+        // remote interface") does not say which address failed, nor that it
+        // merely did not answer in time.
+        const long gds = st.v[0] == isc_arg_gds ? long(st.v[1]) : 0;
+        const bool timedOut = connectTimeout_ > 0 && clock.elapsed() >= connectTimeout_ * 1000 - 250;
+        const QString& n = where.attachName;
+        const QString address = n.left(n.indexOf(u':', n.startsWith(u'[') ? n.indexOf(u']') : 0));
+        if (timedOut)
+            throw Error(QStringLiteral("The database server %1 did not answer within %2 s (%3)")
+                            .arg(address)
+                            .arg(connectTimeout_)
+                            .arg(where.attachName),
+                        long(isc_sqlcode(st.v)), gds);
+        throw Error(QStringLiteral("Cannot connect to %1: %2").arg(where.attachName, interpret(st.v)),
+                    long(isc_sqlcode(st.v)), gds);
     }
     ++shared_->attachment;
 }

@@ -53,6 +53,11 @@ public:
     };
     static Location locate(const QString& target);
 
+    // Seconds a server may take to accept and answer an attach (default 5).
+    // Past it, open() fails naming the address that did not answer.
+    void setConnectTimeout(int seconds) { connectTimeout_ = seconds; }
+    int connectTimeout() const { return connectTimeout_; }
+
     QString databaseName() const override { return target_; }
     bool isOpen() const override;
     void open() override;
@@ -79,6 +84,7 @@ private:
     QString target_;
     QString user_;
     QString password_;
+    int connectTimeout_ = 5;
     std::shared_ptr<Shared> shared_;
 };
 

@@ -2,11 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <optional>
 #include <set>
+
+#include "platform/filemodes.h"
 
 namespace db {
 
@@ -390,6 +393,16 @@ void SqliteConnection::open() {
                 file = info.dir().filePath(entry);
                 break;
             }
+    }
+    // A new table gets the till's file mode (SQLite would make it 0644:
+    // world-readable, and the local tables hold passwords); the journals
+    // SQLite makes beside it take the table's mode.
+    QString modeError;
+    if (!QFileInfo::exists(file)) {
+        if (!platform::createTillFile(file, &modeError))
+            throw Error(QStringLiteral("Cannot open %1: %2").arg(file, modeError));
+    } else if (!platform::closeToOthers(file, &modeError)) {
+        qWarning().noquote() << modeError;
     }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,

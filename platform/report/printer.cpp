@@ -1,5 +1,7 @@
 #include "platform/report/printer.h"
 
+#include <cups/cups.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -7,9 +9,10 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 
+#include "platform/filemodes.h"
 #include "platform/paths.h"
 
 namespace report {
@@ -41,7 +44,7 @@ PrintResult printToFolder(const PreparedReport& report, const QString& name, int
     PrintResult r;
     r.printer = name;
     const QString folder = printerFolder(name);
-    if (!QDir().mkpath(folder)) {
+    if (!platform::makeTillFolder(folder)) {
         r.error = QStringLiteral("Printer %1: cannot create the folder %2").arg(name, folder);
         return r;
     }
@@ -72,36 +75,42 @@ PrintResult printToCups(const PreparedReport& report, const QString& name, int c
             QStringLiteral("Printer %1: no default printer is set up").arg(name.isEmpty() ? "Default" : name);
         return r;
     }
-    const QPrinterInfo info = QPrinterInfo::printerInfo(system);
-    if (info.isNull()) {
+    const QByteArray queue = system.toUtf8();
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
+    if (!dest) {
         r.error = QStringLiteral("Printer %1 not found").arg(system);
         return r;
     }
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(doc);
-    printer.setCopyCount(copies);
-    printer.setFullPage(true);
-    printer.setPageSize(pageSizeOf(report.pages.front()));
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    QPainter p;
-    if (!p.begin(&printer)) {
-        r.error = QStringLiteral("Printer %1 cannot print").arg(system);
+    cupsFreeDests(1, dest);
+
+    // The job goes to CUPS as a PDF, as Qt would send it, but through libcups
+    // so that the job's acceptance is known: a queue that refuses jobs
+    // answers with no job at all, which Qt does not report.
+    QTemporaryDir spool;
+    if (!spool.isValid()) {
+        r.error = QStringLiteral("Printer %1: no temporary folder for the job: %2")
+                      .arg(system, spool.errorString());
         return r;
     }
-    const double dotsPerMm = printer.resolution() / 25.4;
-    for (size_t i = 0; i < report.pages.size(); ++i) {
-        if (i > 0) {
-            printer.setPageSize(pageSizeOf(report.pages[i]));
-            if (!printer.newPage()) {
-                p.end();
-                r.error = QStringLiteral("Printer %1 stopped at page %2").arg(system).arg(i + 1);
-                return r;
-            }
-        }
-        paintPage(p, report.pages[i], dotsPerMm);
+    const QString pdf = spool.filePath(QStringLiteral("job.pdf"));
+    QString error;
+    if (!writePdf(report, pdf, doc, &error)) {
+        r.error = QStringLiteral("Printer %1: %2").arg(system, error);
+        return r;
     }
-    if (!p.end() || printer.printerState() == QPrinter::Error) {
-        r.error = QStringLiteral("Printer %1 failed").arg(system);
+    cups_option_t* options = nullptr;
+    int optionCount = 0;
+    const QByteArray media = pageSizeOf(report.pages.front()).key().toUtf8();
+    optionCount = cupsAddOption("media", media.constData(), optionCount, &options);
+    const QByteArray copyCount = QByteArray::number(copies);
+    if (copies > 1) optionCount = cupsAddOption("copies", copyCount.constData(), optionCount, &options);
+    const QByteArray title = (doc.isEmpty() ? QStringLiteral("report") : doc).toUtf8();
+    const int job = cupsPrintFile(queue.constData(), QFile::encodeName(pdf).constData(), title.constData(),
+                                  optionCount, options);
+    cupsFreeOptions(optionCount, options);
+    if (job <= 0) {
+        r.error = QStringLiteral("Printer %1 did not take the job: %2")
+                      .arg(system, QString::fromUtf8(cupsLastErrorString()));
         return r;
     }
     r.ok = true;

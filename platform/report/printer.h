@@ -1,6 +1,7 @@
 #pragma once
 // Printers: a prepared report goes, without any dialog, to
-//  - a CUPS printer by its name;
+//  - a CUPS printer by its name, as a PDF job: the print is done when CUPS
+//    accepted the job (a queue that rejects jobs gives a failed print);
 //  - the system's default printer for "Default" or an empty name;
 //  - a folder, when the name is a path ("/srv/till/printed", "C:\printed",
 //    "printed/KITCHEN"): each copy becomes a PDF file there, named

@@ -88,7 +88,9 @@ private slots:
         dlg.ok("keypad", "1234");
         Tposmodule m;
         QCOMPARE(m.DataModuleCreate(), Tposmodule::StartResult::Failed);
-        QCOMPARE(dlg.messages(), QStringList{kFailure});
+        // The message, and below it what failed.
+        QCOMPARE(dlg.messages().size(), 1);
+        QVERIFY2(dlg.messages()[0].startsWith(kFailure + "\n"), qPrintable(dlg.messages()[0]));
         QVERIFY(m.CurrentUserName.isEmpty());
         for (const auto& q : dlg.asked) QVERIFY(q.kind != "keypad");  // nobody was asked to log in
         QVERIFY(!QFile::exists(till.file("nowhere/none.gdb")));

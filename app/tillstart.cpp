@@ -1,0 +1,93 @@
+#include "app/tillstart.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSplashScreen>
+#include <QTimer>
+
+#include "app/p_pospr.h"
+#include "data/p_posmodule.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/quitsignals.h"
+#include "platform/singleinstance.h"
+#include "restaurant/p_mytel.h"
+#include "ui/p_companye.h"
+#include "ui/p_formula.h"
+#include "ui/p_fromto.h"
+#include "ui/p_repmodule.h"
+
+namespace app {
+
+int runTill(ui::Dialogs& dialogs, const std::function<void(Tposmodule&, Tf_pospr&)>& whenShown) {
+    ui::setDialogs(&dialogs);
+
+    // A second copy in the same folder ends before any database is touched.
+    platform::SingleInstance guard;
+    if (!guard.tryAcquire(platform::workingFolder())) {
+        QMessageBox::warning(nullptr, QApplication::applicationDisplayName(),
+                             QStringLiteral("The Program Already Running"));
+        return 1;
+    }
+
+    // 1. the data module, whose creation runs the start-up and the log-in
+    Tposmodule module;
+
+    // SIGTERM and SIGINT end the till like Exit. The handlers go in again
+    // after each attach, since the embedded engine puts its own in at the
+    // first.
+    // exit() also ends the loops of open modal windows, and windows opened
+    // afterwards return at once.
+    platform::QuitSignals quitSignals;
+    bool quitBySignal = false;
+    // Installed now too, so that a start that fails before any attach
+    // still ends on a signal.
+    quitSignals.install();
+    module.onAttached = [&] { quitSignals.install(); };
+    QObject::connect(&quitSignals, &platform::QuitSignals::requested, [&](int signal) {
+        if (quitBySignal) return;
+        quitBySignal = true;
+        qWarning() << "signal" << signal << "received: ending the till";
+        module.requestTerminate();
+        QCoreApplication::exit(0);
+    });
+
+    QSplashScreen splash;
+    module.showSplash = [&] {
+        QPixmap pix(480, 240);
+        pix.fill(QColor(30, 60, 110));
+        splash.setPixmap(pix);
+        splash.showMessage(QStringLiteral("Starting the till..."), Qt::AlignCenter, Qt::white);
+        splash.show();
+        QApplication::processEvents();
+    };
+    module.closeSplash = [&] { splash.close(); };
+    module.DataModuleCreate();
+    splash.close();
+
+    // 2-7. the report module, the main window and the reused dialogs
+    Trepmodule report;
+    Tf_pospr mainWindow(module);
+    Tf_mytel mytel(&mainWindow);
+    Tf_mycompany mycompany(&mainWindow);
+    Tf_fromto fromto(&mainWindow);
+    Tf_formula formulaChooser(&mainWindow);
+
+    if (module.terminateRequested()) return 0;
+    // The hot keys work in every window from now on; the main window's first
+    // showing loads the dictionary and the language of lang.inf.
+    mainWindow.installHotKeys(&mytel);
+    // The whole screen also where no window manager maximises windows.
+    if (const QScreen* screen = mainWindow.screen()) mainWindow.setGeometry(screen->availableGeometry());
+    mainWindow.showMaximized();
+    if (whenShown) QTimer::singleShot(0, &mainWindow, [&] { whenShown(module, mainWindow); });
+    const int status = QApplication::exec();
+    // The main window's closing does what Exit does before the data module
+    // goes (its destruction makes the exit copy).
+    if (quitBySignal && mainWindow.isVisible()) mainWindow.close();
+    return quitBySignal ? 0 : status;
+}
+
+}  // namespace app

@@ -1,0 +1,57 @@
+#include "platform/tillconfig.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+#include "platform/paths.h"
+
+namespace platform {
+
+namespace {
+
+[[noreturn]] void fail(const QString& message) {
+    throw std::runtime_error(message.toStdString());
+}
+
+}  // namespace
+
+TillConfig readTillConfig() {
+    TillConfig config;
+    const QString file = localFile(QString::fromLatin1(kTillConfigFile));
+    if (!QFileInfo::exists(file)) return config;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        fail(QStringLiteral("Cannot read %1: %2").arg(file, f.errorString()));
+    int lineNo = 0;
+    while (!f.atEnd()) {
+        ++lineNo;
+        QString line = QString::fromUtf8(f.readLine());
+        if (lineNo == 1 && line.startsWith(QChar(0xFEFF))) line.remove(0, 1);
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        const auto where = [&] { return QStringLiteral("%1, line %2").arg(file).arg(lineNo); };
+        const int eq = int(line.indexOf(u'='));
+        if (eq <= 0) fail(QStringLiteral("%1: expected \"name = value\"").arg(where()));
+        const QString name = line.left(eq).trimmed().toLower();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (name == QLatin1String("connect_timeout")) {
+            bool ok = false;
+            const int seconds = value.toInt(&ok);
+            if (!ok || seconds < 1 || seconds > 600)
+                fail(QStringLiteral("%1: connect_timeout must be whole seconds from 1 to 600, not \"%2\"")
+                         .arg(where(), value));
+            config.connectTimeoutSeconds = seconds;
+        } else if (name == QLatin1String("database_password")) {
+            if (value.isEmpty()) fail(QStringLiteral("%1: database_password is empty").arg(where()));
+            config.databasePassword = value;
+        } else {
+            fail(QStringLiteral("%1: unknown setting \"%2\"").arg(where(), name));
+        }
+    }
+    if (f.error() != QFileDevice::NoError)
+        fail(QStringLiteral("Cannot read %1: %2").arg(file, f.errorString()));
+    return config;
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// The till's own settings file, "till.conf" in the working folder: one
+// "name = value" per line, blank lines and lines starting with '#' ignored.
+// Every setting has a default, so the file may be missing.
+//
+//     # seconds a database server may take to answer a connection
+//     connect_timeout = 5
+//     # password of the database user on a Firebird server
+//     database_password = lumera
+//
+// The file may hold the database password: keep it readable by the till's
+// user and group only.
+
+#include <QString>
+
+namespace platform {
+
+struct TillConfig {
+    // Seconds a database server may take to accept and answer a connection.
+    int connectTimeoutSeconds = 5;
+    // The database user's password on a Firebird server (the embedded engine
+    // ignores it).
+    QString databasePassword = QStringLiteral("lumera");
+};
+
+inline constexpr const char* kTillConfigFile = "till.conf";
+
+// Reads the working folder's till.conf (located as by localFile). Defaults
+// when the file is missing. Throws std::runtime_error naming the file and
+// the line when it cannot be read, a line is not "name = value", a name is
+// unknown or a value is out of range.
+TillConfig readTillConfig();
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+// SIGTERM and SIGINT in the middle of a sale end the till as Exit does:
+// promptly, with the half-entered line dropped, the saved bill kept and the
+// exit copy made. The till runs as its own process (tests/helpers/
+// till_trial, the program's start-up with scripted answers).
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QtTest>
+#include <csignal>
+
+#include "data/db/fbconnection.h"
+#include "platform/paths.h"
+#include "testenv.h"
+#include "tilltestfolder.h"
+
+class TestQuitSignals : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { initTestEnvironment(); }
+
+    void signalDuringASaleEndsLikeExit_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void signalDuringASaleEndsLikeExit() {
+        QFETCH(int, signal);
+        TillTestFolder till;
+        QVERIFY(till.isValid());
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(TILL_BINARY_DIR "/tests/till_trial"), {"sale", till.path()});
+        QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
+
+        // The till is mid-sale, waiting in a modal window.
+        QByteArray out;
+        QElapsedTimer clock;
+        clock.start();
+        while (!out.contains('\n') && clock.elapsed() < 60000 && process.state() == QProcess::Running) {
+            process.waitForReadyRead(1000);
+            out += process.readAllStandardOutput();
+        }
+        QVERIFY2(out.startsWith("SALE "), qPrintable(out + process.readAllStandardError()));
+        const int bill = out.mid(5).trimmed().toInt();
+
+        clock.restart();
+        QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
+        QVERIFY2(process.waitForFinished(20000), "the till kept running after the signal");
+        const QByteArray err = process.readAllStandardError();
+        qInfo("ended %lld ms after the signal", qint64(clock.elapsed()));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY2(!err.contains("connection shutdown"), err.constData());
+
+        // The saved bill and its saved line stay; the line being entered does not.
+        db::FbConnection pos(till.file("POSLUMERIA.gdb"));
+        pos.open();
+        QCOMPARE(pos.scalar("select count(*) from currfac where id = ?", {db::Value(bill)}).toInt(), 1);
+        QCOMPARE(pos.scalar("select count(*) from items where currfac = ?", {db::Value(bill)}).toInt(), 1);
+        pos.close();
+
+        // The exit copy holds the bill.
+        const QString copy = platform::mapLocalPath(QDate::currentDate().day() % 2 == 1
+                                                        ? QStringLiteral("c:\\POSLUMERIA.gdbU")
+                                                        : QStringLiteral("c:\\POSLUMERIA.gdbp"));
+        QVERIFY2(QFile::exists(copy), qPrintable(copy));
+        db::FbConnection c(copy);
+        c.open();
+        QCOMPARE(c.scalar("select name from currfac where id = ?", {db::Value(bill)}).toString(),
+                 QString("mid-sale"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuitSignals)
+#include "tst_rel_sigterm.moc"
