@@ -80,6 +80,12 @@ void Bill::setPrinted(bool p) {
 bool Bill::paid() const {
     return f("PAID").asString() == kTrue;
 }
+bool Bill::receiptDue() const {
+    return f("DOPRN").asString() == kTrue;
+}
+void Bill::setReceiptDue(bool due) {
+    f("DOPRN").setValue(flag(due));
+}
 
 Money Bill::total() const {
     return f("TOTAL").asMoney();

@@ -70,6 +70,10 @@ public:
     bool printed() const;  // PRN "True"
     void setPrinted(bool p);
     bool paid() const;  // PAID "True"
+    // DOPRN "True": the bill is still to be printed (a receipt that did not
+    // print, a print an ordering device asked for).
+    bool receiptDue() const;
+    void setReceiptDue(bool due);
 
     Money total() const;
     Money subtotal() const;

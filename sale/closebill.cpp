@@ -46,6 +46,9 @@ const QString kKitchenPending =
 const QString kNotSaved = QStringLiteral("Error To Save!!! %1");
 const QString kTotalsWrong =
     QStringLiteral("The bill's totals are not the sum of its lines: it cannot be closed.");
+const QString kReceiptAgain = QStringLiteral("The receipt was not printed: %1\nTry again?");
+const QString kReceiptPending = QStringLiteral(
+    "The bill stays open until its receipt prints: close it again to print it (or switch the printer off).");
 const QString kNotMarked = QStringLiteral("The tickets printed, but the lines could not be marked sent: %1");
 
 QString what(const std::exception& e) {
@@ -82,10 +85,13 @@ void writeCachedLines(Dataset& lines) {
     lines.open();
 }
 
-void markPrinted(Dataset& bills) {
+// The bill has had its account, points and tickets; `receiptDue` keeps
+// its receipt waiting for the printer.
+void markPrinted(Dataset& bills, bool receiptDue) {
     Bill bill(bills);
     bill.edit();
     bill.setPrinted(true);
+    bill.setReceiptDue(receiptDue);
     bill.post();
 }
 
@@ -94,6 +100,8 @@ void markPrinted(Dataset& bills) {
 struct ReceiptStage {
     bool stop = false;  // the closing cannot go on
     bool printed = false;
+    bool failed = false;  // the till's printer did not print it
+    QString reason;
     QStringList problems;
 };
 
@@ -134,7 +142,18 @@ ReceiptStage printReceipt(Tposmodule& m, Trepmodule& rep, const QString& printer
     request.withCopies(receiptCopies(Bill(bill).account())).whenFileExists();
     const report::PrintOutcome out = rep.frxReport1.printTemplate(request);
     s.printed = out.printed();
-    if (!s.printed) s.problems << kReceiptNotPrinted.arg(out.reason);
+    s.failed = !s.printed;
+    s.reason = out.reason;
+    return s;
+}
+
+// The receipt, offered again while it does not print and the cashier asks
+// for another try. What still failed is a problem of the closing.
+ReceiptStage printReceiptOffered(Tposmodule& m, Trepmodule& rep, const CloseOptions& o) {
+    const QString printer = m.setting(QStringLiteral("PINVOICE"));
+    ReceiptStage s = printReceipt(m, rep, printer, o);
+    while (s.failed && ui::dialogs().confirm(kReceiptAgain.arg(s.reason))) s = printReceipt(m, rep, printer, o);
+    if (s.failed) s.problems << kReceiptNotPrinted.arg(s.reason);
     return s;
 }
 
@@ -365,7 +384,7 @@ QStringList nextBill(BillSession& s) {
     return {kNotSaved.arg(o.error())};
 }
 
-CloseResult finish(BillSession& s, CloseResult r, const KitchenStage& k) {
+CloseResult finish(BillSession& s, CloseResult r, const KitchenStage& k, bool receiptDue) {
     Tposmodule& m = s.m;
     Dataset& bill = *m.CURRFAC;
     Dataset& lines = *m.items;
@@ -390,6 +409,12 @@ CloseResult finish(BillSession& s, CloseResult r, const KitchenStage& k) {
         // stays on the screen until its lines are sent.
         r.problems << kKitchenPending.arg(k.failed.join(QStringLiteral(", ")));
         return told(r, CloseStatus::KitchenPending);
+    }
+    if (receiptDue) {
+        // The customer has not had the receipt: the bill stays on the screen
+        // until it prints (or the printer is switched off).
+        r.problems << kReceiptPending;
+        return told(r, CloseStatus::ReceiptPending);
     }
     try {
         Bill closed(bill);
@@ -564,6 +589,7 @@ CloseResult closeBill(BillSession& s, Trepmodule& rep, const CloseOptions& o, Ki
         r.problems << kTotalsWrong;
         return told(r, CloseStatus::Failed);
     }
+    bool receiptDue = false;
     if (!printedBill(bill)) {
         if (const std::optional<CloseStatus> stop = beforeReceipt(r)) {
             if (*stop == CloseStatus::Cancelled) {
@@ -572,22 +598,40 @@ CloseResult closeBill(BillSession& s, Trepmodule& rep, const CloseOptions& o, Ki
             }
             return told(r, *stop);
         }
-        const ReceiptStage receipt = printReceipt(m, rep, m.setting(QStringLiteral("PINVOICE")), o);
+        const ReceiptStage receipt = printReceiptOffered(m, rep, o);
         r.problems << receipt.problems;
         r.receiptPrinted = receipt.printed;
         if (receipt.stop) return told(r, CloseStatus::Failed);
+        receiptDue = receipt.failed;
         rules.receiptPrinter = receiptPrinterOf(rep);
         if (chefTickets) r.problems << printChefTickets(m, rep);
         try {
-            markPrinted(bill);
+            markPrinted(bill, receiptDue);
         } catch (const std::exception& e) {
             rollBack(bill);
             r.problems << kNotSaved.arg(what(e));
             return told(r, CloseStatus::Failed);
         }
+    } else if (Bill(bill).receiptDue()) {
+        // A receipt that never printed needs no right to be printed now.
+        const ReceiptStage receipt = printReceiptOffered(m, rep, o);
+        r.problems << receipt.problems;
+        r.receiptPrinted = receipt.printed;
+        if (receipt.stop) return told(r, CloseStatus::Failed);
+        receiptDue = receipt.failed;
+        rules.receiptPrinter = receiptPrinterOf(rep);
+        if (!receiptDue) {
+            try {
+                markPrinted(bill, false);
+            } catch (const std::exception& e) {
+                rollBack(bill);
+                r.problems << kNotSaved.arg(what(e));
+                return told(r, CloseStatus::Failed);
+            }
+        }
     }
     if (rules.receiptPrinter.isEmpty()) rules.receiptPrinter = receiptPrinterOf(rep);
-    return finish(s, r, sendToKitchen(m, rep, rules, o));
+    return finish(s, r, sendToKitchen(m, rep, rules, o), receiptDue);
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ enum class CloseStatus {
     Cancelled,       // the cashier cancelled a question: the bill stays open
     Failed,          // an error stopped the closing: the bill stays open
     KitchenPending,  // printed, but some lines did not reach the kitchen: the bill stays open
+    ReceiptPending,  // the receipt did not print: the bill stays open until it does
     Closed,          // the bill is closed; the current bill is the next cash bill
 };
 

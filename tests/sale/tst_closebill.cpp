@@ -540,6 +540,52 @@ private slots:
         QCOMPARE(till.printed("CHEF").size(), 2);
         QCOMPARE(till.pointRows(id), 1);
     }
+
+    // A receipt that does not print is offered again; when it still does
+    // not, the bill stays open with its receipt due, and closing it again
+    // (no right asked) prints it once and closes the bill, without a second
+    // account question, points or tickets.
+    void receiptNotPrintedStaysDue() {
+        Till till;
+        QVERIFY(till.ready);
+        QFile blocker(till.folder.file("blocked"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        till.setting("PINVOICE", till.folder.file("blocked/receipts"));
+        till.ring("1001");
+        QCOMPARE(sale::attachCustomer(till.m, 1, "Rami Haddad"), QString());
+        till.tender({"20000"});
+        till.dlg.ok("closetable", "5301001");
+        till.dlg.ok("confirm");      // try again: still no printer
+        till.dlg.cancel("confirm");  // no more tries
+        const Value id = till.billId();
+
+        sale::CloseResult r = till.cash();
+        QCOMPARE(r.status, CloseStatus::ReceiptPending);
+        QVERIFY(!r.receiptPrinted);
+        QCOMPARE(till.stored(id, "IACTIVE"), QString("C"));
+        QCOMPARE(till.stored(id, "PRN"), QString("True"));
+        QCOMPARE(till.stored(id, "DOPRN"), QString("True"));
+        QCOMPARE(till.billId(), id);
+        QCOMPARE(till.pointRows(id), 1);
+        QCOMPARE(till.printed("BAR").size(), 1);
+        QStringList confirms;
+        for (const ui::Question& q : till.dlg.asked)
+            if (q.kind == "confirm") confirms << q.text.section('\n', 1);
+        QCOMPARE(confirms, QStringList({"Try again?", "Try again?"}));
+
+        till.setting("PINVOICE", till.printer());
+        const int asked = till.dlg.asked.size();
+        r = till.cash();
+        QCOMPARE(r.status, CloseStatus::Closed);
+        QVERIFY(r.receiptPrinted);
+        QCOMPARE(till.dlg.asked.size(), asked);
+        QCOMPARE(till.stored(id, "IACTIVE"), QString("False"));
+        QCOMPARE(till.stored(id, "DOPRN"), QString("False"));
+        QCOMPARE(till.printed().size(), 1);
+        QCOMPARE(till.printed("BAR").size(), 1);
+        QCOMPARE(till.pointRows(id), 1);
+    }
 };
 
 QTEST_MAIN(TestCloseBill)
