@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "backoffice/launch.h"
 #include "data/dataset.h"
 #include "data/p_posmodule.h"
 #include "data/users.h"
@@ -851,12 +852,12 @@ void Tf_pospr::AdvGlassButton3Click() {
 
 void Tf_pospr::AdvGlassButton5Click() {
     if (!pospr::askRight(posmodule_, *touser, QStringLiteral("POSCONFIGS"), true)) return;
-    pospr::notAvailable(QStringLiteral("Control Panel"));
+    backoffice::showControlPanel(posmodule_, this);
 }
 
 void Tf_pospr::RzBitBtn2Click() {
     if (!pospr::askRight(posmodule_, *touser, QStringLiteral("POSREPORT"))) return;
-    pospr::notAvailable(QStringLiteral("Barcode Prn"));
+    backoffice::showLabelPrinting(posmodule_, this);
 }
 
 void Tf_pospr::AdvGlassButton8Click() {
