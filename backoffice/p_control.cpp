@@ -198,11 +198,20 @@ Tf_control::Tf_control(Tposmodule& module, QWidget* parent) : QDialog(parent), p
     } catch (const std::exception& e) {
         qWarning() << "control panel:" << e.what();
     }
+    // The closed bill and its lines, for the copy of an old invoice.
+    if (repmodule) {
+        repmodule->registerDataset(QStringLiteral("frxoldbill"), *QITEMS3, false);
+        repmodule->registerDataset(QStringLiteral("frxoldlines"), *Table2, false);
+    }
     if (const QScreen* s = screen()) setGeometry(s->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 Tf_control::~Tf_control() {
+    if (repmodule) {
+        repmodule->unregisterDataset(QStringLiteral("frxoldbill"));
+        repmodule->unregisterDataset(QStringLiteral("frxoldlines"));
+    }
     currfac->close();
     Query1->close();
     if (f_control == this) f_control = nullptr;
@@ -265,9 +274,9 @@ QWidget* Tf_control::currentTab() {
             &Tf_control::CloseInvoice1Click);
     connect(menuItem(PopupMenu1, QStringLiteral("Open Invoice =0"), "OpenInvoice01"), &QAction::triggered,
             this, &Tf_control::OpenInvoice01Click);
+    // The menu of the chosen panel: a right click or a long press has chosen
+    // it already; the menu key keeps the panel chosen by the arrow keys.
     connect(DBCtrlGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const QModelIndex i = DBCtrlGrid1->indexAt(at);
-        if (i.isValid()) DBCtrlGrid1->setCurrentIndex(i);
         if (panelBill() != 0) PopupMenu1->exec(DBCtrlGrid1->viewport()->mapToGlobal(at));
     });
     DBGrid1 = new LinesGrid(*Table1, lineColumns(), true, tab);

@@ -126,6 +126,12 @@ private slots:
         QCOMPARE(w.QITEMS3->recordCount(), 1);
         QCOMPARE((*w.QITEMS3)[QStringLiteral("TOTAL")].asMoney(), Money::fromInt(150));
         QCOMPARE(w.Table2->recordCount(), 2);  // the bill's lines
+        // "Invoice" previews the copy of that bill.
+        w.RzMenuButton1->click();
+        QCOMPARE(t.previewed, QStringList({"oldposinv.fr3"}));
+        const QString copy = pdfText(t.previewPdfs.value(0));
+        QVERIFY2(copy.contains(QStringLiteral("Invoice 15")) && copy.contains(QStringLiteral("150.00")),
+                 qPrintable(copy));
         w.Edit3->setText(QStringLiteral("x"));
         QCOMPARE(w.QITEMS3->recordCount(), 2);
     }
