@@ -12,10 +12,13 @@
 #include <QtTest>
 
 #include "app/p_pospr.h"
+#include "backoffice/p_barprn.h"
+#include "backoffice/p_control.h"
 #include "data/db/fbconnection.h"
 #include "data/db/sqliteconnection.h"
 #include "data/p_posmodule.h"
 #include "data/users.h"
+#include "modalwindow.h"
 #include "platform/paths.h"
 #include "platform/translator.h"
 #include "scripteddialogs.h"
@@ -148,9 +151,12 @@ private slots:
         QTest::newRow("control panel, cashier") << "AdvGlassButton5"
                                                 << "1111"
                                                 << "";
+        QTest::newRow("control panel, manager") << "AdvGlassButton5"
+                                                << "1234"
+                                                << "Tf_control";
         QTest::newRow("Barcode Prn, cashier with POSREPORT") << "RzBitBtn2"
                                                              << "1111"
-                                                             << "Barcode Prn";
+                                                             << "Tf_barprn";
         QTest::newRow("Barcode Prn, waiter") << "RzBitBtn2"
                                              << "2222"
                                              << "";
@@ -171,7 +177,15 @@ private slots:
         }
         QVERIFY(till.start());
         till.dlg.ok(QStringLiteral("keypad"), password);
+        // A back-office window opens modally; the others are not there yet.
+        QString shown;
+        if (opens == QLatin1String("Tf_control")) whenShown<Tf_control>([&](Tf_control&) { shown = opens; });
+        if (opens == QLatin1String("Tf_barprn")) whenShown<Tf_barprn>([&](Tf_barprn&) { shown = opens; });
         till.w->findChild<QPushButton*>(launcher)->click();
+        if (opens.startsWith(QLatin1String("Tf_"))) {
+            QCOMPARE(shown, opens);
+            opens.clear();
+        }
         QCOMPARE(till.dlg.messages(), opens.isEmpty() ? QStringList() : QStringList{notAvailable(opens)});
         QVERIFY(!till.w->touser->isActive());  // closed after the check
         QCOMPARE(till.m->CurrentUserName, QStringLiteral("Manager"));
