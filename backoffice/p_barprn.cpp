@@ -19,6 +19,7 @@
 
 #include "backoffice/labels.h"
 #include "backoffice/labelsheet.h"
+#include "backoffice/labelsource.h"
 #include "backoffice/preview.h"
 #include "data/dataset.h"
 #include "data/p_posmodule.h"
@@ -245,10 +246,11 @@ Tf_barprn::Tf_barprn(Tposmodule& module, QWidget* parent)
     // The label layout starts as the built-in sheet; templates read the list
     // and the label rows while the window is open.
     ppReport1.loadFromText(labels::sheetLayoutText(), QStringLiteral("bar3.rtm"));
+    labelRows_ = std::make_unique<LabelRowsSource>(module);
     if (repmodule) {
         ppReport1.shareSourcesOf(repmodule->frxReport1);
         repmodule->registerDataset(QStringLiteral("frxbarcodes"), *mitems);
-        repmodule->registerDataset(QStringLiteral("frxsttemp"), *module.sttmp);
+        repmodule->registerDataset(QStringLiteral("frxsttemp"), labelRows_.get());
     }
     mitems->open();
     updateFooter();
@@ -347,6 +349,7 @@ void Tf_barprn::RzBitBtn5Click() {
 
 void Tf_barprn::RzBitBtn3Click() {
     labels::buildLabelRows(posmodule_, *mitems);
+    labelRows_->refresh();
     if (repmodule) {
         const Outcome o =
             backoffice::previewTemplate(repmodule->frxReport1, QStringLiteral("barcodeprn.fr3"), this);
@@ -360,6 +363,7 @@ void Tf_barprn::RzBitBtn2Click() {
     int blanks = 0;
     if (!ui::show(labels::blankLabels(answer.value_or(QString()), &blanks))) return;
     labels::buildLabelRows(posmodule_, *mitems, blanks);
+    labelRows_->refresh();
     if (repmodule) {
         const QString file = QStringLiteral("labelprn.fr3");
         const Outcome o = backoffice::previewTemplate(repmodule->frxReport1, file, this, true);
@@ -374,6 +378,7 @@ void Tf_barprn::RzBitBtn2Click() {
 
 void Tf_barprn::RzBitBtn4Click() {
     labels::buildLabelRows(posmodule_, *mitems);
+    labelRows_->refresh();
     const Outcome o = backoffice::previewTemplate(ppReport1, QStringLiteral("bar3.rtm"), this, true);
     if (!o) qWarning() << "bar3.rtm:" << o.text();
     labels::emptyLabelRows(posmodule_);

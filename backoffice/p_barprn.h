@@ -9,6 +9,7 @@
 #include "platform/report/report.h"
 
 class Dataset;
+class LabelRowsSource;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -65,6 +66,7 @@ private:
 
     Tposmodule& posmodule_;
     backoffice::LabelListModel* model_ = nullptr;
+    std::unique_ptr<LabelRowsSource> labelRows_;  // "frxsttemp"
 };
 
 extern Tf_barprn* f_barprn;

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
@@ -15,7 +16,9 @@
 #include "backoffice/labels.h"
 #include "backoffice/p_barprn.h"
 #include "backofficetill.h"
+#include "modalwindow.h"
 #include "pdftext.h"
+#include "ui/reportdesigner.h"
 
 namespace {
 
@@ -141,7 +144,9 @@ private slots:
         QCOMPARE(cells, QStringList({"", "", "", "", "1002", "1002", "1002", "5290002000034", "5290002000034",
                                      "", "", ""}));
         const QString text = pdfText(t.previewPdfs.value(0));
-        QVERIFY2(text.contains(QStringLiteral("Cappuccino")) && text.contains(QStringLiteral("Pack of 6")),
+        // The barcode's labels find their item's description through the item code.
+        QVERIFY2(text.contains(QStringLiteral("Cappuccino")) && text.count(QStringLiteral("Cola")) == 2 &&
+                     text.contains(QStringLiteral("Pack of 6")),
                  qPrintable(text));
     }
 
@@ -161,6 +166,15 @@ private slots:
             QCOMPARE(scan(png), QStringList({"1001"}));
         }
         QVERIFY(pdfText(t.previewPdfs[1]).contains(QStringLiteral("3000.00 L.L.")));
+
+        // "RTM Design": the designer on the sheet's layout.
+        QString designed;
+        whenShown<ui::ReportDesigner>(
+            [&](ui::ReportDesigner& d) { designed = d.windowTitle() + u'|' + d.editor->toPlainText(); });
+        w.RTMDesign1Click();
+        QVERIFY2(designed.startsWith(QStringLiteral("Report Manager|")) &&
+                     designed.contains(QStringLiteral("columns=3 colwidth=69.639mm height=34.925mm")),
+                 qPrintable(designed));
 
         // A cancelled question leaves no blank label; letters stop the print.
         t.dlg.cancel(QStringLiteral("input"));
