@@ -217,6 +217,11 @@ Tf_control::~Tf_control() {
     if (f_control == this) f_control = nullptr;
 }
 
+void Tf_control::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    Edit1->setFocus();
+}
+
 QWidget* Tf_control::currentTab() {
     auto* tab = new QWidget(this);
     tab->setObjectName(QStringLiteral("TabSheet1"));

@@ -75,6 +75,9 @@ public slots:
     void RzMenuButton1Click();  // "Invoice"
     void RzMenuButton3Click();  // "Old Zed"
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     QWidget* currentTab();
     QWidget* closingTab();
