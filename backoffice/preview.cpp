@@ -1,11 +1,23 @@
 #include "backoffice/preview.h"
 
+#include <QScreen>
+
+#include "platform/report/preview.h"
 #include "platform/report/report.h"
 
 namespace backoffice {
 
 Previewer& previewer() {
-    static Previewer p = [](report::Report& r, QWidget* parent) { r.showPreview(parent); };
+    static Previewer p = [](report::Report& r, QWidget* parent) {
+        report::PreviewWindow w(r, parent);
+        // The preview's keys keep their own size under the windows' styles.
+        w.setStyleSheet(
+            QStringLiteral("QPushButton { font-size: 14px; font-weight: bold; padding: 0 6px; }"));
+        // The whole screen: room for every key and the page.
+        if (const QScreen* s = w.screen()) w.setGeometry(s->availableGeometry());
+        w.setWindowState(w.windowState() | Qt::WindowMaximized);
+        w.exec();
+    };
     return p;
 }
 

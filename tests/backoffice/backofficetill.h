@@ -31,6 +31,7 @@ struct BackOfficeTill {
         ready = m->DataModuleCreate() == Tposmodule::StartResult::Ready;
         if (!ready) return;
         rep = std::make_unique<Trepmodule>(*m);
+        shownBefore = backoffice::previewer();
         backoffice::previewer() = [this](report::Report& r, QWidget*) {
             previewed << r.templateName();
             const QString pdf = folder.file(QStringLiteral("preview-%1.pdf").arg(previewPdfs.size()));
@@ -38,8 +39,9 @@ struct BackOfficeTill {
         };
     }
     ~BackOfficeTill() {
-        backoffice::previewer() = [](report::Report& r, QWidget* p) { r.showPreview(p); };
+        if (shownBefore) backoffice::previewer() = shownBefore;
     }
+    backoffice::Previewer shownBefore;  // the previewer in place before
 
     db::Connection& pos() { return m->pos(); }
     void exec(const QString& sql, const QList<db::Value>& params = {}) { m->pos().exec(sql, params); }
