@@ -384,7 +384,8 @@ private slots:
         QCOMPARE(int(p.pages.size()), 2);  // two rows of three fit a page
         QHash<QString, std::pair<int, QPointF>> at;
         for (int page = 0; page < int(p.pages.size()); ++page)
-            for (const report::DrawOp& op : p.pages[size_t(page)].ops) at[op.text] = {page, op.rect.topLeft()};
+            for (const report::DrawOp& op : p.pages[size_t(page)].ops)
+                at[op.text] = {page, op.rect.topLeft()};
         QCOMPARE(at["L1"], std::make_pair(0, QPointF(7, 10)));
         QCOMPARE(at["L3"], std::make_pair(0, QPointF(127, 10)));
         QCOMPARE(at["L4"], std::make_pair(0, QPointF(7, 60)));
