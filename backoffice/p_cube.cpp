@@ -274,6 +274,13 @@ Tf_cube::Tf_cube(Tposmodule& module, QWidget* parent)
     fcxSliceGrid1->header()->setTextElideMode(Qt::ElideRight);
     model_ = new backoffice::PivotModel(this);
     fcxSliceGrid1->setModel(model_);
+    // A tap on a row opens or closes it (the arrow is small for a finger);
+    // the keys + and - and the arrows do the same from the keyboard.
+    fcxSliceGrid1->setExpandsOnDoubleClick(false);
+    connect(fcxSliceGrid1, &QTreeView::clicked, this, [this](const QModelIndex& i) {
+        const QModelIndex first = i.siblingAtColumn(0);
+        if (model_->rowCount(first) > 0) fcxSliceGrid1->setExpanded(first, !fcxSliceGrid1->isExpanded(first));
+    });
     RzPageControl1->addTab(fcxSliceGrid1, QStringLiteral("Grid"));
 
     auto* graph = new QWidget(this);
@@ -311,6 +318,7 @@ Tf_cube::Tf_cube(Tposmodule& module, QWidget* parent)
     page->addLayout(body, 1);
 
     fillLists();
+    fcxSliceGrid1->setFocus();
     if (const QScreen* s = screen()) setGeometry(s->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
 }

@@ -150,6 +150,18 @@ private slots:
         const Sums want = sqlSums(t, QStringLiteral("ITEMS"), QDate(), QDate());
         QCOMPARE(Money::fromRaw(c.pivot.sum(0, 0, 1)), want.total);
 
+        // A tap opens a row and closes it again.
+        QTreeView& tree = *c.fcxSliceGrid1;
+        c.setWindowState(Qt::WindowNoState);
+        c.resize(1024, 768);
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        const QModelIndex bill = tree.model()->index(0, 0);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(bill).center());
+        QVERIFY(tree.isExpanded(bill));
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(bill).center());
+        QVERIFY(!tree.isExpanded(bill));
+
         // "Autono" to the columns, then back to the fields.
         c.rowsList->setCurrentRow(0);
         c.findChild<QPushButton*>(QStringLiteral("btnColumns"))->click();
