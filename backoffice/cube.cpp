@@ -171,7 +171,6 @@ Outcome Data::load(db::Connection& pos, const CubeQuery& query, QDate from, QDat
     loaded_ = false;
     ids_.clear();
     rowOf_.clear();
-
     dims_.clear();
     sums_.clear();
     error_ = Outcome::done();
@@ -548,8 +547,8 @@ Outcome buildPivot(Data& data, const Slice& slice, Pivot& out) {
             for (size_t l = 0; l < levels; ++l) out.sums[size_t(path[l]) * cells + cell + m] += v;
         }
     }
-    // Children are contiguous in the nodes' order of creation only for the
-    // first level; give every node the range of its children in `childList`.
+    // Nodes were made depth first, so a node's children are not side by
+    // side; give every node the range of its children in `childList`.
     std::vector<int> counts(out.nodes.size(), 0);
     for (size_t i = 1; i < out.nodes.size(); ++i) ++counts[size_t(out.nodes[i].parent)];
     int start = 0;

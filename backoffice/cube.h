@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
