@@ -47,16 +47,23 @@ void addDemoSales(db::Connection& pos, const QDate& today, int days) {
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
 
     db::inTransaction(pos, [&] {
-        // The working day: bills with their lines.
+        // The working day: its header, and bills with their lines.
+        const QString sn = pos.scalar(QStringLiteral("select SN from CONFIGS")).toString();
+        const QString header =
+            QStringLiteral("SI") + pos.scalar(QStringLiteral("execute procedure GETFNO")).toString() + sn;
+        pos.exec(QStringLiteral(
+                     "insert into INVOICE (ID, FDATE, FIDATE, USER_, FTYPE, CURRID, CURRVAL, YESNO, SID, "
+                     "SSID, VATSID, SITE) select ?, ?, ?, 'Manager', 1, 1, 1, 'ALL', CASHNO, SALESNO, "
+                     "SALESVATNO, SITE from CONFIGS"),
+                 {header, today, today});
         auto bill = pos.prepare(QStringLiteral(
             "insert into CURRFAC (ID, TABLENO, IACTIVE, NAME, COVER, CREATETIME, LASTTIME, USER_, SID, PRN, "
             "SUBTOTAL, VAT, TOTAL, QTY, CASHIN) values (?, ?, ?, ?, 1, ?, ?, ?, '5301001', ?, ?, ?, ?, ?, "
             "?)"));
         auto line = pos.prepare(QStringLiteral(
-            "insert into ITEMS (ID, CURRFAC, ITEM, DESCR, BARCODE, QTY, PACK, PRICE, DISCOUNT, VAT, "
-            "VATAMOUNT, "
-            "TOTAL, ALLQTY, FDATE, FIDATE, MYPRN, PRN, SITE, SID) "
-            "values (?, ?, ?, ?, ?, ?, 1, ?, ?, 11, ?, ?, ?, ?, ?, ?, 'True', '01', '5301001')"));
+            "insert into ITEMS (ID, MID, CURRFAC, ITEM, DESCR, BARCODE, QTY, PACK, PRICE, DISCOUNT, VAT, "
+            "VATAMOUNT, TOTAL, ALLQTY, FDATE, FIDATE, MYPRN, PRN, SITE, SID) "
+            "values (?, ?, ?, ?, ?, ?, ?, 1, ?, ?, 11, ?, ?, ?, ?, ?, ?, 'True', '01', '5301001')"));
         struct DayBill {
             const char* table;
             const char* state;
@@ -95,8 +102,8 @@ void addDemoSales(db::Connection& pos, const QDate& today, int days) {
             bill->reset();
             for (const auto& [it, q, d, t] : made) {
                 const int64_t lineId = pos.scalar(QStringLiteral("execute procedure GETITEMS")).toInt();
-                line->bindAll({lineId, id, it.item, it.descr, it.item, q, it.price, d, vatOf(t), t, q, today,
-                               at, it.station});
+                line->bindAll({lineId, header, id, it.item, it.descr, it.item, q, it.price, d, vatOf(t), t, q,
+                               today, at, it.station});
                 line->execute();
                 line->reset();
             }
@@ -113,7 +120,7 @@ void addDemoSales(db::Connection& pos, const QDate& today, int days) {
         const char* chefs[] = {"Karim", "Nadia", ""};
         for (int back = days; back >= 1; --back) {
             const QDate day = today.addDays(-back);
-            const QString header = QStringLiteral("SI%1001").arg(days - back + 1);
+            const QString closedHeader = QStringLiteral("SI%1%2").arg(days - back + 1000).arg(sn);
             const int count = 15 + pick(21);
             QTime t(9, 0);
             for (int n = 1; n <= count; ++n) {
@@ -126,9 +133,9 @@ void addDemoSales(db::Connection& pos, const QDate& today, int days) {
                     const Money q = Money::fromInt(1 + pick(3));
                     const Money d = pick(12) == 0 ? Money::fromInt(10) : Money();
                     const Money total = lineTotal(q, it.price, d);
-                    sold->bindAll({++lineId, header, it.item, it.descr, it.item, q, it.price, d, vatOf(total),
-                                   total, q, day, t.addSecs(l * 20), billId, n, contact, it.station,
-                                   QString::fromUtf8(chefs[pick(3)])});
+                    sold->bindAll({++lineId, closedHeader, it.item, it.descr, it.item, q, it.price, d,
+                                   vatOf(total), total, q, day, t.addSecs(l * 20), billId, n, contact,
+                                   it.station, QString::fromUtf8(chefs[pick(3)])});
                     sold->execute();
                     sold->reset();
                 }
