@@ -568,12 +568,21 @@ void Tf_cube::chooseValues() {
     box.setStyleSheet(styleSheet());
     auto* values = new QListWidget(&box);
     QSet<int32_t>& out = slice.excluded[field];
+    // "[Null]" only when some line has no value.
+    const bool nulls = std::find(d->codes.begin(), d->codes.end(), 0) != d->codes.end();
     const int shown = std::min(int(d->values.size()), kMost);
-    for (int c = 0; c < shown; ++c) {
+    for (int c = nulls ? 0 : 1; c < shown; ++c) {
         auto* it = new QListWidgetItem(d->text(c), values);
-        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        it->setData(Qt::UserRole, c);
+        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         it->setCheckState(out.contains(c) ? Qt::Unchecked : Qt::Checked);
     }
+    // A tap anywhere on a value, or Enter on it, lets it through or not.
+    auto toggle = [](QListWidgetItem* it) {
+        it->setCheckState(it->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    };
+    connect(values, &QListWidget::itemClicked, &box, toggle);
+    connect(values, &QListWidget::itemActivated, &box, toggle);
     auto* all = button(QStringLiteral("All"), QStringLiteral("btnAll"), &box);
     auto* none = button(QStringLiteral("None"), QStringLiteral("btnNone"), &box);
     auto setAll = [values](Qt::CheckState s) {
@@ -590,6 +599,9 @@ void Tf_cube::chooseValues() {
     keys->addStretch(1);
     keys->addWidget(answers);
     auto* v = new QVBoxLayout(&box);
+    auto* title = new QLabel(field, &box);
+    title->setProperty("role", QStringLiteral("title"));
+    v->addWidget(title);
     if (int(d->values.size()) > kMost)
         v->addWidget(
             new QLabel(QStringLiteral("The first %1 of %2 values").arg(kMost).arg(d->values.size()), &box));
@@ -598,7 +610,8 @@ void Tf_cube::chooseValues() {
     box.resize(420, 560);
     if (box.exec() != QDialog::Accepted) return;
     out.clear();
-    for (int c = 0; c < values->count(); ++c)
-        if (values->item(c)->checkState() != Qt::Checked) out.insert(c);
+    for (int i = 0; i < values->count(); ++i)
+        if (values->item(i)->checkState() != Qt::Checked)
+            out.insert(values->item(i)->data(Qt::UserRole).toInt());
     rebuild();
 }

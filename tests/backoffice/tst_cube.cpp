@@ -15,6 +15,7 @@
 #include "backoffice/p_cube.h"
 #include "backofficetill.h"
 #include "data/demosales.h"
+#include "modalwindow.h"
 
 namespace {
 
@@ -172,6 +173,19 @@ private slots:
         c.findChild<QPushButton*>(QStringLiteral("btnRemove"))->click();
         QVERIFY(c.pivot.columnFields.isEmpty());
         QCOMPARE(Money::fromRaw(c.pivot.sum(0, 0, 1)), want.total);
+        // "Values...": a tap on the first item's value leaves it out.
+        c.rowsList->setCurrentRow(0);
+        QCOMPARE(c.rowsList->currentItem()->text(), QStringLiteral("Item"));
+        QString first;
+        whenShown<QDialog>([&](QDialog& d) {
+            auto* values = d.findChild<QListWidget*>();
+            first = values->item(0)->text();
+            QTest::mouseClick(values->viewport(), Qt::LeftButton, {},
+                              values->visualItemRect(values->item(0)).center());
+            d.accept();
+        });
+        c.chooseValues();
+        QCOMPARE(Money::fromRaw(c.pivot.sum(0, 0, 1)), want.total - want.byItem.value(first).second);
         // A money field as a measure.
         for (int i = 0; i < c.measuresList->count(); ++i)
             if (c.measuresList->item(i)->text() == QLatin1String("Vat Amount"))
@@ -203,6 +217,10 @@ private slots:
         c.RzPageControl1->setCurrentIndex(1);
         QCoreApplication::processEvents();
         QVERIFY(c.grab().save(dir + QStringLiteral("/cube-graph.png")));
+        // The values a filter field lets through.
+        c.filtersList->setCurrentRow(0);
+        whenShown<QDialog>([&](QDialog& d) { d.grab().save(dir + QStringLiteral("/cube-values.png")); });
+        c.chooseValues();
     }
 };
 
