@@ -324,6 +324,8 @@ Tf_cube::Tf_cube(Tposmodule& module, QWidget* parent)
 }
 
 Tf_cube::~Tf_cube() {
+    // The grid must not read the pivot while the window goes.
+    model_->setPivot(nullptr);
     stop_ = true;
     if (readerThread_.joinable()) readerThread_.join();
     if (reader_) reader_->close();
