@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "backoffice/launch.h"
 #include "data/dataset.h"
 #include "data/p_posmodule.h"
 #include "data/users.h"
@@ -721,12 +722,12 @@ void Tf_pospr::AdvGlassButton3Click() {
 
 void Tf_pospr::AdvGlassButton5Click() {
     if (!pospr::askRight(posmodule_, *touser, QStringLiteral("POSCONFIGS"), true)) return;
-    pospr::notAvailable(QStringLiteral("Control Panel"));
+    backoffice::showControlPanel(posmodule_, this);
 }
 
 void Tf_pospr::RzBitBtn2Click() {
     if (!pospr::askRight(posmodule_, *touser, QStringLiteral("POSREPORT"))) return;
-    pospr::notAvailable(QStringLiteral("Barcode Prn"));
+    backoffice::showLabelPrinting(posmodule_, this);
 }
 
 void Tf_pospr::AdvGlassButton8Click() {

@@ -5,7 +5,9 @@
 #include <QTextStream>
 #include <exception>
 
+#include "data/db/fbconnection.h"
 #include "scripts/demo/demo.h"
+#include "scripts/demo/demosales.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -20,6 +22,13 @@ int main(int argc, char** argv) {
     }
     try {
         const demo::DemoTill till = demo::createDemoTill(args.at(1));
+        {
+            // A working day and weeks of closed days to look at.
+            db::FbConnection pos(till.posDatabase);
+            pos.open();
+            demo::addDemoSales(pos, QDate::currentDate());
+            pos.close();
+        }
         out << "Demo till created in " << till.folder << "\n"
             << "  POS database:        " << till.posDatabase << "\n"
             << "  back office (ip.txt):   " << till.backOffice << "\n"

@@ -116,6 +116,15 @@ class Layout {
 public:
     Layout(const Template& t, Context& ctx) : t_(t), ctx_(ctx), width_(t.page.printableWidth()) {}
 
+    // Lays a band out in a column `width` mm wide (labels side by side).
+    BandOut bandIn(const Band& b, double width) {
+        const double full = width_;
+        width_ = width;
+        BandOut out = band(b);
+        width_ = full;
+        return out;
+    }
+
     struct PlacedItem {
         DrawOp op;
         double y0 = 0, h0 = 0, growth = 0;
@@ -346,13 +355,45 @@ PreparedReport pass(const Template& t, Context& ctx) {
             }
             const int rows = ds->rowCount();
             int printed = 0;
+            // Side by side: a row of cells is as high as its highest cell and
+            // moves to the next page as a whole.
+            const int columns = std::max(1, b.columns);
+            const double colWidth = b.columnWidth > 0 ? b.columnWidth : ps.printableWidth() / columns;
+            int col = 0;
+            double rowHeight = 0;
             for (int r = 0; r < rows && !stopped; ++r) {
                 ctx.setRow(ds, r);
                 ctx.line = printed + 1;
                 if (!b.when.isEmpty() && !b.when.value(ctx).truth()) continue;
                 ++printed;
-                emitBand(b);
+                if (columns == 1) {
+                    emitBand(b);
+                    continue;
+                }
+                BandOut o = layout.bandIn(b, colWidth);
+                if (col == 0 && !roll && y + o.height > usable - footerHeight && y > headerBottom) {
+                    finishPage();
+                    if (int(out.pages.size()) >= kMaxPages) {
+                        ctx.warn(QStringLiteral("the report was cut after %1 pages").arg(kMaxPages));
+                        stopped = true;
+                        break;
+                    }
+                    ++ctx.page;
+                    startPage();
+                    o = layout.bandIn(b, colWidth);
+                }
+                for (DrawOp& op : o.ops) {
+                    op.rect.translate(ps.left + col * colWidth, ps.top + y);
+                    page.ops.push_back(std::move(op));
+                }
+                rowHeight = std::max(rowHeight, o.height);
+                if (++col == columns) {
+                    y += rowHeight;
+                    col = 0;
+                    rowHeight = 0;
+                }
             }
+            if (col > 0) y += rowHeight;
             ctx.setRow(ds, -1);
             ctx.line = 0;
             continue;

@@ -479,6 +479,15 @@ public:
                         for (const QString& e : b.when.errors()) error(lineNo, e);
                     } else if (a.key == QLatin1String("dataset")) {
                         b.dataset = a.value;
+                    } else if (a.key == QLatin1String("columns")) {
+                        bool ok = false;
+                        const int n = a.value.toInt(&ok);
+                        if (ok && n >= 1 && n <= 20)
+                            b.columns = n;
+                        else
+                            error(lineNo, QStringLiteral("columns must be a number from 1 to 20"));
+                    } else if (a.key == QLatin1String("colwidth")) {
+                        if (auto x = length(lineNo, a.value)) b.columnWidth = *x;
                     } else {
                         error(
                             lineNo,

@@ -63,6 +63,11 @@ struct Band {
     QString dataset;       // master bands: the dataset whose rows are printed
     double minHeight = 0;  // mm; the band is at least this high
     TextTemplate when;     // master bands: per row
+    // Master bands: rows side by side in `columns` columns (labels on a
+    // sheet), filled across and then down; each column `columnWidth` mm wide
+    // (0: the printable width shared out evenly).
+    int columns = 1;
+    double columnWidth = 0;
     std::vector<Item> items;
 };
 

@@ -12,10 +12,13 @@
 #include <QtTest>
 
 #include "app/p_pospr.h"
+#include "backoffice/p_barprn.h"
+#include "backoffice/p_control.h"
 #include "data/db/fbconnection.h"
 #include "data/db/sqliteconnection.h"
 #include "data/p_posmodule.h"
 #include "data/users.h"
+#include "modalwindow.h"
 #include "platform/paths.h"
 #include "platform/translator.h"
 #include "modalwindow.h"
@@ -149,9 +152,12 @@ private slots:
         QTest::newRow("control panel, cashier") << "AdvGlassButton5"
                                                 << "1111"
                                                 << "";
+        QTest::newRow("control panel, manager") << "AdvGlassButton5"
+                                                << "1234"
+                                                << "Tf_control";
         QTest::newRow("Barcode Prn, cashier with POSREPORT") << "RzBitBtn2"
                                                              << "1111"
-                                                             << "Barcode Prn";
+                                                             << "Tf_barprn";
         QTest::newRow("Barcode Prn, waiter") << "RzBitBtn2"
                                              << "2222"
                                              << "";
@@ -172,11 +178,19 @@ private slots:
         }
         QVERIFY(till.start());
         till.dlg.ok(QStringLiteral("keypad"), password);
+        // A window opens modally; launchers whose window is not there yet say so.
         bool windowShown = false;
+        QString shown;
         if (opens == QLatin1String("window")) whenShown<QDialog>([&](QDialog&) { windowShown = true; });
+        if (opens == QLatin1String("Tf_control")) whenShown<Tf_control>([&](Tf_control&) { shown = opens; });
+        if (opens == QLatin1String("Tf_barprn")) whenShown<Tf_barprn>([&](Tf_barprn&) { shown = opens; });
         till.w->findChild<QPushButton*>(launcher)->click();
         QCOMPARE(windowShown, opens == QLatin1String("window"));
         if (opens == QLatin1String("window")) opens.clear();
+        if (opens.startsWith(QLatin1String("Tf_"))) {
+            QCOMPARE(shown, opens);
+            opens.clear();
+        }
         QCOMPARE(till.dlg.messages(), opens.isEmpty() ? QStringList() : QStringList{notAvailable(opens)});
         QVERIFY(!till.w->touser->isActive());  // closed after the check
         QCOMPARE(till.m->CurrentUserName, QStringLiteral("Manager"));

@@ -80,7 +80,8 @@ bool TillTestFolder::installTemplates() const {
     const QDir shipped(QStringLiteral(TILL_SOURCE_DIR "/templates"));
     bool ok = true;
     for (const QString& f :
-         shipped.entryList({QStringLiteral("*.fr3"), QStringLiteral("*.jpg")}, QDir::Files))
+         shipped.entryList({QStringLiteral("*.fr3"), QStringLiteral("*.rtm"), QStringLiteral("*.jpg")},
+                             QDir::Files))
         ok = QFile::copy(shipped.filePath(f), dir_.filePath(f)) && ok;
     return ok;
 }

@@ -383,6 +383,31 @@ private slots:
             for (const report::DrawOp& op : page.ops) QVERIFY(op.rect.bottom() <= 297 - 10 + 0.01);
     }
 
+    // Labels side by side: across, then down, rows of cells kept whole on a page.
+    void columnsFillAcrossThenDown() {
+        MemoryDataSet rows({"N"});
+        for (int i = 1; i <= 8; ++i) rows.addRow({Value::integer(i)});
+        report::DatasetRegistry reg;
+        reg.add("rows", &rows);
+        report::Report r;
+        r.setDatasets(&reg);
+        r.loadFromText(
+            "page width=210mm height=120mm margins=5mm,10mm,5mm,0mm\n"
+            "band master rows columns=3 colwidth=60mm height=50mm\n  text x=2mm w=50mm | L[rows.N]\nend\n");
+        QVERIFY2(r.definition().errors.isEmpty(), qPrintable(r.definition().errors.join('\n')));
+        const report::PreparedReport& p = r.prepared();
+        QCOMPARE(int(p.pages.size()), 2);  // two rows of three fit a page
+        QHash<QString, std::pair<int, QPointF>> at;
+        for (int page = 0; page < int(p.pages.size()); ++page)
+            for (const report::DrawOp& op : p.pages[size_t(page)].ops)
+                at[op.text] = {page, op.rect.topLeft()};
+        QCOMPARE(at["L1"], std::make_pair(0, QPointF(7, 10)));
+        QCOMPARE(at["L3"], std::make_pair(0, QPointF(127, 10)));
+        QCOMPARE(at["L4"], std::make_pair(0, QPointF(7, 60)));
+        QCOMPARE(at["L7"], std::make_pair(1, QPointF(7, 10)));
+        QCOMPARE(at["L8"], std::make_pair(1, QPointF(67, 10)));
+    }
+
     void ownQueryBindsFiltersAndTellsEmptiness() {
         Data d;
         FakeRunner runner;

@@ -1,0 +1,40 @@
+#include "backoffice/preview.h"
+
+#include <QScreen>
+
+#include "ui/reportpreview.h"
+#include "platform/report/report.h"
+
+namespace backoffice {
+
+Previewer& previewer() {
+    static Previewer p = [](report::Report& r, QWidget* parent) {
+        ui::PreviewWindow w(r, parent);
+        // The preview's keys keep their own size under the windows' styles.
+        w.setStyleSheet(
+            QStringLiteral("QPushButton { font-size: 14px; font-weight: bold; padding: 0 6px; }"));
+        // The whole screen: room for every key and the page.
+        if (const QScreen* s = w.screen()) w.setGeometry(s->availableGeometry());
+        w.setWindowState(w.windowState() | Qt::WindowMaximized);
+        w.exec();
+    };
+    return p;
+}
+
+Outcome previewTemplate(report::Report& r, const QString& templateFile, QWidget* parent, bool mustExist) {
+    const bool found = r.loadFromFile(templateFile);
+    if (!found && mustExist) return Outcome::refused(QStringLiteral("File No Exist : %1").arg(templateFile));
+    return attempt(QStringLiteral("The report could not be shown."), [&] {
+        r.prepareReport();
+        previewer()(r, parent);
+    });
+}
+
+Outcome printTemplate(report::Report& r, const QString& templateFile) {
+    r.loadFromFile(templateFile);
+    const report::PrintResult res = r.print();
+    if (!res.ok) return Outcome::failed(QStringLiteral("%1 was not printed.").arg(templateFile), res.error);
+    return Outcome::done();
+}
+
+}  // namespace backoffice

@@ -1,0 +1,228 @@
+// The sales cube over the history of sold lines of a demo till: its sums
+// against the database's own over the same period (both ends included),
+// the slice rearranged and filtered, the day's cube, and a picture.
+//
+// Pictures: with TILL_SHOTS set to a folder, "screenshots" writes
+// cube-grid.png and cube-graph.png there.
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QtTest>
+
+#include "backoffice/cube.h"
+#include "backoffice/p_cube.h"
+#include "backofficetill.h"
+#include "scripts/demo/demosales.h"
+#include "modalwindow.h"
+
+namespace {
+
+// Sums per item (ALLQTY, TOTAL) and overall, as the database adds them up.
+struct Sums {
+    QMap<QString, std::pair<Money, Money>> byItem;
+    Money qty, total;
+};
+
+Sums sqlSums(BackOfficeTill& t, const QString& table, QDate from, QDate to) {
+    Sums s;
+    const QString where = from.isValid() ? QStringLiteral(" where FDATE between ? and ?") : QString();
+    QList<db::Value> params;
+    if (from.isValid()) params = {from, to};
+    const db::Result r = t.pos().query(
+        QStringLiteral("select ITEM, sum(ALLQTY), sum(TOTAL) from %1%2 group by ITEM").arg(table, where),
+        params);
+    for (const db::Row& row : r.rows) {
+        s.byItem[row[0].toString()] = {row[1].toMoney(), row[2].toMoney()};
+        s.qty = s.qty + row[1].toMoney();
+        s.total = s.total + row[2].toMoney();
+    }
+    return s;
+}
+
+// The cube's sums of the same, with Item as the only row field.
+Sums cubeSums(Tf_cube& c) {
+    Sums s;
+    const cube::Pivot& p = c.pivot;
+    const int qty = p.measures[0].caption == QLatin1String("Qty") ? 0 : 1;
+    for (int i = 0; i < p.nodes[0].childCount; ++i) {
+        const int node = p.child(0, i);
+        s.byItem[p.rowText(node)] = {Money::fromRaw(p.sum(node, 0, qty)),
+                                     Money::fromRaw(p.sum(node, 0, 1 - qty))};
+    }
+    s.qty = Money::fromRaw(p.sum(0, 0, qty));
+    s.total = Money::fromRaw(p.sum(0, 0, 1 - qty));
+    return s;
+}
+
+void onlyRows(Tf_cube& c, const QStringList& rows) {
+    c.slice.rowFields = rows;
+    c.slice.columnFields.clear();
+    // The lists follow the slice.
+    c.rowsList->clear();
+    c.rowsList->addItems(rows);
+    c.columnsList->clear();
+    c.rebuild();
+}
+
+}  // namespace
+
+class TestCube : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initTestEnvironment(); }
+
+    void sumsMatchTheDatabaseOverThePeriod() {
+        BackOfficeTill t;
+        QVERIFY(t.ready);
+        const QDate today = t.m->today();
+        demo::addDemoSales(t.pos(), today, 40);
+        CubeFromDate = today.addDays(-20);
+        CubeToDate = today.addDays(-10);
+        Tf_cube c(*t.m);
+        QCOMPARE(c.Query1.table(), QStringLiteral("items3"));
+        QVERIFY(c.activate().ok());
+        // The first view, before the lines are in: bills by number, summed
+        // by the database.
+        const Sums want = sqlSums(t, QStringLiteral("ITEMS3"), CubeFromDate, CubeToDate);
+        QCOMPARE(c.pivot.rowFields, QStringList({"Autono"}));
+        QCOMPARE(Money::fromRaw(c.pivot.sum(0, 0, 1)), want.total);
+        QCOMPARE(Money::fromRaw(c.pivot.sum(0, 0, 0)), want.qty);
+        QVERIFY(c.waitForLines().ok());
+        // Then the standard slice, the grand total last.
+        QCOMPARE(c.pivot.rowFields, QStringList({"Autono", "Item", "Barcode", "DESCR", "MY_HOUR"}));
+        QAbstractItemModel& grid = *c.fcxSliceGrid1->model();
+        QCOMPARE(grid.index(grid.rowCount() - 1, 0).data().toString(), QStringLiteral("Grand Total"));
+        QCOMPARE(grid.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Qty"));
+        QCOMPARE(grid.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Total"));
+        const int lines =
+            int(t.scalar(QStringLiteral("select count(*) from ITEMS3 where FDATE between ? and ?"),
+                         {CubeFromDate, CubeToDate})
+                    .toInt());
+        QCOMPARE(c.data.rowCount(), lines);
+        // Both ends are in.
+        QVERIFY(
+            t.scalar(QStringLiteral("select count(*) from ITEMS3 where FDATE = ?"), {CubeToDate}).toInt() >
+            0);
+
+        onlyRows(c, {QStringLiteral("Item")});
+        const Sums got = cubeSums(c);
+        QCOMPARE(got.total, want.total);
+        QCOMPARE(got.qty, want.qty);
+        QCOMPARE(got.byItem, want.byItem);
+
+        // Rearranged: hours as columns; the totals stay.
+        c.slice.columnFields = {QStringLiteral("MY_HOUR")};
+        c.columnsList->addItem(QStringLiteral("MY_HOUR"));
+        c.rebuild();
+        QVERIFY(c.pivot.columnKeys.size() > 1);
+        Money across;
+        for (int k = 0; k < int(c.pivot.columnKeys.size()); ++k)
+            across = across + Money::fromRaw(c.pivot.sum(0, k, 1));
+        QCOMPARE(across, want.total);
+
+        // A filter leaves an item out.
+        const cube::Dimension* items = c.data.dimension(QStringLiteral("Item"));
+        const int32_t espresso =
+            int32_t(std::find_if(items->values.begin(), items->values.end(),
+                                 [](const db::Value& v) { return v.toString() == QLatin1String("1001"); }) -
+                    items->values.begin());
+        c.slice.excluded[QStringLiteral("Item")] = {espresso};
+        onlyRows(c, {QStringLiteral("Item")});
+        QCOMPARE(cubeSums(c).total, want.total - want.byItem.value(QStringLiteral("1001")).second);
+        QVERIFY(!cubeSums(c).byItem.contains(QStringLiteral("1001")));
+    }
+
+    // Buttons move fields between the lists; the day's cube covers every
+    // line of the day.
+    void rearrangeByKeysAndTheDay() {
+        BackOfficeTill t;
+        QVERIFY(t.ready);
+        demo::addDemoSales(t.pos(), t.m->today(), 2);
+        Tf_cube c(*t.m);
+        c.Query1.setSqlLine(
+            0, QStringLiteral("select  items.*,extract (hour from fidate) as My_Hour   from items "));
+        c.Query1.setSqlLine(1, QStringLiteral("  "));
+        QVERIFY(c.activate().ok());
+        QVERIFY(c.waitForLines().ok());
+        QCOMPARE(c.data.rowCount(), int(t.scalar(QStringLiteral("select count(*) from ITEMS")).toInt()));
+        const Sums want = sqlSums(t, QStringLiteral("ITEMS"), QDate(), QDate());
+        QCOMPARE(Money::fromRaw(c.pivot.sum(0, 0, 1)), want.total);
+
+        // A tap opens a row and closes it again.
+        QTreeView& tree = *c.fcxSliceGrid1;
+        c.setWindowState(Qt::WindowNoState);
+        c.resize(1024, 768);
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        const QModelIndex bill = tree.model()->index(0, 0);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(bill).center());
+        QVERIFY(tree.isExpanded(bill));
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(bill).center());
+        QVERIFY(!tree.isExpanded(bill));
+
+        // "Autono" to the columns, then back to the fields.
+        c.rowsList->setCurrentRow(0);
+        c.findChild<QPushButton*>(QStringLiteral("btnColumns"))->click();
+        QCOMPARE(c.pivot.columnFields, QStringList({"Autono"}));
+        QCOMPARE(c.pivot.rowFields.first(), QStringLiteral("Item"));
+        QCOMPARE(int(c.pivot.columnKeys.size()), 8);  // the day's eight bills
+        c.columnsList->setCurrentRow(0);
+        c.findChild<QPushButton*>(QStringLiteral("btnRemove"))->click();
+        QVERIFY(c.pivot.columnFields.isEmpty());
+        QCOMPARE(Money::fromRaw(c.pivot.sum(0, 0, 1)), want.total);
+        // "Values...": a tap on the first item's value leaves it out.
+        c.rowsList->setCurrentRow(0);
+        QCOMPARE(c.rowsList->currentItem()->text(), QStringLiteral("Item"));
+        QString first;
+        whenShown<QDialog>([&](QDialog& d) {
+            auto* values = d.findChild<QListWidget*>();
+            first = values->item(0)->text();
+            QTest::mouseClick(values->viewport(), Qt::LeftButton, {},
+                              values->visualItemRect(values->item(0)).center());
+            d.accept();
+        });
+        c.chooseValues();
+        QCOMPARE(Money::fromRaw(c.pivot.sum(0, 0, 1)), want.total - want.byItem.value(first).second);
+        // A money field as a measure.
+        for (int i = 0; i < c.measuresList->count(); ++i)
+            if (c.measuresList->item(i)->text() == QLatin1String("Vat Amount"))
+                c.measuresList->item(i)->setCheckState(Qt::Checked);
+        QCOMPARE(c.pivot.measures.size(), 3);
+    }
+
+    void screenshots() {
+        if (!qEnvironmentVariableIsSet("TILL_SHOTS")) QSKIP("TILL_SHOTS is not set");
+        const QString dir = qEnvironmentVariable("TILL_SHOTS");
+        BackOfficeTill t;
+        QVERIFY(t.ready);
+        demo::addDemoSales(t.pos(), t.m->today(), 30);
+        CubeFromDate = t.m->today().addDays(-30);
+        CubeToDate = t.m->today();
+        Tf_cube c(*t.m);
+        c.setWindowState(Qt::WindowNoState);
+        c.resize(1280, 800);
+        c.show();
+        QVERIFY(c.activate().ok());
+        QVERIFY(c.waitForLines().ok());
+        c.fcxSliceGrid1->expand(c.fcxSliceGrid1->model()->index(0, 0));
+        QCoreApplication::processEvents();
+        QVERIFY(c.grab().save(dir + QStringLiteral("/cube-grid.png")));
+        onlyRows(c, {QStringLiteral("DESCR")});
+        c.slice.columnFields = {QStringLiteral("SITE")};
+        c.columnsList->addItem(QStringLiteral("SITE"));
+        c.rebuild();
+        c.RzPageControl1->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        QVERIFY(c.grab().save(dir + QStringLiteral("/cube-graph.png")));
+        // The values a filter field lets through.
+        c.filtersList->setCurrentRow(0);
+        whenShown<QDialog>([&](QDialog& d) { d.grab().save(dir + QStringLiteral("/cube-values.png")); });
+        c.chooseValues();
+    }
+};
+
+QTEST_MAIN(TestCube)
+#include "tst_cube.moc"
