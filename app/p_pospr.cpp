@@ -248,7 +248,9 @@ std::optional<int> readLanguageFile() {
         bool ok = false;
         const int n = platform::readFirstLine(QStringLiteral("lang.inf")).toInt(&ok);
         if (ok) return n;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // No language chosen yet: the till speaks English.
+        qWarning() << "lang.inf:" << e.what();
     }
     return std::nullopt;
 }
@@ -603,7 +605,8 @@ void Tf_pospr::installHotKeys(QWidget* incomingCalls) {
 void Tf_pospr::FormCreate() {
     try {
         platform::applyDateFormat();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qWarning() << "date format:" << e.what();
     }
     const QString picture = platform::localFile(QStringLiteral("POS.jpg"));
     QPixmap pix;
@@ -626,7 +629,8 @@ void Tf_pospr::refreshDisplay() {
             if (const Field* f = company.findField(QStringLiteral("LOGO")))
                 logo.loadFromData(f->value().toBlob());
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qWarning() << "company logo:" << e.what();
     }
     // Without a logo its place stays empty, so the till's name stays centred.
     DBImage1->setPixmap(logo);

@@ -41,12 +41,11 @@ Search amountSearch(const QString& typed) {
     Search s;
     const QString t = typed.trimmed();
     if (t.isEmpty()) return s;
-    try {
-        s.value = Money::parse(t);
+    // Not an amount: every bill.
+    if (const std::optional<Money> amount = Money::tryParse(t)) {
+        s.value = *amount;
         s.line = QStringLiteral("Where total=:total");
         s.param = QStringLiteral("total");
-    } catch (const std::exception&) {
-        s.value = db::Value();  // not an amount: every bill
     }
     return s;
 }

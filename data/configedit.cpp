@@ -59,12 +59,7 @@ Outcome setSetting(Dataset& configs, const QString& column, const QString& text)
         return Outcome::refused(QStringLiteral("%1 holds at most %2 characters.").arg(column).arg(f->size()));
     if (type == db::Type::Int || type == db::Type::Money || type == db::Type::Double) {
         const QString t = text.trimmed();
-        bool number = true;
-        try {
-            if (!t.isEmpty()) Money::parse(t);
-        } catch (const std::exception&) {
-            number = false;
-        }
+        const bool number = t.isEmpty() || Money::tryParse(t).has_value();
         if (!number || (type == db::Type::Int && t.contains(u'.')))
             return Outcome::refused(QStringLiteral("%1 takes a number.").arg(column));
     }

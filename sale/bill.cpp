@@ -149,6 +149,9 @@ void Bill::setCashInSecond(Money cash) {
 Money Bill::secondRate() const {
     return f("CURRVALLC").asMoney();
 }
+Money Bill::totalInSecondCurrency() const {
+    return f("us").asMoney();
+}
 
 QString Bill::account() const {
     return f("SID").asString();

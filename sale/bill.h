@@ -98,6 +98,7 @@ public:
     void setTender(Money cashIn, Money change);
     void setCashInSecond(Money cash);
     Money secondRate() const;  // CURRVALLC
+    Money totalInSecondCurrency() const;  // the calculated "us"
 
     QString account() const;  // SID
     void setAccount(const QString& sid);

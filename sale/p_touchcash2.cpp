@@ -129,20 +129,16 @@ Tf_touchcash2::Tf_touchcash2(Tposmodule& module, QWidget* parent)
     connect(categ, &Dataset::scrolled, this, &Tf_touchcash2::refreshCategories);
 
     // The line arithmetic reads the "SP" box while the screen is open.
-    lineArithmeticHooks().specialPriceTicked = [this] { return cbsp->isChecked(); };
-    moduleWindowHooks().touchCashSpecialPrice = [this] { return cbsp->isChecked(); };
+    // The session holds the box's state (set when it is toggled).
+    lineArithmeticHooks().specialPriceTicked = [this] { return session.specialPrice; };
+    moduleWindowHooks().touchCashSpecialPrice = [this] { return session.specialPrice; };
 }
 
 Tf_touchcash2::~Tf_touchcash2() {
     lineArithmeticHooks().specialPriceTicked = [] { return false; };
     moduleWindowHooks().touchCashSpecialPrice = {};
     if (f_touchcash2 == this) f_touchcash2 = nullptr;
-    for (Dataset* d : {stock, categ, loccateg, locstock, Query1}) {
-        try {
-            d->close();
-        } catch (const std::exception&) {
-        }
-    }
+    for (Dataset* d : {stock, categ, loccateg, locstock, Query1}) sale::closeQuietly(*d);
 }
 
 void Tf_touchcash2::FormCreate() {
@@ -394,27 +390,15 @@ void Tf_touchcash2::openCardQueries() {
 }
 
 void Tf_touchcash2::FormShow() {
-    try {
-        showMessage((*posmodule.CURRFAC)[QStringLiteral("TABLENO")].asString(), 0x00FF00, false);
-    } catch (const std::exception&) {
-    }
+    if (session.bill().exists()) showMessage(session.bill().tableNo(), 0x00FF00, false);
     openCardQueries();
     layoutForSize();
-    try {
-        const int rows = posmodule.settingInt(QStringLiteral("CATCOL"));
-        if (rows > 2) DBCtrlGrid2->setFixedHeight(rows * 50);
-    } catch (const std::exception&) {
-    }
+    const int rows = posmodule.settingInt(QStringLiteral("CATCOL"));
+    if (rows > 2) DBCtrlGrid2->setFixedHeight(rows * 50);
     refreshCategories();
-    try {
-        RzPanel10->setVisible(posmodule.settingInt(QStringLiteral("GRAMME")) != 1);
-    } catch (const std::exception&) {
-    }
-    try {
-        const QString logo = report::locateReportFile(QStringLiteral("POS.jpg"));
-        if (!logo.isEmpty()) Image1->setPixmap(QPixmap(logo));
-    } catch (const std::exception&) {
-    }
+    RzPanel10->setVisible(posmodule.settingInt(QStringLiteral("GRAMME")) != 1);
+    const QString logo = report::locateReportFile(QStringLiteral("POS.jpg"));
+    if (!logo.isEmpty()) Image1->setPixmap(QPixmap(logo));
     lmyprn->setText(posmodule.setting(QStringLiteral("MYPRN")));
     sbUser->setText(posmodule.CurrentUserName);
     showPending();
@@ -463,12 +447,7 @@ void Tf_touchcash2::layoutForSize() {
 
 void Tf_touchcash2::done(int r) {
     // FormCloseQuery: the card queries close; closing is always allowed.
-    for (Dataset* d : {stock, categ, loccateg, locstock}) {
-        try {
-            d->close();
-        } catch (const std::exception&) {
-        }
-    }
+    for (Dataset* d : {stock, categ, loccateg, locstock}) sale::closeQuietly(*d);
     QDialog::done(r);
 }
 
@@ -495,20 +474,15 @@ void Tf_touchcash2::showBill() {
     Money second;
     QString salesMan, name;
     try {
-        Dataset& bill = *posmodule.CURRFAC;
-        if (bill.isActive() && !bill.isEmpty()) {
-            figures.vat = bill[QStringLiteral("VAT")].asMoney();
-            figures.total = bill[QStringLiteral("TOTAL")].asMoney();
-            second = bill[QStringLiteral("us")].asMoney();
-            salesMan = bill[QStringLiteral("EXTRANOTE")].asString();
-            name = bill[QStringLiteral("NAME")].asString();
+        const sale::Bill bill = session.bill();
+        if (bill.exists() && !posmodule.CURRFAC->isEmpty()) {
+            figures.vat = bill.vat();
+            figures.total = bill.total();
+            second = bill.totalInSecondCurrency();
+            salesMan = bill.extraNote();
+            name = bill.name();
         }
-        Dataset& lines = *posmodule.items;
-        if (lines.isActive() && !lines.isEmpty()) {
-            const int all = lines.fieldByName(QStringLiteral("ALLQTY")).index();
-            for (int row = 0; row < lines.recordCount(); ++row)
-                figures.units += lines.valueAt(row, all).toMoney();
-        }
+        figures.units = sale::sumLines(sale::readTouchLines(*posmodule.items)).allQty;
     } catch (const std::exception& e) {
         qWarning() << "bill display:" << e.what();
     }
@@ -557,10 +531,7 @@ void Tf_touchcash2::setPanelsEnabled(bool on) {
 
 void Tf_touchcash2::RzDBGrid1Exit() {
     session.totals();
-    try {
-        Query1->close();
-    } catch (const std::exception&) {
-    }
+    sale::closeQuietly(*Query1);
     backToEntry();
 }
 
@@ -614,12 +585,8 @@ void Tf_touchcash2::sDBCardView1CellClick(const QModelIndex& card) {
 }
 
 void Tf_touchcash2::DBCtrlGrid1Click(int bill) {
-    try {
-        Dataset& bills = *posmodule.CURRFAC;
-        if (bills.isActive() && bill >= 0 && bill < bills.recordCount()) bills.setRecNo(bill + 1);
-    } catch (const std::exception& e) {
-        qWarning() << "bill strip:" << e.what();
-    }
+    // The bill becomes this till's only when no other till works on it.
+    ui::show(session.choose(bill + 1));
     refreshNow();
     backToEntry();
 }

@@ -33,9 +33,8 @@ BillTotals billTotals(const LineSums& sums, bool vatIncluded, Money billDiscount
     return b;
 }
 
-namespace {
 
-std::vector<TouchLine> readLines(Dataset& lines) {
+std::vector<TouchLine> readTouchLines(Dataset& lines) {
     std::vector<TouchLine> out;
     if (!lines.isActive()) return out;
     const int total = lines.fieldByName(QStringLiteral("TOTAL")).index();
@@ -54,8 +53,6 @@ std::vector<TouchLine> readLines(Dataset& lines) {
     return out;
 }
 
-}  // namespace
-
 TouchTotals RzDBGrid1Exit(Tposmodule& m, const TotalsOptions& options) {
     TouchTotals t;
     Dataset& lines = *m.items;
@@ -64,7 +61,7 @@ TouchTotals RzDBGrid1Exit(Tposmodule& m, const TotalsOptions& options) {
     try {
         if (lines.isActive() && lines.isEditing()) lines.post();
         if (lines.isActive() && !lines.isEmpty()) currentLine = BillLine(lines).id();
-        t.sums = sumLines(readLines(lines));
+        t.sums = sumLines(readTouchLines(lines));
         Bill bill(bills);
         if (!bill.exists()) {
             t.ok = true;

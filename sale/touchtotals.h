@@ -9,6 +9,7 @@
 
 #include "data/money.h"
 
+class Dataset;
 class Tposmodule;
 
 namespace sale {
@@ -28,6 +29,8 @@ struct LineSums {
     int lines = 0;
 };
 LineSums sumLines(const std::vector<TouchLine>& lines);
+// What the totals read of every line of `lines`, without moving its cursor.
+std::vector<TouchLine> readTouchLines(Dataset& lines);
 
 // The bill's columns from the sums. With prices including VAT ("TTC") the
 // subtotal is the net, S - V, and the total S - DISCOUNT; otherwise the
