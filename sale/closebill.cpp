@@ -590,7 +590,8 @@ CloseResult closeBill(BillSession& s, Trepmodule& rep, const CloseOptions& o, Ki
         return told(r, CloseStatus::Failed);
     }
     bool receiptDue = false;
-    if (!printedBill(bill)) {
+    const bool firstClose = !printedBill(bill);
+    if (firstClose) {
         if (const std::optional<CloseStatus> stop = beforeReceipt(r)) {
             if (*stop == CloseStatus::Cancelled) {
                 r.status = *stop;
@@ -598,31 +599,19 @@ CloseResult closeBill(BillSession& s, Trepmodule& rep, const CloseOptions& o, Ki
             }
             return told(r, *stop);
         }
+    }
+    // A receipt that never printed needs no right to be printed again.
+    if (firstClose || Bill(bill).receiptDue()) {
         const ReceiptStage receipt = printReceiptOffered(m, rep, o);
         r.problems << receipt.problems;
         r.receiptPrinted = receipt.printed;
         if (receipt.stop) return told(r, CloseStatus::Failed);
         receiptDue = receipt.failed;
         rules.receiptPrinter = receiptPrinterOf(rep);
-        if (chefTickets) r.problems << printChefTickets(m, rep);
-        try {
-            markPrinted(bill, receiptDue);
-        } catch (const std::exception& e) {
-            rollBack(bill);
-            r.problems << kNotSaved.arg(what(e));
-            return told(r, CloseStatus::Failed);
-        }
-    } else if (Bill(bill).receiptDue()) {
-        // A receipt that never printed needs no right to be printed now.
-        const ReceiptStage receipt = printReceiptOffered(m, rep, o);
-        r.problems << receipt.problems;
-        r.receiptPrinted = receipt.printed;
-        if (receipt.stop) return told(r, CloseStatus::Failed);
-        receiptDue = receipt.failed;
-        rules.receiptPrinter = receiptPrinterOf(rep);
-        if (!receiptDue) {
+        if (firstClose && chefTickets) r.problems << printChefTickets(m, rep);
+        if (firstClose || !receiptDue) {
             try {
-                markPrinted(bill, false);
+                markPrinted(bill, receiptDue);
             } catch (const std::exception& e) {
                 rollBack(bill);
                 r.problems << kNotSaved.arg(what(e));
