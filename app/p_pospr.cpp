@@ -33,6 +33,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/translator.h"
+#include "sale/billsession.h"
 #include "sale/linecommands.h"
 #include "sale/saleloops.h"
 #include "sale/touchcash_launch.h"
@@ -695,13 +696,7 @@ void Tf_pospr::BarCash1Click() {
 }
 
 void Tf_pospr::btnrestClick() {
-    try {
-        posmodule_.CURRFAC->close();
-        posmodule_.CURRFAC->setFiltered(false);
-        posmodule_.CURRFAC->setFilter(QString());
-    } catch (const std::exception& e) {
-        qWarning() << "tables:" << e.what();
-    }
+    sale::showEveryBill(posmodule_);
     posmodule_.CurrentContactId = 0;
     const Field* all =
         posmodule_.touser->isActive() ? posmodule_.touser->findField(QStringLiteral("ALLTABLE")) : nullptr;

@@ -28,6 +28,17 @@ const QString kNotSaved = QStringLiteral("Error To Save!!!");
 
 }  // namespace
 
+void showEveryBill(Tposmodule& m) {
+    Dataset& bills = *m.CURRFAC;
+    try {
+        bills.close();
+    } catch (const std::exception& e) {
+        qWarning() << "closing the bills:" << e.what();
+    }
+    bills.setFiltered(false);
+    bills.setFilter(QString());
+}
+
 BillSession::BillSession(Tposmodule& module, BillKind kind) : m(module), kind_(kind) {}
 
 Bill BillSession::bill() const {

@@ -17,6 +17,10 @@ class Tposmodule;
 
 namespace sale {
 
+// The bills query closed and without any filter, for the screens that
+// choose their bills themselves (the tables).
+void showEveryBill(Tposmodule& m);
+
 enum class BillKind {
     Cash,      // the cash invoice: open cash bills ("C"), several waiting at once
     TakeAway,  // the touch cash screen: open cash bills, a new one is a "Take Away"

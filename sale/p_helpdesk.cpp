@@ -17,6 +17,7 @@
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
 #include "platform/translator.h"
+#include "sale/bill.h"
 #include "sale/linecommands.h"
 #include "ui/touchkeys.h"
 #include "ui/windowguard.h"
@@ -196,18 +197,16 @@ void Tf_helpdesk::showTender() {
 }
 
 void Tf_helpdesk::FormShow() {
-    Dataset& bill = *posmodule.CURRFAC;
     try {
-        auto money = [&](const char* column) { return bill[QString::fromLatin1(column)].asMoney(); };
-        tender.start(money("TOTAL"), money("CURRVALLC"));
-        DBText1->setText(money("CURRVALLC").format(QStringLiteral("#,0.####")));
+        const sale::Bill bill(*posmodule.CURRFAC);
+        tender.start(bill.total(), bill.secondRate());
+        DBText1->setText(bill.secondRate().format(QStringLiteral("#,0.####")));
         // A bill whose closing printed its receipt and is being finished
         // shows the cash it already records.
-        if (bill[QStringLiteral("PRN")].asString() == QLatin1String("True") &&
-            (!money("CASHIN").isZero() || !money("CASHINUS").isZero()))
-            tender.resume(money("CASHIN"), money("CASHINUS"));
+        if (bill.printed() && (!bill.cashIn().isZero() || !bill.cashInSecond().isZero()))
+            tender.resume(bill.cashIn(), bill.cashInSecond());
     } catch (const std::exception& e) {
-        qWarning() << "help desk:" << e.what();
+        ui::show(Outcome::failed(QStringLiteral("The bill could not be read."), e));
     }
     showTender();
     Edit1->setFocus();
