@@ -39,6 +39,7 @@
 #include "platform/report/report.h"
 #include "sale/itementry.h"
 #include "sale/linecommands.h"
+#include "sale/stocksearch.h"
 #include "ui/bublinkinglabel.h"
 
 using db::Value;
@@ -1513,7 +1514,12 @@ void Tf_touchcash2::OpenInvoiceAfterPrint1Click() {
 }
 
 void Tf_touchcash2::N1Click() {
-    if (posmodule.settingInt(QStringLiteral("MOB")) != 2) sale::notAvailable(QStringLiteral("Items List"));
+    if (posmodule.settingInt(QStringLiteral("MOB")) != 2) {
+        if (const auto code = sale::chooseFromStockList(posmodule)) {
+            e_bar->setText(*code);
+            e_barKeyDown();
+        }
+    }
     backToEntry();
 }
 
@@ -1528,7 +1534,10 @@ void Tf_touchcash2::ExcludeVat1Click() {
 }
 
 void Tf_touchcash2::Barcodeslist1Click() {
-    sale::notAvailable(QStringLiteral("Barcodes list"));
+    if (const auto barcode = sale::chooseFromBarcodeList()) {
+        e_bar->setText(*barcode);
+        e_barKeyDown();
+    }
     backToEntry();
 }
 
@@ -1542,9 +1551,9 @@ void Tf_touchcash2::OpenDrawer2Click() {
 }
 
 void Tf_touchcash2::Design1Click() {
-    if (posmodule.setting(QStringLiteral("EXTYESNO")) != QLatin1String("YES") &&
-        users::hasRight(*posmodule.touser, QStringLiteral("UDESIGN"), users::Reading::YesNo))
-        sale::notAvailable(QStringLiteral("Item Design"));
+    if (stock->isActive() && !stock->isEmpty() &&
+        sale::designItem(posmodule, (*stock)[QStringLiteral("ITEM")].asString()))
+        refreshNow();
     backToEntry();
 }
 
