@@ -1401,7 +1401,8 @@ void Tf_touchcash2::RzBitBtn3Click() {
 }
 
 void Tf_touchcash2::RzBitBtn4Click() {
-    if (sale::contactInfo(session)) refreshNow();
+    sale::contactInfo(session);
+    refreshNow();  // cashed points change the lines even when no customer is chosen
     backToEntry();
 }
 
@@ -1552,8 +1553,13 @@ void Tf_touchcash2::OpenDrawer2Click() {
 
 void Tf_touchcash2::Design1Click() {
     if (stock->isActive() && !stock->isEmpty() &&
-        sale::designItem(posmodule, (*stock)[QStringLiteral("ITEM")].asString()))
-        refreshNow();
+        sale::designItem(posmodule, (*stock)[QStringLiteral("ITEM")].asString())) {
+        try {
+            stock->refresh();  // the cards show the item as designed
+        } catch (const std::exception& e) {
+            qWarning() << "item cards:" << e.what();
+        }
+    }
     backToEntry();
 }
 

@@ -15,7 +15,7 @@ void PagedDatasetModel::reset() {
     shown_ = 0;
     // The first page at once; the rest as the grid scrolls.
     if (ds_ && ds_->isActive()) {
-        if (ds_->fetchedCount() < kPage) ds_->fetchMore(kPage - ds_->fetchedCount());
+        if (ds_->fetchedCount() < kFirstPage) ds_->fetchMore(kFirstPage - ds_->fetchedCount());
         shown_ = ds_->fetchedCount();
     }
     endResetModel();

@@ -11,6 +11,7 @@
 
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
+#include "platform/translator.h"
 #include "ui/pickers.h"
 #include "ui/touchkeys.h"
 
@@ -120,6 +121,7 @@ Tf_mynotes::Tf_mynotes(Tposmodule& module, QWidget* parent)
     box->addLayout(middle, 1);
     box->addLayout(bottom);
     resize(1024, 768);
+    platform::translator().add(this);
 }
 
 Tf_mynotes::~Tf_mynotes() {
@@ -201,6 +203,7 @@ void Tf_mynotes::showEvent(QShowEvent* e) {
     }
     loadPhrases();
     showNote();
+    layout.restore();
     QDialog::showEvent(e);
     grid->setFocus();
 }
@@ -227,5 +230,6 @@ void Tf_mynotes::done(int r) {
     } catch (const std::exception& ex) {
         qWarning() << "notes:" << ex.what();
     }
+    layout.save();
     QDialog::done(r);
 }

@@ -39,16 +39,16 @@ QStringList discounts(SaleTill& t) {
     return out;
 }
 
-// Contact 1 (Rami Haddad) with `points` earned.
+// Contact 3 (Omar Saleh, no movements in the demo) with `points` earned.
 sale::Contact withPoints(SaleTill& t, int points) {
     sale::Movement mv;
-    mv.contact = 1;
+    mv.contact = 3;
     mv.pointIn = Money::fromInt(points);
     mv.day = QDate::currentDate();
     mv.time = QTime::currentTime();
     sale::writeMovement(t.m->server(), mv);
     sale::ContactBook book(*t.m, sale::ContactStore::BackOffice);
-    return *book.findById(1);
+    return *book.findById(3);
 }
 
 int movements(SaleTill& t) {
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(t.billField("TOTAL").asMoney(), M("90"));
         QCOMPARE(movements(t), before + 1);
         const db::Result mv = t.m->server().query(
-            QStringLiteral("select POINTIN, POINTOUT, TOTAL, CURRFAC from CONTACTDET where MID = 1 order by ID desc"));
+            QStringLiteral("select POINTIN, POINTOUT, TOTAL, CURRFAC from CONTACTDET where MID = 3 order by ID desc"));
         QCOMPARE(mv.rows[0][1].toMoney(), M("5"));
         QCOMPARE(mv.rows[0][0].toMoney(), Money());
         QCOMPARE(mv.rows[0][2].toMoney(), Money());
@@ -158,7 +158,7 @@ private slots:
         const QStringList tickets = pdfFiles(t.folder.file(QStringLiteral("printed")));
         QCOMPARE(tickets.size(), 1);
         const QString ticket = pdfText(tickets[0]);
-        QVERIFY2(ticket.contains(QStringLiteral("Points Cashed")) && ticket.contains(QStringLiteral("Rami Haddad")),
+        QVERIFY2(ticket.contains(QStringLiteral("Points Cashed")) && ticket.contains(QStringLiteral("Omar Saleh")),
                  qPrintable(ticket));
         QVERIFY(ticket.simplified().contains(QStringLiteral("Balance before 7")));
         if (!qEnvironmentVariable("TILL_SHOTS").isEmpty())
@@ -167,7 +167,7 @@ private slots:
         // The next cash-out comes off what the lines still charge: 2 points
         // = 4 of 90, so each line gives 4.4444 % more of its remaining 90 %.
         sale::ContactBook book(*t.m, sale::ContactStore::BackOffice);
-        const sale::Contact now = *book.findById(1);
+        const sale::Contact now = *book.findById(3);
         QCOMPARE(now.balance(), M("2"));
         QVERIFY(sale::cashOutPoints(*t.m, now, QStringLiteral("2"), true).ok());
         QCOMPARE(discounts(t), QStringList({"14", "14"}));
@@ -279,11 +279,6 @@ private slots:
         QDir().mkpath(folder);
         SaleTill t;
         QVERIFY(t.ready);
-        t.exec(QStringLiteral("insert into ITEMS3 (ID, ITEM, DESCR, QTY, FDATE, CONTACT) values (1, '1001', "
-                              "'Espresso', 2, current_date - 1, 1)"));
-        t.exec(QStringLiteral("insert into ITEMS3 (ID, ITEM, DESCR, QTY, FDATE, CONTACT) values (2, '3001', "
-                              "'Chicken Sandwich', 1, current_date - 1, 1)"));
-        withPoints(t, 120);
         t.bill().edit();
         t.billField("CONTACT").setValue(1);
         t.bill().post();
