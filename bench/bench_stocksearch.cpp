@@ -30,8 +30,10 @@ using db::Value;
 namespace {
 
 constexpr int kItems = 100000;
-const char* kNouns[] = {"Espresso", "Cola", "Orange", "Chicken", "Pizza", "Salad", "Cake", "Juice", "Tea", "Water"};
-const char* kKinds[] = {"Small", "Large", "Spicy", "Sweet", "Fresh", "Frozen", "Light", "Double", "House", "Extra"};
+const char* kNouns[] = {"Espresso", "Cola", "Orange", "Chicken", "Pizza",
+                        "Salad",    "Cake", "Juice",  "Tea",     "Water"};
+const char* kKinds[] = {"Small",  "Large", "Spicy",  "Sweet", "Fresh",
+                        "Frozen", "Light", "Double", "House", "Extra"};
 
 struct Till {
     TillTestFolder folder;
@@ -52,14 +54,16 @@ struct Till {
             throw std::runtime_error("start-up failed");
         db::Connection& c = m->pos();
         db::inTransaction(c, [&] {
-            auto st = c.prepare(QStringLiteral("insert into stock (item, descr1, descr2, category, stype, posprice1, "
-                                               "vat, barcode1, yesno, qty) values (?, ?, ?, ?, 0, ?, 11, ?, 'ALL', 100)"));
+            auto st = c.prepare(
+                QStringLiteral("insert into stock (item, descr1, descr2, category, stype, posprice1, "
+                               "vat, barcode1, yesno, qty) values (?, ?, ?, ?, 0, ?, 11, ?, 'ALL', 100)"));
             for (int i = 0; i < kItems; ++i) {
-                const QString descr = QStringLiteral("%1 %2 %3")
-                                          .arg(QLatin1String(kKinds[(i / 10) % 10]), QLatin1String(kNouns[i % 10]))
-                                          .arg(i);
-                st->bindAll({Value(QStringLiteral("S%1").arg(i, 6, 10, QChar(u'0'))), Value(descr), Value(descr),
-                             Value(QString::number(1 + i % 6)), Value(M("1.25")),
+                const QString descr =
+                    QStringLiteral("%1 %2 %3")
+                        .arg(QLatin1String(kKinds[(i / 10) % 10]), QLatin1String(kNouns[i % 10]))
+                        .arg(i);
+                st->bindAll({Value(QStringLiteral("S%1").arg(i, 6, 10, QChar(u'0'))), Value(descr),
+                             Value(descr), Value(QString::number(1 + i % 6)), Value(M("1.25")),
                              Value(QStringLiteral("770%1").arg(i, 9, 10, QChar(u'0')))});
                 st->execute();
                 st->reset();
@@ -111,7 +115,8 @@ void search(benchmark::State& state, const QStringList& fragments, int atLeast, 
         const double elapsed = clock.nsecsElapsed() / 1e6;
         ms.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);
-        if (w.dstock->rowCount() < std::min(atLeast, PagedDatasetModel::kFirstPage)) state.SkipWithError("too few rows found");
+        if (w.dstock->rowCount() < std::min(atLeast, PagedDatasetModel::kFirstPage))
+            state.SkipWithError("too few rows found");
     }
     report(state, ms);
     state.SetLabel(label);

@@ -319,8 +319,8 @@ Fields userFields(const UserSpec& spec, const std::vector<db::ColumnInfo>& colum
     return f;
 }
 
-// Loyalty points of two demo customers (the back office sums them into
-// their contacts), so the customer window shows a balance to cash.
+// Loyalty points of a demo customer (the back office sums them into the
+// contact), so the customer window shows a balance to cash.
 void insertPointMovements(db::Connection& bo) {
     const QDate day = QDate::currentDate();
     const struct {
@@ -328,7 +328,7 @@ void insertPointMovements(db::Connection& bo) {
         int points;
         const char* total;
         int daysAgo;
-    } moves[] = {{1, 12, "120000", 9}, {1, 5, "52000", 2}, {2, 3, "31000", 1}};
+    } moves[] = {{2, 12, "120000", 9}, {2, 5, "52000", 2}};
     for (const auto& mv : moves)
         insert(bo, QStringLiteral("CONTACTDET"),
                {{"MID", mv.contact},
@@ -340,7 +340,7 @@ void insertPointMovements(db::Connection& bo) {
                 {"CURRFAC", 0}});
 }
 
-// Lines of earlier days bought by the demo customers: their purchase history.
+// Lines of earlier days bought by a demo customer: the purchase history.
 void insertPurchaseHistory(db::Connection& pos) {
     const QDate day = QDate::currentDate();
     const struct {
@@ -348,7 +348,7 @@ void insertPurchaseHistory(db::Connection& pos) {
         int daysAgo;
         int item;  // index into kItems
         const char* qty;
-    } lines[] = {{1, 9, 0, "2"}, {1, 9, 11, "1"}, {1, 2, 1, "1"}, {1, 2, 6, "3"}, {2, 1, 2, "2"}};
+    } lines[] = {{2, 9, 0, "2"}, {2, 9, 11, "1"}, {2, 2, 1, "1"}, {2, 2, 6, "3"}};
     int id = 1;
     for (const auto& l : lines) {
         const Item& it = kItems[l.item];
@@ -595,7 +595,10 @@ DemoTill createDemoTill(const QString& folder) {
         // A second warehouse holds some drinks, for the stock list's sites.
         for (const char* item : {"2001", "2002", "2003"}) {
             insert(c, QStringLiteral("SITES"),
-                   {{"ITEM", text(item)}, {"SITE", QStringLiteral("02")}, {"STTYPE", 1}, {"QTY", Money::fromInt(24)}});
+                   {{"ITEM", text(item)},
+                    {"SITE", QStringLiteral("02")},
+                    {"STTYPE", 1},
+                    {"QTY", Money::fromInt(24)}});
         }
     });
     local("formula.db",

@@ -71,7 +71,9 @@ std::optional<QString> tooLong(const ContactEntry& e) {
                             {e.card, 20, "card number"}};
     for (const Limit& l : limits)
         if (l.value.size() > l.width)
-            return QStringLiteral("The %1 may hold at most %2 characters.").arg(QLatin1String(l.what)).arg(l.width);
+            return QStringLiteral("The %1 may hold at most %2 characters.")
+                .arg(QLatin1String(l.what))
+                .arg(l.width);
     return std::nullopt;
 }
 
@@ -140,7 +142,8 @@ ContactBook::Saved ContactBook::save(const ContactEntry& typed, const std::optio
         db::Connection& c = connection();
         const bool local = store_ == ContactStore::Local;
         if (current && !current->key.isNull()) {
-            c.exec(QStringLiteral("update CONTACTLIST set NAME = ?, FADDRESS = ?, ADDRESS1 = ?, CRADNO = ? where ") +
+            c.exec(QStringLiteral(
+                       "update CONTACTLIST set NAME = ?, FADDRESS = ?, ADDRESS1 = ?, CRADNO = ? where ") +
                        (local ? QStringLiteral("rowid = ?") : QStringLiteral("ID = ?")),
                    {e.name, e.address, e.address, e.card, current->key});
         } else if (local) {
@@ -177,7 +180,8 @@ QString openingPhone(Tposmodule& m, ContactBook& book) {
 }
 
 int64_t writeMovement(db::Connection& backOffice, const Movement& mv) {
-    const int64_t id = backOffice.scalar(QStringLiteral("select gen_id(GENALL, 1) from rdb$database")).toInt();
+    const int64_t id =
+        backOffice.scalar(QStringLiteral("select gen_id(GENALL, 1) from rdb$database")).toInt();
     backOffice.exec(QStringLiteral("insert into CONTACTDET (ID, MID, POINTIN, POINTOUT, DDATE, DTIME, TOTAL, "
                                    "CURRFAC) values (?, ?, ?, ?, ?, ?, ?, ?)"),
                     {Value(id), Value(mv.contact), Value(mv.pointIn), Value(mv.pointOut), Value(mv.day),
@@ -202,17 +206,18 @@ void printPointOut(Tposmodule& m, const Contact& c, Trepmodule* given) {
     report::Report& r = reports->frxReport1;
     if (r.locate(kPointOutTemplate).isEmpty()) return;
     report::MemoryDataSet data({QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("COMPANY"),
-                                QStringLiteral("JOBDESCR"), QStringLiteral("WPHONE"), QStringLiteral("HPHONE"),
-                                QStringLiteral("CELL"), QStringLiteral("ADDRESS1"), QStringLiteral("ADDRESS2"),
-                                QStringLiteral("FAX"), QStringLiteral("EMAIL"), QStringLiteral("POBOX"),
-                                QStringLiteral("NOTE"), QStringLiteral("CRADNO"), QStringLiteral("POINTIN"),
-                                QStringLiteral("POINTOUT"), QStringLiteral("BALANCE"), QStringLiteral("TOTAL"),
-                                QStringLiteral("BAL")});
+                                QStringLiteral("JOBDESCR"), QStringLiteral("WPHONE"),
+                                QStringLiteral("HPHONE"), QStringLiteral("CELL"), QStringLiteral("ADDRESS1"),
+                                QStringLiteral("ADDRESS2"), QStringLiteral("FAX"), QStringLiteral("EMAIL"),
+                                QStringLiteral("POBOX"), QStringLiteral("NOTE"), QStringLiteral("CRADNO"),
+                                QStringLiteral("POINTIN"), QStringLiteral("POINTOUT"),
+                                QStringLiteral("BALANCE"), QStringLiteral("TOTAL"), QStringLiteral("BAL")});
     auto num = [](Money v) { return report::Value(report::Number::fromRaw(v.raw())); };
     data.addRow({report::Value::integer(c.id), c.name, c.company, c.jobDescr, c.phone, c.homePhone, c.cell,
                  c.address1, c.address2, c.fax, c.email, c.poBox, c.note, c.card, num(c.pointIn),
                  num(c.pointOut), num(c.balanceColumn), num(c.total), num(c.balance())});
-    for (const char* f : {"POINTIN", "POINTOUT", "BAL"}) data.setDisplayFormat(QString::fromLatin1(f), QStringLiteral("0"));
+    for (const char* f : {"POINTIN", "POINTOUT", "BAL"})
+        data.setDisplayFormat(QString::fromLatin1(f), QStringLiteral("0"));
     reports->registerDataset(QStringLiteral("frxcontactlist"), &data);
     const QString before = r.printerName();
     const QString printer = m.setting(QStringLiteral("PINVOICE")).trimmed();
@@ -262,26 +267,28 @@ Outcome cashOutPoints(Tposmodule& m, const Contact& c, const QString& typed, boo
         mv.pointOut = n;
         mv.day = m.today();
         mv.time = QTime::currentTime();
-        const Outcome written = attempt(QStringLiteral("The points could not be cashed; the bill is unchanged."),
-                                        [&] { movement = writeMovement(m.server(), mv); });
+        const Outcome written =
+            attempt(QStringLiteral("The points could not be cashed; the bill is unchanged."),
+                    [&] { movement = writeMovement(m.server(), mv); });
         if (!written) return written;
     }
 
     if (discountLines && !percent.isZero()) {
         std::vector<std::pair<int, Money>> changed;  // row, discount before
-        const Outcome applied = attempt(QStringLiteral("The points could not be cashed; the bill is unchanged."), [&] {
-            lines.checkBrowseMode();
-            const int count = lines.recordCount();
-            for (int row = 1; row <= count; ++row) {
-                lines.setRecNo(row);
-                BillLine line(lines);
-                const Money before = line.discount();
-                line.edit();
-                line.setDiscount(discountAfterCashOut(before, percent));
-                line.post();
-                changed.emplace_back(row, before);
-            }
-        });
+        const Outcome applied =
+            attempt(QStringLiteral("The points could not be cashed; the bill is unchanged."), [&] {
+                lines.checkBrowseMode();
+                const int count = lines.recordCount();
+                for (int row = 1; row <= count; ++row) {
+                    lines.setRecNo(row);
+                    BillLine line(lines);
+                    const Money before = line.discount();
+                    line.edit();
+                    line.setDiscount(discountAfterCashOut(before, percent));
+                    line.post();
+                    changed.emplace_back(row, before);
+                }
+            });
         if (!applied) {
             rollBack(lines);
             for (const auto& [row, before] : changed) {
@@ -320,9 +327,11 @@ Outcome refreshLocalContacts(Tposmodule& m) {
 
 QList<HistoryLine> purchaseHistory(Tposmodule& m, int64_t contact) {
     const db::Result r = m.pos().query(
-        QStringLiteral("select FDATE, DESCR, QTY from ITEMS3 where CONTACT = ? order by FDATE desc"), {Value(contact)});
+        QStringLiteral("select FDATE, DESCR, QTY from ITEMS3 where CONTACT = ? order by FDATE desc"),
+        {Value(contact)});
     QList<HistoryLine> out;
-    for (const db::Row& row : r.rows) out << HistoryLine{row[0].toDate(), row[1].toString(), row[2].toMoney()};
+    for (const db::Row& row : r.rows)
+        out << HistoryLine{row[0].toDate(), row[1].toString(), row[2].toMoney()};
     return out;
 }
 

@@ -46,13 +46,15 @@ int toBgr(const QColor& c) {
 }  // namespace
 
 const QStringList& Tf_item::stations() {
-    static const QStringList s = {QStringLiteral("KITCHEN"), QStringLiteral("BAR"),   QStringLiteral("COCKTAIL"),
-                                  QStringLiteral("FAST FOOD"), QStringLiteral("OVEN"), QStringLiteral("BOUCHERY"),
-                                  QStringLiteral("SNACK"),   QString()};
+    static const QStringList s = {QStringLiteral("KITCHEN"),  QStringLiteral("BAR"),
+                                  QStringLiteral("COCKTAIL"), QStringLiteral("FAST FOOD"),
+                                  QStringLiteral("OVEN"),     QStringLiteral("BOUCHERY"),
+                                  QStringLiteral("SNACK"),    QString()};
     return s;
 }
 
-Tf_item::Tf_item(Tposmodule& module, const QString& item, QWidget* parent) : QDialog(parent), posmodule(module) {
+Tf_item::Tf_item(Tposmodule& module, const QString& item, QWidget* parent)
+    : QDialog(parent), posmodule(module) {
     if (!f_item) f_item = this;
     setObjectName(QStringLiteral("f_item"));
     setWindowTitle(QStringLiteral("Item Design"));
@@ -95,7 +97,8 @@ Tf_item::Tf_item(Tposmodule& module, const QString& item, QWidget* parent) : QDi
     rows->setVerticalSpacing(8);
     rows->addWidget(category, 0, 0, 1, 2);
     const QStringList captions = {QStringLiteral("Description"), QStringLiteral("Color"),
-                                  QStringLiteral("Printer"), QStringLiteral("Price"), QStringLiteral("Order")};
+                                  QStringLiteral("Printer"), QStringLiteral("Price"),
+                                  QStringLiteral("Order")};
     const QList<QWidget*> editors = {DESCR1, OFRE, MYPRN, POSPRICE1, POSORDER};
     for (int i = 0; i < captions.size(); ++i) {
         auto* l = new QLabel(captions[i], this);
@@ -154,8 +157,9 @@ void Tf_item::setColour(int bgr) {
     }
     const QColor c = fromBgr(bgr);
     OFRE->setText(c.name());
-    OFRE->setStyleSheet(QStringLiteral("QPushButton#OFRE { background: %1; color: %2; }")
-                            .arg(c.name(), c.lightness() < 128 ? QStringLiteral("white") : QStringLiteral("black")));
+    OFRE->setStyleSheet(
+        QStringLiteral("QPushButton#OFRE { background: %1; color: %2; }")
+            .arg(c.name(), c.lightness() < 128 ? QStringLiteral("white") : QStringLiteral("black")));
 }
 
 void Tf_item::load() {
@@ -204,9 +208,11 @@ void Tf_item::RzBitBtn1Click() {
     }
     try {
         if (!sale::copyItemToTill(posmodule, *Query1))
-            qWarning() << "item design: the till has no row of item" << (*Query1)[QStringLiteral("ITEM")].asString();
+            qWarning() << "item design: the till has no row of item"
+                       << (*Query1)[QStringLiteral("ITEM")].asString();
     } catch (const std::exception& e) {
-        ui::show(Outcome::failed(QStringLiteral("The item was saved on the back office but not on the till."), e));
+        ui::show(
+            Outcome::failed(QStringLiteral("The item was saved on the back office but not on the till."), e));
     }
     accept();
 }

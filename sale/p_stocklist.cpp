@@ -148,7 +148,10 @@ Tf_stocklist::Tf_stocklist(Tposmodule& module, QWidget* parent) : QDialog(parent
             const int rows = sitesShown->rowCount();
             if (rows == 0) return;
             const int now = cxGrid2->currentIndex().isValid() ? cxGrid2->currentIndex().row() : 0;
-            const int to = i == 0 ? 0 : i == 1 ? qMax(0, now - 1) : i == 2 ? qMin(rows - 1, now + 1) : rows - 1;
+            const int to = i == 0   ? 0
+                           : i == 1 ? qMax(0, now - 1)
+                           : i == 2 ? qMin(rows - 1, now + 1)
+                                    : rows - 1;
             cxGrid2->setCurrentIndex(sitesShown->index(to, 0));
         });
         navRow->addWidget(b);
@@ -196,10 +199,12 @@ void Tf_stocklist::showEvent(QShowEvent* e) {
 }
 
 void Tf_stocklist::FormShow() {
-    dstock->setColumnField(kPriceColumn, sale::stockPriceColumn(posmodule.settingInt(QStringLiteral("PRICE"))));
+    dstock->setColumnField(kPriceColumn,
+                           sale::stockPriceColumn(posmodule.settingInt(QStringLiteral("PRICE"))));
     dstock->setSecondCurrency(QStringLiteral("POSPRICE1"), posmodule.SecondCurrencyRate);
     Edit1->setFocus();
-    if (posmodule.settingInt(QStringLiteral("DISCOUNTTYPE")) == 2) dstock->setColumnField(kDiscColumn, QStringLiteral("DISC2"));
+    if (posmodule.settingInt(QStringLiteral("DISCOUNTTYPE")) == 2)
+        dstock->setColumnField(kDiscColumn, QStringLiteral("DISC2"));
     const bool mob = posmodule.settingInt(QStringLiteral("MOB")) == 1;
     cxGrid1->setColumnHidden(kQtyColumn, mob);
     for (QWidget* w : {static_cast<QWidget*>(cxGrid2), static_cast<QWidget*>(SitesFilter),

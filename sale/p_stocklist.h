@@ -23,7 +23,7 @@ public:
     explicit Tf_stocklist(Tposmodule& module, QWidget* parent = nullptr);
     ~Tf_stocklist() override;
 
-    QLineEdit* Edit1 = nullptr;       // the search
+    QLineEdit* Edit1 = nullptr;        // the search
     QPushButton* RzBitBtn3 = nullptr;  // "OK" (top)
     QPushButton* RzBitBtn4 = nullptr;  // "Cancel" (top)
     QPushButton* RzBitBtn1 = nullptr;  // "Cancel" (bottom)

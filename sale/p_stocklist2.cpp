@@ -76,9 +76,9 @@ Tf_stocklist2::Tf_stocklist2(Tposmodule& module, QWidget* parent) : QDialog(pare
     });
     connect(cxGrid1, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
 
-    const ui::AnswerButtons answers =
-        ui::answerButtons(this, {.ok = QStringLiteral("OK"), .okName = QStringLiteral("RzBitBtn2"),
-                                 .cancelName = QStringLiteral("RzBitBtn1")});
+    const ui::AnswerButtons answers = ui::answerButtons(this, {.ok = QStringLiteral("OK"),
+                                                               .okName = QStringLiteral("RzBitBtn2"),
+                                                               .cancelName = QStringLiteral("RzBitBtn1")});
     RzBitBtn1 = answers.cancel;
     RzBitBtn2 = answers.ok;
 

@@ -116,12 +116,14 @@ std::optional<sale::Contact> searchByName(const QList<sale::Contact>& all, QWidg
 
 }  // namespace
 
-Tf_telep::Tf_telep(Tposmodule& module, QWidget* parent) : Tf_telep(module, sale::ContactStore::BackOffice, parent) {}
+Tf_telep::Tf_telep(Tposmodule& module, QWidget* parent)
+    : Tf_telep(module, sale::ContactStore::BackOffice, parent) {}
 
 Tf_telep::Tf_telep(Tposmodule& module, sale::ContactStore store, QWidget* parent)
     : QDialog(parent), posmodule(module), book(module, store) {
     if (!f_telep && store == sale::ContactStore::BackOffice) f_telep = this;
-    setObjectName(store == sale::ContactStore::BackOffice ? QStringLiteral("f_telep") : QStringLiteral("f_telep2"));
+    setObjectName(store == sale::ContactStore::BackOffice ? QStringLiteral("f_telep")
+                                                          : QStringLiteral("f_telep2"));
     setWindowTitle(QStringLiteral("Contact Detail"));
     setFixedSize(877, 565);
     setStyleSheet(QString::fromLatin1(kStyle));
@@ -156,13 +158,14 @@ void Tf_telep::build() {
     connect(clear, &QPushButton::clicked, this, &Tf_telep::ClearClick);
     pad->addWidget(clear, 3, 1, 1, 2);
 
-    RzBitBtn5 = button("RzBitBtn5", local ? QStringLiteral("Out Point") : QStringLiteral("Out  Cash Point"), this,
-                       {180, 56});
+    RzBitBtn5 = button("RzBitBtn5", local ? QStringLiteral("Out Point") : QStringLiteral("Out  Cash Point"),
+                       this, {180, 56});
     RzBitBtn1 = button("RzBitBtn1", QStringLiteral("Point Card"), this, {180, 56});
     RzBitBtn6 = button("RzBitBtn6", QStringLiteral("Refresh"), this, {150, 44});
     KeyboardBtn = button("KeyboardBtn", QStringLiteral("Keyboard"), this, {180, 44});
     HideBtn = button("HideBtn", QStringLiteral("Hide"), this, {180, 44});
-    for (QPushButton* b : {RzBitBtn5, RzBitBtn1, RzBitBtn6, KeyboardBtn, HideBtn}) b->setFocusPolicy(Qt::TabFocus);
+    for (QPushButton* b : {RzBitBtn5, RzBitBtn1, RzBitBtn6, KeyboardBtn, HideBtn})
+        b->setFocusPolicy(Qt::TabFocus);
     auto* side = new QVBoxLayout;
     side->setSpacing(6);
     side->addWidget(RzBitBtn5);
@@ -301,14 +304,19 @@ bool Tf_telep::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == Edit1) Edit1KeyPress();
-            else if (watched == Edit3) Edit2->setFocus();
-            else if (watched == Edit2) Edit4->setFocus();
-            else if (watched == Edit4) BitBtn1->setFocus();
+            if (watched == Edit1)
+                Edit1KeyPress();
+            else if (watched == Edit3)
+                Edit2->setFocus();
+            else if (watched == Edit2)
+                Edit4->setFocus();
+            else if (watched == Edit4)
+                BitBtn1->setFocus();
             return true;
         }
     }
-    if (watched == Edit1 && e->type() == QEvent::FocusOut && !Edit1->text().isEmpty() && isVisible()) Edit1Exit();
+    if (watched == Edit1 && e->type() == QEvent::FocusOut && !Edit1->text().isEmpty() && isVisible())
+        Edit1Exit();
     return QDialog::eventFilter(watched, e);
 }
 
@@ -362,7 +370,8 @@ void Tf_telep::showPoints() {
     pointsLabel->setText(QStringLiteral("<span style='color:#c00000'>%1 - %2</span>&nbsp;&nbsp;&nbsp;%3")
                              .arg(whole(Query1->pointIn), whole(Query1->pointOut), whole(Query1->balance())));
     try {
-        amountLabel->setText(whole(Query1->balance() * posmodule.settingMoney(QStringLiteral("POINTOUTAMOUNT"))));
+        amountLabel->setText(
+            whole(Query1->balance() * posmodule.settingMoney(QStringLiteral("POINTOUTAMOUNT"))));
     } catch (const std::exception& e) {
         qWarning() << "points amount:" << e.what();
         amountLabel->clear();
@@ -381,7 +390,8 @@ void Tf_telep::loadHistory() {
         for (const sale::HistoryLine& h : sale::purchaseHistory(posmodule, Query1->id)) {
             if (!group || h.day != day) {
                 day = h.day;
-                group = new QTreeWidgetItem(cxGrid1, {QStringLiteral("Date : ") + day.toString(QStringLiteral("dd/MM/yyyy"))});
+                group = new QTreeWidgetItem(
+                    cxGrid1, {QStringLiteral("Date : ") + day.toString(QStringLiteral("dd/MM/yyyy"))});
                 group->setFirstColumnSpanned(true);
                 QFont bold = group->font(0);
                 bold.setBold(true);
@@ -416,8 +426,10 @@ void Tf_telep::TelClick() {
 void Tf_telep::Edit1KeyPress() {
     reopen(Edit1->text().trimmed(), myCARD);
     fillFields(true);
-    if (Query1) BitBtn1->setFocus();
-    else Edit3->setFocus();
+    if (Query1)
+        BitBtn1->setFocus();
+    else
+        Edit3->setFocus();
 }
 
 void Tf_telep::Edit1Exit() {
@@ -485,7 +497,8 @@ void Tf_telep::RzBitBtn5Click() {
     q.text = sale::kEnterPointOut;
     const ui::Answer a = ui::dialogs().ask(q);
     if (!a.accepted) return;
-    const Outcome o = sale::cashOutPoints(posmodule, *Query1, a.text, book.store() == sale::ContactStore::BackOffice);
+    const Outcome o =
+        sale::cashOutPoints(posmodule, *Query1, a.text, book.store() == sale::ContactStore::BackOffice);
     if (!o.message().isEmpty()) ui::show(o);
     reopen(Query1->phone, Query1->card);
 }

@@ -31,7 +31,7 @@ public:
     QLineEdit* Edit2 = nullptr;  // address
     QLineEdit* Edit4 = nullptr;  // card
     TBUBlinkingLabel* lqty = nullptr;
-    QPushButton* TelBtn = nullptr;    // "Tel:"
+    QPushButton* TelBtn = nullptr;     // "Tel:"
     QPushButton* RzBitBtn1 = nullptr;  // "Point Card"
     QPushButton* RzBitBtn2 = nullptr;  // name search
     QPushButton* RzBitBtn5 = nullptr;  // "Out  Cash Point"

@@ -2,7 +2,8 @@
 
 Tf_telep2* f_telep2 = nullptr;
 
-Tf_telep2::Tf_telep2(Tposmodule& module, QWidget* parent) : Tf_telep(module, sale::ContactStore::Local, parent) {
+Tf_telep2::Tf_telep2(Tposmodule& module, QWidget* parent)
+    : Tf_telep(module, sale::ContactStore::Local, parent) {
     if (!f_telep2) f_telep2 = this;
 }
 

@@ -15,7 +15,7 @@ class Dataset;
 class PagedDatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    static constexpr int kPage = 200;     // rows read at a time as the grid scrolls
+    static constexpr int kPage = 200;      // rows read at a time as the grid scrolls
     static constexpr int kFirstPage = 40;  // rows read before the grid first shows: a screenful
 
     PagedDatasetModel(Dataset* ds, QStringList columns, QStringList headers, QObject* parent = nullptr);

@@ -11,9 +11,7 @@
 
 namespace sale {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 QString likeLiteral(const QString& text) {
     QString out;
@@ -30,8 +28,9 @@ namespace {
 QString searchLine(bool secondDescription) {
     return QStringLiteral("where (descr1 like :mydescr escape '\\'") +
            (secondDescription ? QStringLiteral(" or (descr2 like :mydescr escape '\\')") : QString()) +
-           QStringLiteral(" or (barcode1=:mytext) or (barcode2=:mytext) or (barcode3=:mytext) or "
-                          "(barcode4=:mytext) or (item like :myprefix escape '\\'))");
+           QStringLiteral(
+               " or (barcode1=:mytext) or (barcode2=:mytext) or (barcode3=:mytext) or "
+               "(barcode4=:mytext) or (item like :myprefix escape '\\'))");
 }
 
 // Codes are at most kCodeWidth characters: a longer text matches no code
@@ -43,7 +42,8 @@ QString asCode(const QString& text) {
 void narrow(Dataset& stock, const QString& line, const QString& trimmed, const QString& typed) {
     stock.close();
     stock.setSqlLine(kStockFilterLine, line);
-    stock.setParam(QStringLiteral("mydescr"), QStringLiteral("%") + likeLiteral(trimmed) + QStringLiteral("%"));
+    stock.setParam(QStringLiteral("mydescr"),
+                   QStringLiteral("%") + likeLiteral(trimmed) + QStringLiteral("%"));
     stock.setParam(QStringLiteral("mytext"), asCode(typed));
     stock.setParam(QStringLiteral("myprefix"), likeLiteral(typed.left(kCodeWidth)) + QStringLiteral("%"));
     stock.open();
@@ -71,8 +71,10 @@ std::optional<QString> searchStockOnEnter(Dataset& stock, Dataset& barcodes, con
         narrow(stock, searchLine(false), typed.trimmed(), typed);
         column = QStringLiteral("POSPRICE1");
         if (!stock.isEmpty()) {
-            if (typed == textOf(stock, QStringLiteral("BARCODE1"))) column = QStringLiteral("PRICE1");
-            else if (typed == textOf(stock, QStringLiteral("BARCODE2"))) column = QStringLiteral("PRICE2");
+            if (typed == textOf(stock, QStringLiteral("BARCODE1")))
+                column = QStringLiteral("PRICE1");
+            else if (typed == textOf(stock, QStringLiteral("BARCODE2")))
+                column = QStringLiteral("PRICE2");
         }
     }
     barcodes.close();
@@ -85,7 +87,8 @@ QString stockPriceColumn(int priceLevel) {
     return QStringLiteral("POSPRICE1");
 }
 
-StockFilterGuard::StockFilterGuard(Dataset& stock) : stock_(stock), line_(stock.sql().value(kStockFilterLine)) {}
+StockFilterGuard::StockFilterGuard(Dataset& stock)
+    : stock_(stock), line_(stock.sql().value(kStockFilterLine)) {}
 
 StockFilterGuard::~StockFilterGuard() {
     try {
@@ -147,10 +150,11 @@ std::optional<QString> chooseFromBarcodeList() {
 }
 
 QStringList barcodeListSql() {
-    return {QStringLiteral("select barcodes.barcode,stock.descr1,barcodes.pack,barcodes.price1,barcodes.price2 "
-                           "from stock,barcodes"),
-            QStringLiteral("where barcodes.item=stock.item "),
-            QStringLiteral("and stock.descr1 like '%' || :mydescr || '%' escape '\\'")};
+    return {
+        QStringLiteral("select barcodes.barcode,stock.descr1,barcodes.pack,barcodes.price1,barcodes.price2 "
+                       "from stock,barcodes"),
+        QStringLiteral("where barcodes.item=stock.item "),
+        QStringLiteral("and stock.descr1 like '%' || :mydescr || '%' escape '\\'")};
 }
 
 bool designItem(Tposmodule& m, const QString& item) {
@@ -166,7 +170,8 @@ bool designItem(Tposmodule& m, const QString& item) {
 bool copyItemToTill(Tposmodule& m, const Dataset& edited) {
     const QString item = textOf(edited, QStringLiteral("ITEM"));
     const int64_t rows = m.pos().exec(
-        QStringLiteral("update stock set DESCR1 = ?, OFRE = ?, MYPRN = ?, POSPRICE1 = ?, POSORDER = ? where ITEM = ?"),
+        QStringLiteral(
+            "update stock set DESCR1 = ?, OFRE = ?, MYPRN = ?, POSPRICE1 = ?, POSORDER = ? where ITEM = ?"),
         {edited[QStringLiteral("DESCR1")].value(), edited[QStringLiteral("OFRE")].value(),
          edited[QStringLiteral("MYPRN")].value(), edited[QStringLiteral("POSPRICE1")].value(),
          edited[QStringLiteral("POSORDER")].value(), item});

@@ -21,8 +21,10 @@ void LayoutStore::restore() {
         if (!v) continue;
         const QByteArray state = file.value(v->objectName()).toByteArray();
         if (state.isEmpty()) continue;
-        if (auto* h = qobject_cast<QHeaderView*>(v)) h->restoreState(state);
-        else if (auto* s = qobject_cast<QSplitter*>(v)) s->restoreState(state);
+        if (auto* h = qobject_cast<QHeaderView*>(v))
+            h->restoreState(state);
+        else if (auto* s = qobject_cast<QSplitter*>(v))
+            s->restoreState(state);
     }
 }
 
@@ -31,8 +33,10 @@ bool LayoutStore::save() {
     QSettings file(fileName(), QSettings::IniFormat);
     for (QWidget* v : views_) {
         if (!v) continue;
-        if (auto* h = qobject_cast<QHeaderView*>(v)) file.setValue(v->objectName(), h->saveState());
-        else if (auto* s = qobject_cast<QSplitter*>(v)) file.setValue(v->objectName(), s->saveState());
+        if (auto* h = qobject_cast<QHeaderView*>(v))
+            file.setValue(v->objectName(), h->saveState());
+        else if (auto* s = qobject_cast<QSplitter*>(v))
+            file.setValue(v->objectName(), s->saveState());
     }
     file.sync();
     if (file.status() != QSettings::NoError) {

@@ -70,15 +70,16 @@ private slots:
         const auto before = t.m->server().scalar(QStringLiteral("select count(*) from CONTACTLIST")).toInt();
 
         // Three characters or fewer: nothing happens, not even a message.
-        const auto shortPhone = book.save({QStringLiteral("123"), QStringLiteral("Ann"), {}, {}}, std::nullopt);
+        const auto shortPhone =
+            book.save({QStringLiteral("123"), QStringLiteral("Ann"), {}, {}}, std::nullopt);
         QVERIFY(shortPhone.outcome.isRefused());
         QVERIFY(shortPhone.outcome.message().isEmpty());
         QCOMPARE(t.m->server().scalar(QStringLiteral("select count(*) from CONTACTLIST")).toInt(), before);
 
         // A blank card becomes ":" and the telephone; the contact comes back
         // with the number the back office gave it.
-        const auto saved = book.save({QStringLiteral("76123456"), QStringLiteral("Ann"), QStringLiteral("Rue 1"), {}},
-                                     std::nullopt);
+        const auto saved = book.save(
+            {QStringLiteral("76123456"), QStringLiteral("Ann"), QStringLiteral("Rue 1"), {}}, std::nullopt);
         QVERIFY2(saved.outcome.ok(), qPrintable(saved.outcome.text()));
         QCOMPARE(saved.card, QStringLiteral(":76123456"));
         QVERIFY(saved.contact && saved.contact->id > 0);
@@ -86,8 +87,8 @@ private slots:
         QCOMPARE(saved.contact->address1, QStringLiteral("Rue 1"));
 
         // A correction writes the same row.
-        const auto again = book.save({QStringLiteral("76123456"), QStringLiteral("Ann B"), {}, QStringLiteral("C77")},
-                                     saved.contact);
+        const auto again = book.save(
+            {QStringLiteral("76123456"), QStringLiteral("Ann B"), {}, QStringLiteral("C77")}, saved.contact);
         QVERIFY(again.outcome.ok());
         QCOMPARE(again.contact->id, saved.contact->id);
         QCOMPARE(again.contact->name, QStringLiteral("Ann B"));
@@ -99,7 +100,8 @@ private slots:
 
         // The local copy: a new contact carries FAX "POS" and no number.
         sale::ContactBook local(*t.m, sale::ContactStore::Local);
-        const auto here = local.save({QStringLiteral("70555666"), QStringLiteral("Local"), {}, {}}, std::nullopt);
+        const auto here =
+            local.save({QStringLiteral("70555666"), QStringLiteral("Local"), {}, {}}, std::nullopt);
         QVERIFY2(here.outcome.ok(), qPrintable(here.outcome.text()));
         QCOMPARE(here.contact->fax, QStringLiteral("POS"));
         QCOMPARE(here.contact->id, 0);
@@ -108,8 +110,9 @@ private slots:
     void lookUpsKeepToTheTillsGroup() {
         SaleTill t;
         QVERIFY(t.ready);
-        t.m->server().exec(QStringLiteral("insert into CONTACTLIST (NAME, WPHONE, CRADNO, ATTENTION) values "
-                                          "('Elsewhere', '79000111', 'C900', 'OTHER')"));
+        t.m->server().exec(
+            QStringLiteral("insert into CONTACTLIST (NAME, WPHONE, CRADNO, ATTENTION) values "
+                           "('Elsewhere', '79000111', 'C900', 'OTHER')"));
         sale::ContactBook book(*t.m, sale::ContactStore::BackOffice);
         QVERIFY(!book.find(QStringLiteral("79000111"), QStringLiteral("HHH")));
         QVERIFY(book.find(QStringLiteral("70111222"), QStringLiteral("HHH")));  // no ATTENTION: every till
@@ -148,8 +151,8 @@ private slots:
         QCOMPARE(discounts(t), QStringList({"10", "10"}));
         QCOMPARE(t.billField("TOTAL").asMoney(), M("90"));
         QCOMPARE(movements(t), before + 1);
-        const db::Result mv = t.m->server().query(
-            QStringLiteral("select POINTIN, POINTOUT, TOTAL, CURRFAC from CONTACTDET where MID = 3 order by ID desc"));
+        const db::Result mv = t.m->server().query(QStringLiteral(
+            "select POINTIN, POINTOUT, TOTAL, CURRFAC from CONTACTDET where MID = 3 order by ID desc"));
         QCOMPARE(mv.rows[0][1].toMoney(), M("5"));
         QCOMPARE(mv.rows[0][0].toMoney(), Money());
         QCOMPARE(mv.rows[0][2].toMoney(), Money());
@@ -158,11 +161,13 @@ private slots:
         const QStringList tickets = pdfFiles(t.folder.file(QStringLiteral("printed")));
         QCOMPARE(tickets.size(), 1);
         const QString ticket = pdfText(tickets[0]);
-        QVERIFY2(ticket.contains(QStringLiteral("Points Cashed")) && ticket.contains(QStringLiteral("Omar Saleh")),
-                 qPrintable(ticket));
+        QVERIFY2(
+            ticket.contains(QStringLiteral("Points Cashed")) && ticket.contains(QStringLiteral("Omar Saleh")),
+            qPrintable(ticket));
         QVERIFY(ticket.simplified().contains(QStringLiteral("Balance before 7")));
         if (!qEnvironmentVariable("TILL_SHOTS").isEmpty())
-            QVERIFY(pdfToPng(tickets[0], qEnvironmentVariable("TILL_SHOTS") + QStringLiteral("/PointOut.png"), 110));
+            QVERIFY(pdfToPng(tickets[0], qEnvironmentVariable("TILL_SHOTS") + QStringLiteral("/PointOut.png"),
+                             110));
 
         // The next cash-out comes off what the lines still charge: 2 points
         // = 4 of 90, so each line gives 4.4444 % more of its remaining 90 %.
@@ -178,10 +183,14 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("pointValue");
         QTest::addColumn<QString>("message");
-        QTest::newRow("more than the balance") << "8" << "2" << sale::kPointOverBalance;
-        QTest::newRow("more than the bill") << "7" << "20" << sale::kOutPointOverTotal;
-        QTest::newRow("negative") << "-1" << "2" << QString();
-        QTest::newRow("not a number") << "5x" << "2" << QStringLiteral("Type a whole number of points.");
+        QTest::newRow("more than the balance") << "8"
+                                               << "2" << sale::kPointOverBalance;
+        QTest::newRow("more than the bill") << "7"
+                                            << "20" << sale::kOutPointOverTotal;
+        QTest::newRow("negative") << "-1"
+                                  << "2" << QString();
+        QTest::newRow("not a number") << "5x"
+                                      << "2" << QStringLiteral("Type a whole number of points.");
     }
     void cashingPointsRefused() {
         QFETCH(QString, typed);
@@ -206,7 +215,8 @@ private slots:
         t.set(QStringLiteral("POINTOUTAMOUNT"), M("2"));
         billOf100(t);
         const sale::Contact c = withPoints(t, 7);
-        t.m->server().exec(QStringLiteral("alter table CONTACTDET add constraint NOPOINTOUT check (POINTOUT = 0)"));
+        t.m->server().exec(
+            QStringLiteral("alter table CONTACTDET add constraint NOPOINTOUT check (POINTOUT = 0)"));
         const Outcome o = sale::cashOutPoints(*t.m, c, QStringLiteral("5"), true);
         QVERIFY(o.isFailed());
         QCOMPARE(discounts(t), QStringList({"0", "0"}));
@@ -280,7 +290,7 @@ private slots:
         SaleTill t;
         QVERIFY(t.ready);
         t.bill().edit();
-        t.billField("CONTACT").setValue(1);
+        t.billField("CONTACT").setValue(2);
         t.bill().post();
         Tf_telep w(*t.m);
         w.show();

@@ -3,8 +3,8 @@
 // screen and the filter they put back, the barcode list and the item editor.
 
 #include <QComboBox>
-#include <QLabel>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -68,7 +68,8 @@ private slots:
         Dataset& stock = *t.m->stock;
         sale::StockFilterGuard keep(stock);
         // An extra barcode lists its item only; the price column stays.
-        QCOMPARE(sale::searchStockOnEnter(stock, *t.m->barcodes, QStringLiteral("5290002000034")), std::nullopt);
+        QCOMPARE(sale::searchStockOnEnter(stock, *t.m->barcodes, QStringLiteral("5290002000034")),
+                 std::nullopt);
         QCOMPARE(items(stock), QStringList{"2002"});
         // The item's own barcodes choose their price column.
         QCOMPARE(sale::searchStockOnEnter(stock, *t.m->barcodes, QStringLiteral("5290001000066")),
@@ -108,8 +109,6 @@ private slots:
     void stockListWindow() {
         SaleTill t;
         QVERIFY(t.ready);
-        t.m->local(QStringLiteral("SITES.db"))
-            .exec(QStringLiteral("insert into SITES (ITEM, SITE, STTYPE, QTY) values ('2003', '02', 1, 7)"));
         ui::WidgetDialogs real;
         ui::registerSaleDialogs(real);
         ui::setDialogs(&real);
@@ -122,8 +121,8 @@ private slots:
             QTest::keyClicks(w.Edit1, QStringLiteral("Orange"));
             QCOMPARE(w.dstock->rowCount(), 1);
             QCOMPARE(w.dstock->data(w.dstock->index(0, 1)).toString(), QStringLiteral("Orange Juice"));
-            QCOMPARE(w.cxGrid2->model()->rowCount(), 2);  // sites 01 and 02
-            QCOMPARE(w.SitesTotal->text(), QStringLiteral("On Hand: 107"));
+            QCOMPARE(w.cxGrid2->model()->rowCount(), 2);  // the demo warehouses 01 and 02
+            QCOMPARE(w.SitesTotal->text(), QStringLiteral("On Hand: 124"));
             QTest::keyClick(w.Edit1, Qt::Key_Down);
             QVERIFY(w.cxGrid1->hasFocus());
             QTest::keyClick(w.cxGrid1, Qt::Key_Return);
@@ -169,7 +168,8 @@ private slots:
         QCOMPARE(price(t.m->pos()), M("5500"));
         QCOMPARE(t.m->pos().scalar(QStringLiteral("select MYPRN from STOCK where ITEM = '1002'")).toString(),
                  QStringLiteral("KITCHEN"));
-        QCOMPARE(t.m->pos().scalar(QStringLiteral("select OFRE from STOCK where ITEM = '1002'")).toInt(), 255);
+        QCOMPARE(t.m->pos().scalar(QStringLiteral("select OFRE from STOCK where ITEM = '1002'")).toInt(),
+                 255);
     }
 
     // Set TILL_SHOTS to a folder to get pictures of the three windows.

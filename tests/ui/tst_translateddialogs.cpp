@@ -19,7 +19,8 @@ class TestTranslatedDialogs : public QObject {
 private slots:
     void initTestCase() {
         initTestEnvironment();
-        QVERIFY(platform::translator().setDictionaryFile(QStringLiteral(TILL_SOURCE_DIR "/templates/poslumeria.mld")));
+        QVERIFY(platform::translator().setDictionaryFile(
+            QStringLiteral(TILL_SOURCE_DIR "/templates/poslumeria.mld")));
     }
     void cleanup() { platform::translator().setLanguage(1); }
 
