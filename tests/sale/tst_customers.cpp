@@ -223,6 +223,33 @@ private slots:
         QCOMPARE(t.billField("TOTAL").asMoney(), M("100"));
     }
 
+    // "Refresh" copies the back office's contacts of the till's group into
+    // the local copy; the local variant's "Out Point" writes the movement
+    // and leaves the lines alone.
+    void localCopy() {
+        SaleTill t;
+        QVERIFY(t.ready);
+        t.m->server().exec(
+            QStringLiteral("insert into CONTACTLIST (NAME, WPHONE, ATTENTION) values "
+                           "('New Here', '78111000', 'POS')"));
+        t.m->server().exec(
+            QStringLiteral("insert into CONTACTLIST (NAME, WPHONE, ATTENTION) values "
+                           "('Elsewhere', '79000111', 'OTHER')"));
+        withPoints(t, 7);
+        QVERIFY(sale::refreshLocalContacts(*t.m).ok());
+        sale::ContactBook local(*t.m, sale::ContactStore::Local);
+        QVERIFY(local.find(QStringLiteral("78111000"), QStringLiteral("HHH")));
+        QVERIFY(!local.find(QStringLiteral("79000111"), QStringLiteral("HHH")));
+
+        t.set(QStringLiteral("POINTOUTAMOUNT"), M("2"));
+        billOf100(t);
+        const int before = movements(t);
+        const sale::Contact omar = *local.find(QStringLiteral("71999000"), QStringLiteral("HHH"));
+        QVERIFY(sale::cashOutPoints(*t.m, omar, QStringLiteral("3"), false).ok());
+        QCOMPARE(movements(t), before + 1);
+        QCOMPARE(discounts(t), QStringList({"0", "0"}));
+    }
+
     void theWindow() {
         SaleTill t;
         QVERIFY(t.ready);
