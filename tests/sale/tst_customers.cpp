@@ -14,6 +14,7 @@
 #include "sale/linecommands.h"
 #include "sale/p_helpdesk.h"
 #include "sale/p_telep.h"
+#include "sale/p_telep2.h"
 #include "sale/touchtotals.h"
 #include "saletill.h"
 #include "ui/widgetdialogs.h"
@@ -323,6 +324,10 @@ private slots:
         w.show();
         QCoreApplication::processEvents();
         QVERIFY(w.grab().save(folder + "/telep.png"));
+        Tf_telep2 local(*t.m);
+        local.show();
+        QCoreApplication::processEvents();
+        QVERIFY(local.grab().save(folder + "/telep2.png"));
     }
 };
 
