@@ -5,6 +5,13 @@
 // one item of ten, a pair of words in one of a hundred, and a number found in
 // a handful of items. Each run reports the median and the 99th percentile.
 //
+// The list is in description order, so the database walks the description
+// index until it has a screenful of matches: the time grows with how far into
+// that order the first matches lie. The descriptions here start with one of
+// ten words, so the pairs of words of the second case sit together 10 % to
+// 80 % of the way down the order, and a number found in a few items needs the
+// whole walk.
+//
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_stocksearch
 
 #include <benchmark/benchmark.h>
