@@ -409,6 +409,13 @@ bool Dataset::fetchOne() {
     return true;
 }
 
+int Dataset::fetchMore(int n) {
+    const int before = int(view_.size());
+    for (int i = 0; i < n && fetchOne(); ++i) {
+    }
+    return int(view_.size()) - before;
+}
+
 void Dataset::fetchAll() {
     while (fetchOne()) {
     }

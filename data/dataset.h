@@ -164,6 +164,12 @@ public:
     bool bof() const { return bof_; }
     bool isEmpty();
     int recordCount();                      // rows that pass the filter
+    // Rows read so far that pass the filter, without reading more; for
+    // grids that show a long result a page at a time.
+    int fetchedCount() const { return int(view_.size()); }
+    bool allFetched() const { return cursorDone_; }
+    // Reads up to `n` more rows from the open cursor; gives how many passed.
+    int fetchMore(int n);
     int recNo() const { return cur_ + 1; }  // 1-based, 0 when empty
     void setRecNo(int n);
     // Moves to the first row whose fields (";"-separated) equal the values.

@@ -43,6 +43,7 @@ Answer helpdesk(const Question& q) {
 
 void registerSaleDialogs(WidgetDialogs& d) {
     d.add(QStringLiteral("helpdesk"), helpdesk);
+    registerCustomerDialogs(d);
 }
 
 }  // namespace ui

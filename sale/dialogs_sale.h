@@ -10,5 +10,8 @@ class WidgetDialogs;
 // "CASHIN", "CASHINUS", "CASHOUT" (exact decimal text) as the bill holds
 // them after the showing.
 void registerSaleDialogs(WidgetDialogs& d);
+// The customer windows, the stock and barcode lists and the item editor
+// (sale/dialogs_customers.cpp); registerSaleDialogs() runs it.
+void registerCustomerDialogs(WidgetDialogs& d);
 
 }  // namespace ui

@@ -29,6 +29,7 @@
 #include "sale/linecommands.h"
 #include "sale/linelist.h"
 #include "sale/quantitykeypad.h"
+#include "sale/stocksearch.h"
 #include "sale/touchstatusbar.h"
 #include "ui/bublinkinglabel.h"
 #include "ui/figurelabel.h"
@@ -626,7 +627,8 @@ void Tf_touchcash2::RzBitBtn3Click() {
 }
 
 void Tf_touchcash2::RzBitBtn4Click() {
-    if (sale::contactInfo(session)) refreshNow();
+    sale::contactInfo(session);
+    refreshNow();  // cashed points change the lines even when no customer is chosen
     backToEntry();
 }
 
@@ -739,7 +741,12 @@ void Tf_touchcash2::OpenInvoiceAfterPrint1Click() {
 }
 
 void Tf_touchcash2::N1Click() {
-    if (posmodule.settingInt(QStringLiteral("MOB")) != 2) sale::notAvailable(QStringLiteral("Items List"));
+    if (posmodule.settingInt(QStringLiteral("MOB")) != 2) {
+        if (const auto code = sale::chooseFromStockList(posmodule)) {
+            e_bar->setText(*code);
+            e_barKeyDown();
+        }
+    }
     backToEntry();
 }
 
@@ -754,7 +761,10 @@ void Tf_touchcash2::ExcludeVat1Click() {
 }
 
 void Tf_touchcash2::Barcodeslist1Click() {
-    sale::notAvailable(QStringLiteral("Barcodes list"));
+    if (const auto barcode = sale::chooseFromBarcodeList()) {
+        e_bar->setText(*barcode);
+        e_barKeyDown();
+    }
     backToEntry();
 }
 
@@ -768,9 +778,14 @@ void Tf_touchcash2::OpenDrawer2Click() {
 }
 
 void Tf_touchcash2::Design1Click() {
-    if (posmodule.setting(QStringLiteral("EXTYESNO")) != QLatin1String("YES") &&
-        users::hasRight(*posmodule.touser, QStringLiteral("UDESIGN"), users::Reading::YesNo))
-        sale::notAvailable(QStringLiteral("Item Design"));
+    if (stock->isActive() && !stock->isEmpty() &&
+        sale::designItem(posmodule, (*stock)[QStringLiteral("ITEM")].asString())) {
+        try {
+            stock->refresh();  // the cards show the item as designed
+        } catch (const std::exception& e) {
+            qWarning() << "item cards:" << e.what();
+        }
+    }
     backToEntry();
 }
 

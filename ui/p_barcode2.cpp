@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/translator.h"
 #include "ui/touchkeys.h"
 
 Tf_barcode2* f_barcode2 = nullptr;
@@ -37,6 +38,7 @@ Tf_barcode2::Tf_barcode2(QWidget* parent) : QDialog(parent, ui::dialogFlags(true
     box->addWidget(pad);
     box->addLayout(answers.row(false));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    platform::translator().add(this);
 }
 
 Tf_barcode2::~Tf_barcode2() {

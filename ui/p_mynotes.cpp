@@ -11,6 +11,7 @@
 
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
+#include "platform/translator.h"
 #include "ui/pickers.h"
 #include "ui/touchkeys.h"
 
@@ -121,6 +122,7 @@ Tf_mynotes::Tf_mynotes(Tposmodule& module, QWidget* parent)
     box->addLayout(middle, 1);
     box->addLayout(bottom);
     resize(1024, 768);
+    platform::translator().add(this);
 }
 
 Tf_mynotes::~Tf_mynotes() {
@@ -202,6 +204,7 @@ void Tf_mynotes::showEvent(QShowEvent* e) {
     }
     loadPhrases();
     showNote();
+    layout.restore();
     QDialog::showEvent(e);
     grid->setFocus();
 }
@@ -229,5 +232,6 @@ void Tf_mynotes::done(int r) {
         // Closing goes on; the unwritten changes are not kept either way.
         qWarning() << "dropping the note's changes:" << ex.what();
     }
+    layout.save();
     QDialog::done(r);
 }

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "ui/layoutstore.h"
+
 class Dataset;
 class QListWidget;
 class QListWidgetItem;
@@ -26,6 +28,7 @@ public:
     QPushButton* LastBtn = nullptr;     // last phrase
     QPushButton* RzBitBtn1 = nullptr;   // Ok
     QPushButton* RzBitBtn2 = nullptr;   // Cancel
+    ui::LayoutStore layout{QStringLiteral("MYNOTES")};  // keeps no view of its own
 
 public slots:
     void addPhrase(const QString& phrase);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -319,6 +320,57 @@ Fields userFields(const UserSpec& spec, const std::vector<db::ColumnInfo>& colum
     return f;
 }
 
+// Loyalty points of a demo customer (the back office sums them into the
+// contact), so the customer window shows a balance to cash.
+void insertPointMovements(db::Connection& bo) {
+    const QDate day = QDate::currentDate();
+    const struct {
+        int contact;
+        int points;
+        const char* total;
+        int daysAgo;
+    } moves[] = {{2, 12, "120000", 9}, {2, 5, "52000", 2}};
+    for (const auto& mv : moves)
+        insert(bo, QStringLiteral("CONTACTDET"),
+               {{"MID", mv.contact},
+                {"POINTIN", Money::fromInt(mv.points)},
+                {"POINTOUT", Money()},
+                {"DDATE", day.addDays(-mv.daysAgo)},
+                {"DTIME", QTime(12, 30)},
+                {"TOTAL", M(mv.total)},
+                {"CURRFAC", 0}});
+}
+
+// Lines of earlier days bought by a demo customer: the purchase history.
+void insertPurchaseHistory(db::Connection& pos) {
+    const QDate day = QDate::currentDate();
+    const struct {
+        int contact;
+        int daysAgo;
+        int item;  // index into kItems
+        const char* qty;
+    } lines[] = {{2, 9, 0, "2"}, {2, 9, 11, "1"}, {2, 2, 1, "1"}, {2, 2, 6, "3"}};
+    // Numbered from the lines' generator, as closed lines are, so the
+    // numbers of later lines never meet them; the first hundred numbers stay
+    // free for hand-made examples.
+    const int count = int(std::size(lines));
+    const int64_t last =
+        pos.scalar(QStringLiteral("select gen_id(GENITEMS, %1) from rdb$database").arg(100 + count)).toInt();
+    int id = int(last) - count + 1;
+    for (const auto& l : lines) {
+        const Item& it = kItems[l.item];
+        insert(pos, QStringLiteral("ITEMS3"),
+               {{"ID", id++},
+                {"ITEM", text(it.item)},
+                {"DESCR", text(it.descr)},
+                {"QTY", M(l.qty)},
+                {"PRICE", M(it.price)},
+                {"TOTAL", M(it.price) * M(l.qty)},
+                {"FDATE", day.addDays(-l.daysAgo)},
+                {"CONTACT", l.contact}});
+    }
+}
+
 void writeFirstLine(const QString& path, const QString& line) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
@@ -408,6 +460,7 @@ DemoTill createDemoTill(const QString& folder) {
     });
     // New contacts and movements are numbered after the demo contacts.
     bo.exec(QStringLiteral("SET GENERATOR GENALL TO 1000"));
+    insertPointMovements(bo);
     bo.close();
 
     db::FbConnection bo2(till.backOffice2);
@@ -502,6 +555,7 @@ DemoTill createDemoTill(const QString& folder) {
                {{"CODE", QStringLiteral("990001")},
                 {"MYTYPE", QStringLiteral("ITEM")},
                 {"COMPANY", QStringLiteral("Gift Card Company")}});
+        insertPurchaseHistory(pos);
         // A posted bill of the day, for the till export.
         const QDate day = QDate::currentDate();
         insert(pos, QStringLiteral("INVOICE2"),
@@ -544,6 +598,14 @@ DemoTill createDemoTill(const QString& folder) {
                     {"SITE", QStringLiteral("01")},
                     {"STTYPE", 1},
                     {"QTY", Money::fromInt(100)}});
+        }
+        // A second warehouse holds some drinks, for the stock list's sites.
+        for (const char* item : {"2001", "2002", "2003"}) {
+            insert(c, QStringLiteral("SITES"),
+                   {{"ITEM", text(item)},
+                    {"SITE", QStringLiteral("02")},
+                    {"STTYPE", 1},
+                    {"QTY", Money::fromInt(24)}});
         }
     });
     local("formula.db",

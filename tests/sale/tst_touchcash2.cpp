@@ -518,7 +518,7 @@ private slots:
         QTRY_VERIFY(w.e_bar->hasFocus());
         sc.t.dlg.asked.clear();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);  // "Barcodes list"
-        QVERIFY(!sc.t.dlg.messages().isEmpty());
+        QVERIFY(!sc.t.dlg.asked.isEmpty());
     }
 
     // The dialogs the screen opens are readable over it, and a dialog's

@@ -1,0 +1,158 @@
+// Speed of the stock list's search on the embedded database with 100,000
+// items in STOCK: a description fragment typed into the search field, until
+// the grid shows its first rows (the query run with the typed text bound,
+// the first page read and the window repainted). Three fragments: a word in
+// one item of ten, a pair of words in one of a hundred, and a number found in
+// a handful of items. Each run reports the median and the 99th percentile.
+//
+// The list is in description order, so the database walks the description
+// index until it has a screenful of matches: the time grows with how far into
+// that order the first matches lie. The descriptions here start with one of
+// ten words, so the pairs of words of the second case sit together 10 % to
+// 80 % of the way down the order, and a number found in a few items needs the
+// whole walk.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_stocksearch
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTableView>
+#include <algorithm>
+#include <vector>
+
+#include "data/db/connection.h"
+#include "data/p_posmodule.h"
+#include "sale/p_stocklist.h"
+#include "sale/stocklistmodel.h"
+#include "sale/stocksearch.h"
+#include "scripteddialogs.h"
+#include "testenv.h"
+#include "tilltestfolder.h"
+
+using db::Value;
+
+namespace {
+
+constexpr int kItems = 100000;
+const char* kNouns[] = {"Espresso", "Cola", "Orange", "Chicken", "Pizza",
+                        "Salad",    "Cake", "Juice",  "Tea",     "Water"};
+const char* kKinds[] = {"Small",  "Large", "Spicy",  "Sweet", "Fresh",
+                        "Frozen", "Light", "Double", "House", "Extra"};
+
+struct Till {
+    TillTestFolder folder;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Tposmodule> m;
+    std::unique_ptr<sale::StockFilterGuard> keep;
+    std::unique_ptr<Tf_stocklist> list;
+
+    Till() {
+        dialogs.fallback = [](const ui::Question& q) {
+            ui::Answer a;
+            a.accepted = q.kind == QLatin1String("keypad");
+            if (a.accepted) a.text = QStringLiteral("1234");
+            return a;
+        };
+        m = std::make_unique<Tposmodule>();
+        if (m->DataModuleCreate() != Tposmodule::StartResult::Ready)
+            throw std::runtime_error("start-up failed");
+        db::Connection& c = m->pos();
+        db::inTransaction(c, [&] {
+            auto st = c.prepare(
+                QStringLiteral("insert into stock (item, descr1, descr2, category, stype, posprice1, "
+                               "vat, barcode1, yesno, qty) values (?, ?, ?, ?, 0, ?, 11, ?, 'ALL', 100)"));
+            for (int i = 0; i < kItems; ++i) {
+                const QString descr =
+                    QStringLiteral("%1 %2 %3")
+                        .arg(QLatin1String(kKinds[(i / 10) % 10]), QLatin1String(kNouns[i % 10]))
+                        .arg(i);
+                st->bindAll({Value(QStringLiteral("S%1").arg(i, 6, 10, QChar(u'0'))), Value(descr),
+                             Value(descr), Value(QString::number(1 + i % 6)), Value(M("1.25")),
+                             Value(QStringLiteral("770%1").arg(i, 9, 10, QChar(u'0')))});
+                st->execute();
+                st->reset();
+            }
+        });
+        // The list as its callers open it: every item, by description.
+        keep = std::make_unique<sale::StockFilterGuard>(*m->stock);
+        m->stock->close();
+        m->stock->setSqlLine(sale::kStockFilterLine, QString());
+        m->stock->open();
+        list = std::make_unique<Tf_stocklist>(*m);
+        list->setWindowState(Qt::WindowNoState);
+        list->resize(1280, 720);
+        list->show();
+        settle();
+    }
+    static void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+};
+
+Till& till() {
+    static Till t;
+    return t;
+}
+
+void report(benchmark::State& state, std::vector<double>& ms) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
+    state.counters["max_ms"] = ms.back();
+}
+
+void search(benchmark::State& state, const QStringList& fragments, int atLeast, const char* label) {
+    Till& t = till();
+    Tf_stocklist& w = *t.list;
+    std::vector<double> ms;
+    int i = 0;
+    for (auto _ : state) {
+        const QString fragment = fragments[i++ % fragments.size()];
+        w.Edit1->clear();  // an empty text changes nothing
+        Till::settle();
+        QElapsedTimer clock;
+        clock.start();
+        w.Edit1->setText(fragment);
+        w.cxGrid1->repaint();
+        Till::settle();
+        const double elapsed = clock.nsecsElapsed() / 1e6;
+        ms.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1000);
+        if (w.dstock->rowCount() < std::min(atLeast, PagedDatasetModel::kFirstPage))
+            state.SkipWithError("too few rows found");
+    }
+    report(state, ms);
+    state.SetLabel(label);
+}
+
+void BM_OneInTen(benchmark::State& state) {
+    search(state, {"Juice", "Cola", "Pizza", "Salad"}, 200, "word in 1 of 10 items, 100,000 items");
+}
+BENCHMARK(BM_OneInTen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_OneInHundred(benchmark::State& state) {
+    search(state, {"Spicy Juice", "Fresh Cola", "House Pizza", "Extra Salad"}, 200,
+           "two words in 1 of 100 items, 100,000 items");
+}
+BENCHMARK(BM_OneInHundred)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_Rare(benchmark::State& state) {
+    search(state, {"77123", "45678", "98765", "31416"}, 1, "number in a few items, 100,000 items");
+}
+BENCHMARK(BM_Rare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    initTestEnvironment();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,215 @@
+// Finding items without their code on a demo till: the stock list's
+// searches over the data module's item query, the lists asked from a sale
+// screen and the filter they put back, the barcode list and the item editor.
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include "modalwindow.h"
+#include "sale/dialogs_sale.h"
+#include "sale/itementry.h"
+#include "sale/p_item.h"
+#include "sale/p_stocklist.h"
+#include "sale/p_stocklist2.h"
+#include "sale/stocklistmodel.h"
+#include "sale/stocksearch.h"
+#include "saletill.h"
+#include "ui/widgetdialogs.h"
+
+namespace {
+
+QStringList items(Dataset& stock) {
+    QStringList out;
+    for (stock.first(); !stock.eof(); stock.next()) out << stock[QStringLiteral("ITEM")].asString();
+    out.sort();
+    return out;
+}
+
+}  // namespace
+
+class TestStockSearch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initTestEnvironment(); }
+
+    void searchAsTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("description") << "Latte" << QStringList{"1003"};
+        QTest::newRow("second description") << "Grande" << QStringList{"1004"};
+        QTest::newRow("item prefix") << "200" << QStringList{"2001", "2002", "2003", "2004", "2005", "2009"};
+        QTest::newRow("barcode 1") << "5290001000066" << QStringList{"2001"};
+        QTest::newRow("barcode 2") << "5290002000244" << QStringList{"2002"};
+        QTest::newRow("wildcard typed") << "%" << QStringList{};
+        QTest::newRow("quote typed") << "Tea' or '1'='1" << QStringList{};
+        QTest::newRow("padded") << "  Tea " << QStringList{"1004", "2005"};
+    }
+    void searchAsTyped() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        SaleTill t;
+        QVERIFY(t.ready);
+        t.exec(QStringLiteral("update stock set descr2 = 'Grande Tea' where item = '1004'"));
+        sale::StockFilterGuard keep(*t.m->stock);
+        sale::searchStockAsTyped(*t.m->stock, typed);
+        QCOMPARE(items(*t.m->stock), found);
+    }
+
+    void searchOnEnter() {
+        SaleTill t;
+        QVERIFY(t.ready);
+        t.set(QStringLiteral("PRICE"), 3);
+        Dataset& stock = *t.m->stock;
+        sale::StockFilterGuard keep(stock);
+        // An extra barcode lists its item only; the price column stays.
+        QCOMPARE(sale::searchStockOnEnter(stock, *t.m->barcodes, QStringLiteral("5290002000034")),
+                 std::nullopt);
+        QCOMPARE(items(stock), QStringList{"2002"});
+        // The item's own barcodes choose their price column.
+        QCOMPARE(sale::searchStockOnEnter(stock, *t.m->barcodes, QStringLiteral("5290001000066")),
+                 QStringLiteral("PRICE1"));
+        QCOMPARE(sale::searchStockOnEnter(stock, *t.m->barcodes, QStringLiteral("5290002000244")),
+                 QStringLiteral("PRICE2"));
+        QCOMPARE(sale::searchStockOnEnter(stock, *t.m->barcodes, QStringLiteral("Cola")),
+                 QStringLiteral("POSPRICE1"));
+        QCOMPARE(sale::stockPriceColumn(3), QStringLiteral("PRICEE"));
+    }
+
+    // Cancel or OK, the item query gets its filter back and an item is
+    // entered by code as before.
+    void theListsPutTheFilterBack() {
+        SaleTill t;
+        QVERIFY(t.ready);
+        const QStringList sql = t.m->stock->sql();
+        t.dlg.cancel(QStringLiteral("stocklist"));
+        QCOMPARE(sale::chooseFromStockList(*t.m), std::nullopt);
+        QCOMPARE(t.m->stock->sql(), sql);
+        QCOMPARE(t.dlg.asked.last().kind, QStringLiteral("stocklist"));
+        QCOMPARE(int(sale::enterCode(*t.s, QStringLiteral("1001")).outcome), int(sale::EntryOutcome::Line));
+
+        // OK on an item sold in packs: the pack picker chooses its barcode.
+        ui::Answer chosen;
+        chosen.accepted = true;
+        chosen.text = QStringLiteral("2002");
+        t.dlg.answer(QStringLiteral("stocklist"), chosen);
+        t.dlg.answer(QStringLiteral("selbar"), picked(2));
+        QCOMPARE(sale::chooseFromStockList(*t.m), QStringLiteral("5290002000244"));
+        QCOMPARE(t.m->stock->sql(), sql);
+        QCOMPARE(int(sale::enterCode(*t.s, QStringLiteral("1002")).outcome), int(sale::EntryOutcome::Line));
+    }
+
+    // The window by keyboard: typing narrows the list, Enter in the grid
+    // chooses; the sites grid follows the row.
+    void stockListWindow() {
+        SaleTill t;
+        QVERIFY(t.ready);
+        ui::WidgetDialogs real;
+        ui::registerSaleDialogs(real);
+        ui::setDialogs(&real);
+        whenShown<Tf_stocklist>([](Tf_stocklist& w) {
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QVERIFY(w.Edit1->hasFocus());
+            QCOMPARE(w.priceField(), QStringLiteral("POSPRICE1"));
+            QVERIFY(w.dstock->rowCount() > 10);
+            QTest::keyClicks(w.Edit1, QStringLiteral("Orange"));
+            QCOMPARE(w.dstock->rowCount(), 1);
+            QCOMPARE(w.dstock->data(w.dstock->index(0, 1)).toString(), QStringLiteral("Orange Juice"));
+            QCOMPARE(w.cxGrid2->model()->rowCount(), 2);  // the demo warehouses 01 and 02
+            QCOMPARE(w.SitesTotal->text(), QStringLiteral("On Hand: 124"));
+            QTest::keyClick(w.Edit1, Qt::Key_Down);
+            QVERIFY(w.cxGrid1->hasFocus());
+            QTest::keyClick(w.cxGrid1, Qt::Key_Return);
+        });
+        QCOMPARE(sale::chooseFromStockList(*t.m).value_or(QString()), QStringLiteral("2003"));
+        ui::setDialogs(&t.dlg);
+    }
+
+    void barcodeListWindow() {
+        SaleTill t;
+        QVERIFY(t.ready);
+        Tf_stocklist2 w(*t.m);
+        w.show();
+        QCOMPARE(w.model->rowCount(), 0);  // nothing until something is typed
+        QTest::keyClicks(w.Edit1, QStringLiteral("Col"));
+        QCOMPARE(w.model->rowCount(), 2);
+        QVERIFY(w.chosenBarcode().startsWith(QStringLiteral("529000200")));
+        w.Edit1->setText(QStringLiteral("%"));
+        QCOMPARE(w.model->rowCount(), 0);
+    }
+
+    void itemEditor() {
+        SaleTill t;
+        QVERIFY(t.ready);
+        auto price = [&](db::Connection& c) {
+            return c.scalar(QStringLiteral("select POSPRICE1 from STOCK where ITEM = '1002'")).toMoney();
+        };
+        {
+            Tf_item w(*t.m, QStringLiteral("1002"));
+            QCOMPARE(w.DESCR1->text(), QStringLiteral("Cappuccino"));
+            w.POSPRICE1->setText(QStringLiteral("5500"));
+            w.RzBitBtn2Click();  // Cancel
+        }
+        QCOMPARE(price(t.m->server()), M("5000"));
+        QCOMPARE(price(t.m->pos()), M("5000"));
+        Tf_item w(*t.m, QStringLiteral("1002"));
+        w.POSPRICE1->setText(QStringLiteral("5500"));
+        w.MYPRN->setCurrentText(QStringLiteral("KITCHEN"));
+        w.setColour(255);
+        w.RzBitBtn1Click();  // Save All
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(price(t.m->server()), M("5500"));
+        QCOMPARE(price(t.m->pos()), M("5500"));
+        QCOMPARE(t.m->pos().scalar(QStringLiteral("select MYPRN from STOCK where ITEM = '1002'")).toString(),
+                 QStringLiteral("KITCHEN"));
+        QCOMPARE(t.m->pos().scalar(QStringLiteral("select OFRE from STOCK where ITEM = '1002'")).toInt(),
+                 255);
+    }
+
+    // Set TILL_SHOTS to a folder to get pictures of the three windows.
+    void screenshots() {
+        const QString folder = qEnvironmentVariable("TILL_SHOTS");
+        if (folder.isEmpty()) QSKIP("TILL_SHOTS not set");
+        QDir().mkpath(folder);
+        SaleTill t;
+        QVERIFY(t.ready);
+        Dataset& stock = *t.m->stock;
+        sale::StockFilterGuard keep(stock);
+        stock.close();
+        stock.setSqlLine(sale::kStockFilterLine, QString());
+        stock.open();
+        {
+            Tf_stocklist w(*t.m);
+            w.setWindowState(Qt::WindowNoState);
+            w.resize(1024, 768);
+            w.show();
+            QTest::keyClicks(w.Edit1, QStringLiteral("a"));
+            QCoreApplication::processEvents();
+            QVERIFY(w.grab().save(folder + "/stocklist.png"));
+        }
+        {
+            Tf_stocklist2 w(*t.m);
+            w.setWindowState(Qt::WindowNoState);
+            w.resize(1024, 768);
+            w.show();
+            QTest::keyClicks(w.Edit1, QStringLiteral("o"));
+            QCoreApplication::processEvents();
+            QVERIFY(w.grab().save(folder + "/stocklist2.png"));
+        }
+        {
+            Tf_item w(*t.m, QStringLiteral("2002"));
+            w.show();
+            QCoreApplication::processEvents();
+            QVERIFY(w.grab().save(folder + "/item.png"));
+        }
+    }
+};
+
+QTEST_MAIN(TestStockSearch)
+#include "tst_stocksearch.moc"
