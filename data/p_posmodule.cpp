@@ -291,9 +291,8 @@ void Tposmodule::connectPos() {
 }
 
 Value Tposmodule::runProcedure(const QString& name, bool readsOnly) {
-    // The numbering procedures run for every bill and line: keep them
-    // prepared. GETNEXTC writes its counter row; the others only advance a
-    // generator and can run in a read-only transaction.
+    // The numbering procedures run for every line: keep them prepared.
+    // They only advance a generator and can run in a read-only transaction.
     if (procedureConnection_ != pos_.get()) {
         procedures_.clear();
         procedureConnection_ = pos_.get();
@@ -311,12 +310,17 @@ Value Tposmodule::runProcedure(const QString& name, bool readsOnly) {
 
 int Tposmodule::GETNEXTC() {
     // The bill counter is one row: while another till takes its number the
-    // row is locked, so try again for a short while before giving up.
+    // row is locked, so try again for a short while before giving up. The
+    // row is updated before its number is read: read first (as the
+    // procedure does), two tills could both read a number while one of them
+    // commits, and hand out the same bill number.
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         try {
-            return int(runProcedure(QStringLiteral("GETNEXTC"), false).toInt());
+            return int(pos()
+                           .scalar(QStringLiteral("update NEXTC set NEXT_ = NEXT_ + 1 returning old.NEXT_"))
+                           .toInt());
         } catch (const db::Error& e) {
             if (!e.isLockConflict() || waited.elapsed() >= kNumberingWaitMs) throw;
         }

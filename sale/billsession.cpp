@@ -84,22 +84,38 @@ void BillSession::releaseBills() {
 }
 
 Outcome BillSession::startBill() {
+    // A till left on no bill shows the open bills again, and is left on
+    // none again when the new bill fails.
+    const bool onNone = !m.CURRFAC->isActive();
     Outcome o = attempt(kNoNewBill, [&] {
         Dataset& bills = *m.CURRFAC;
+        if (onNone) showBills();
+        // The bill is this till's from its first row on: another till's
+        // strip never finds it free between its insert and its claim.
+        const db::Value till = m.pos().scalar(QStringLiteral("select CURRENT_CONNECTION from RDB$DATABASE"));
         try {
             bills.append();
             Bill b(bills);
             if (kind_ == BillKind::TakeAway) b.setTableNo(kTakeAway);
             b.setState(billstate::kCash);
+            bills[QStringLiteral("HELDBY")].setValue(till);
             b.post();
         } catch (...) {
             rollBack(bills);
             throw;
         }
     });
-    if (!o) return o;
-    // Nobody else knows the new bill yet: the claim only marks it.
-    return claim(bill().id());
+    if (o) o = claim(bill().id());
+    if (!o && onNone) standOnNone();
+    return o;
+}
+
+void BillSession::standOnNone() {
+    try {
+        m.CURRFAC->close();
+    } catch (const std::exception& e) {
+        qWarning() << "closing the bills:" << e.what();
+    }
 }
 
 Outcome BillSession::claim(const db::Value& billId) {
@@ -168,8 +184,11 @@ Outcome BillSession::nextBill() {
         bills.open();
         claimed = claimFirstOpen();
     });
-    if (!o || claimed) return o;
-    return startBill();
+    if (o && !claimed) o = startBill();
+    // Without a bill of its own the till stands on none rather than on
+    // another till's bill, where its lines would go.
+    if (!o) standOnNone();
+    return o;
 }
 
 Outcome BillSession::newBesideCurrent() {
@@ -210,13 +229,14 @@ BillSession::Left BillSession::leave(bool dropEmpty) {
     if (!bills.isActive() || bills.isEmpty()) return left;
     left.billId = this->bill().id();
     left.hasLines = hasLines();
-    release(left.billId);
     // A bill that could not be saved is left as it stands in the database.
-    if (!left.billSaved) return left;
-    if (!left.hasLines && dropEmpty) {
+    if (left.billSaved && !left.hasLines && dropEmpty) {
         Outcome o = attempt(kNotSaved, [&] { bills.remove(); });
         if (!o) left.outcome = o;
     }
+    // Released after an empty bill is removed, so that no other till takes
+    // it up in between.
+    release(left.billId);
     return left;
 }
 

@@ -56,7 +56,8 @@ public:
     // The first open bill of the kind, else a new one.
     Outcome openWaitingOrNew();
     // After a bill closed: the open bills again, and a new one when none is
-    // left.
+    // left. When neither works the till is left on no bill (the bills query
+    // closed), never on another till's bill; startBill() starts from there.
     Outcome nextBill();
     // "New": another bill beside the current one, when that one has lines.
     Outcome newBesideCurrent();
@@ -97,6 +98,8 @@ private:
     // Stands on the first open bill this till can claim; false when there
     // is none.
     bool claimFirstOpen();
+    // No current bill: the bills query and its lines are closed.
+    void standOnNone();
     Outcome saveLine();
     Outcome saveBill();
     BillKind kind_;

@@ -28,6 +28,9 @@ namespace sale {
 
 namespace {
 
+// How long a closing waits for another till's points on the same customer.
+constexpr int kPointsWaitMs = 5000;
+
 const QString kReceiptTemplate = QStringLiteral("touchinv.fr3");
 const QString kTicketTemplate = QStringLiteral("touchorder.fr3");
 const QString kTicketQuery = QStringLiteral("BDEtable1");
@@ -381,7 +384,7 @@ KitchenStage sendToKitchen(Tposmodule& m, Trepmodule& rep, const KitchenRules& r
 QStringList nextBill(BillSession& s) {
     const Outcome o = s.nextBill();
     if (o) return {};
-    return {kNotSaved.arg(o.error())};
+    return {kNotSaved.arg(o.text())};
 }
 
 CloseResult finish(BillSession& s, CloseResult r, const KitchenStage& k, bool receiptDue) {
@@ -537,11 +540,25 @@ QString awardPoints(Tposmodule& m) {
             bill.setPointsMovement(id);
             bill.post();
         }
-        backOffice.exec(
-            QStringLiteral("update or insert into CONTACTDET (ID, MID, POINTIN, POINTOUT, DDATE, DTIME, "
-                           "TOTAL, CURRFAC) values (?, ?, ?, ?, ?, ?, ?, ?) matching (ID)"),
-            {db::Value(id), db::Value(contact), db::Value(points), db::Value(Money()), db::Value(m.today()),
-             db::Value(QTime::currentTime()), db::Value(bill.pointsTotal()), bill.id()});
+        // The movement updates the customer's balance: while another till
+        // records points for the same customer, this one waits its turn.
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            try {
+                backOffice.exec(
+                    QStringLiteral(
+                        "update or insert into CONTACTDET (ID, MID, POINTIN, POINTOUT, DDATE, DTIME, "
+                        "TOTAL, CURRFAC) values (?, ?, ?, ?, ?, ?, ?, ?) matching (ID)"),
+                    {db::Value(id), db::Value(contact), db::Value(points), db::Value(Money()),
+                     db::Value(m.today()), db::Value(QTime::currentTime()), db::Value(bill.pointsTotal()),
+                     bill.id()});
+                break;
+            } catch (const db::Error& e) {
+                if (!e.isLockConflict() || waited.elapsed() >= kPointsWaitMs) throw;
+            }
+            QThread::msleep(20);
+        }
     } catch (const std::exception& e) {
         rollBack(bills);
         return what(e);

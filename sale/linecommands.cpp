@@ -431,7 +431,8 @@ QString dineInTakeAway(TouchSession& s) {
 }
 
 bool newBill(TouchSession& s) {
-    if (!s.hasLines()) return false;
+    // Beside a bill with lines, or when the till is left on no bill.
+    if (s.bill().exists() && !s.hasLines()) return false;
     return ui::show(s.startBill());
 }
 

@@ -87,7 +87,8 @@ bool freeByPoint(TouchSession& s);
 bool salesMan(TouchSession& s);
 // "Dine In / Take Away": switches the bill's TABLENO; gives the new value.
 QString dineInTakeAway(TouchSession& s);
-// "New": another cash bill, when the current one has lines.
+// "New": another cash bill, when the current one has lines or there is
+// none (a bill that could not be started).
 bool newBill(TouchSession& s);
 // Double-click on a line: its price, for a user with posPRICE.
 bool changePrice(TouchSession& s);

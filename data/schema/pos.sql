@@ -769,8 +769,9 @@ CREATE TABLE USER_ (
 
 -- Numbering ---------------------------------------------------------------
 
--- Next bill id.
-CREATE PROCEDURE GETNEXTC  RETURNS (   MYJID INTEGER ) AS BEGIN SELECT NEXT_ FROM NEXTC INTO :MYJID; UPDATE NEXTC SET NEXT_=NEXT_+1; END
+-- Next bill id. The row is updated before it is read, so that two tills never
+-- read the same number.
+CREATE PROCEDURE GETNEXTC  RETURNS (   MYJID INTEGER ) AS BEGIN UPDATE NEXTC SET NEXT_=NEXT_+1 RETURNING OLD.NEXT_ INTO :MYJID; END
 ^
 
 -- Next line id.

@@ -9,6 +9,30 @@
 //                                     "trial-<n>" from n = FIRST on, each
 //                                     of two lines, printing "SOLD <n>"
 //                                     once the bill is closed;
+//   till_trial ring FOLDER ITEM BILLS [step]
+//                                     logs in and, on the touch cash
+//                                     screen's session, rings up BILLS cash
+//                                     bills of two lines of ITEM for the
+//                                     demo's customer 1 and closes each with
+//                                     "Cash & Print", the next bill coming as
+//                                     the screen takes it after a close. It
+//                                     prints "CLOSED <bill id>" per bill
+//                                     closed, "NOTCLOSED <id> <status>",
+//                                     "ENTRY <outcome>" for an item not
+//                                     rung (left on no bill, it presses
+//                                     "New" and rings the items again),
+//                                     "SAID <text>" for the messages
+//                                     and "DONE" at the end. With "step" it
+//                                     prints "BILL <id>" before each closing
+//                                     and waits for a line on its input;
+//   till_trial tally FOLDER CLOSEDFILE
+//                                     reads the "CLOSED <id>" lines of
+//                                     CLOSEDFILE (the ringing tills' output)
+//                                     and prints, for the databases FOLDER's
+//                                     ip2.txt and ip.txt name, "bills N
+//                                     closedtwice C rungbytwo R pointsdoubled
+//                                     P pointsmissing M totalswrong T
+//                                     orphans O balancewrong W";
 //   till_trial check FOLDER SOLDFILE  reads the "SOLD <n>" lines of SOLDFILE
 //                                     and prints "checked C lost L doubled
 //                                     D broken B" for the bills in FOLDER's
@@ -24,7 +48,9 @@
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
+#include <iostream>
 #include <map>
+#include <string>
 
 #include "app/p_pospr.h"
 #include "app/tillstart.h"
@@ -32,7 +58,14 @@
 #include "data/p_posmodule.h"
 #include "platform/paths.h"
 #include "platform/quitsignals.h"
+#include "platform/tillconfig.h"
+#include "sale/closebill.h"
+#include "sale/itementry.h"
+#include "sale/linecommands.h"
+#include "sale/tender.h"
+#include "sale/touchsession.h"
 #include "scripteddialogs.h"
+#include "ui/p_repmodule.h"
 
 namespace {
 
@@ -83,6 +116,54 @@ void sellFrom(Tposmodule& m, int n) {
     });
 }
 
+// A cashier at the touch cash screen: the screen's session, its bill
+// started as the screen starts it, then bill after bill.
+void ring(Tposmodule& m, const QString& item, int bills, bool step) {
+    Money pending, balance;
+    sale::TouchSession s(m, pending, balance);
+    Outcome started = attempt(QStringLiteral("Error To Save!!!"), [&] { s.showBills(); });
+    if (started) started = s.startBill();
+    if (!started) {
+        say(QStringLiteral("SAID ") + started.text());
+        say(QStringLiteral("DONE"));
+        QCoreApplication::quit();
+        return;
+    }
+    const auto ringTwo = [&] {
+        for (int k = 0; k < 2; ++k) {
+            const sale::EntryOutcome o = sale::enterCode(s, item).outcome;
+            if (o != sale::EntryOutcome::Line) say(QStringLiteral("ENTRY %1").arg(int(o)));
+        }
+    };
+    for (int n = 0; n < bills; ++n) {
+        ringTwo();
+        // Left on no bill (a new one could not be started): "New", and the
+        // items again.
+        if (!s.bill().exists() && sale::newBill(s)) ringTwo();
+        if (s.bill().exists()) {
+            const QString customer = sale::attachCustomer(m, 1, QStringLiteral("Rami Haddad"));
+            if (!customer.isEmpty()) say(QStringLiteral("SAID ") + customer);
+            s.totals();
+        }
+        const QString id = s.bill().exists() ? s.bill().id().toString() : QStringLiteral("none");
+        if (step) {
+            say(QStringLiteral("BILL ") + id);
+            std::string go;
+            std::getline(std::cin, go);
+        }
+        const sale::CloseResult r = sale::cashAndPrint(s, *repmodule);
+        if (r.status == sale::CloseStatus::Closed)
+            say(QStringLiteral("CLOSED ") + id);
+        else
+            say(QStringLiteral("NOTCLOSED %1 %2").arg(id).arg(int(r.status)));
+    }
+    const sale::BillSession::Left left = s.leave(true);
+    if (!left.outcome) say(QStringLiteral("SAID ") + left.outcome.text());
+    s.releaseBills();
+    say(QStringLiteral("DONE"));
+    QCoreApplication::quit();
+}
+
 int check(const QString& folder, const QString& soldFile) {
     QFile sold(soldFile);
     if (!sold.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -125,6 +206,77 @@ int check(const QString& folder, const QString& soldFile) {
     return lost || doubled || broken ? 1 : 0;
 }
 
+// The shared databases after tills rang on them: what went wrong, counted.
+int tally(const QString& folder, const QString& closedFile) {
+    QFile file(closedFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        say(QStringLiteral("cannot read %1").arg(closedFile));
+        return 2;
+    }
+    std::map<int64_t, int> reported;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith("CLOSED ")) ++reported[line.mid(7).trimmed().toLongLong()];
+    QDir::setCurrent(folder);
+    platform::setWorkingFolder(folder);
+    const QString password = platform::readTillConfig().databasePassword;
+    db::FbConnection pos(platform::readFirstLine(QStringLiteral("ip2.txt")), QStringLiteral("SYSDBA"),
+                         password);
+    db::FbConnection backOffice(platform::readFirstLine(QStringLiteral("ip.txt")), QStringLiteral("SYSDBA"),
+                                password);
+    pos.open();
+    backOffice.open();
+    const auto count = [](db::Connection& c, const char* sql) {
+        return c.scalar(QString::fromLatin1(sql)).toInt();
+    };
+    int closedTwice = 0;
+    for (const auto& [id, times] : reported)
+        if (times > 1) ++closedTwice;
+    // Bills closed with lines, as the database holds them.
+    QSet<int64_t> closed;
+    for (const db::Row& r :
+         pos.query(QStringLiteral("select ID from CURRFAC f where IACTIVE = 'False' and exists "
+                                  "(select 1 from ITEMS i where i.CURRFAC = f.ID)"))
+             .rows)
+        closed.insert(r[0].toInt());
+    std::map<int64_t, int> movements;
+    for (const db::Row& r :
+         backOffice.query(QStringLiteral("select CURRFAC, count(*) from CONTACTDET group by CURRFAC")).rows)
+        movements[r[0].toInt()] = int(r[1].toInt());
+    int doubled = 0, missing = 0;
+    for (const int64_t id : closed) {
+        const int n = movements.count(id) ? movements[id] : 0;
+        if (n > 1) ++doubled;
+        if (n == 0) ++missing;
+    }
+    const int64_t rungByTwo = count(pos,
+                                    "select count(*) from (select CURRFAC from ITEMS group by CURRFAC "
+                                    "having count(distinct ITEM) > 1)");
+    const int64_t totalsWrong =
+        count(pos,
+              "select count(*) from CURRFAC f where f.IACTIVE = 'False' and "
+              "f.TOTAL is distinct from (select sum(i.TOTAL) from ITEMS i where "
+              "i.CURRFAC = f.ID) and exists (select 1 from ITEMS i where i.CURRFAC = f.ID)");
+    const int64_t orphans = count(pos,
+                                  "select count(*) from ITEMS i where not exists "
+                                  "(select 1 from CURRFAC f where f.ID = i.CURRFAC)");
+    const int64_t balanceWrong = count(backOffice,
+                                       "select count(*) from CONTACTLIST c where c.POINTIN is "
+                                       "distinct from (select coalesce(sum(d.POINTIN), 0) from "
+                                       "CONTACTDET d where d.MID = c.ID)");
+    say(QStringLiteral(
+            "bills %1 closedtwice %2 rungbytwo %3 pointsdoubled %4 pointsmissing %5 totalswrong %6 "
+            "orphans %7 balancewrong %8")
+            .arg(closed.size())
+            .arg(closedTwice)
+            .arg(rungByTwo)
+            .arg(doubled)
+            .arg(missing)
+            .arg(totalsWrong)
+            .arg(orphans)
+            .arg(balanceWrong));
+    return closedTwice || rungByTwo || doubled || missing || totalsWrong || orphans || balanceWrong ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,21 +285,43 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 3) {
-        say(QStringLiteral("usage: till_trial sale|sales|check FOLDER [FIRST|SOLDFILE]"));
+        say(
+            QStringLiteral("usage: till_trial sale|sales|ring|check|tally FOLDER "
+                           "[FIRST|SOLDFILE|CLOSEDFILE|ITEM BILLS [step]]"));
         return 2;
     }
     const QString mode = args[1];
     const QString folder = QDir(args[2]).absolutePath();
     if (mode == QLatin1String("check")) return args.size() > 3 ? check(folder, args[3]) : 2;
+    if (mode == QLatin1String("tally")) {
+        try {
+            return args.size() > 3 ? tally(folder, args[3]) : 2;
+        } catch (const std::exception& e) {
+            say(QStringLiteral("cannot count: %1").arg(QString::fromUtf8(e.what())));
+            return 2;
+        }
+    }
     QDir::setCurrent(folder);
     platform::setWorkingFolder(folder);
 
     ScriptedDialogs dialogs;
     dialogs.ok(QStringLiteral("keypad"), QStringLiteral("1234"));
     // Messages are logged so that a trial shows what the till said.
-    dialogs.fallback = [](const ui::Question& q) {
+    dialogs.fallback = [mode](const ui::Question& q) {
         std::fprintf(stderr, "[%s] %s\n", qPrintable(q.kind), qPrintable(q.text));
-        return ui::Answer{};
+        ui::Answer a;
+        if (mode == QLatin1String("ring")) {
+            // The ringing till charges every bill to the demo's cash account.
+            if (q.kind == QLatin1String("closetable")) {
+                a.accepted = true;
+                a.text = QStringLiteral("5301001");
+            }
+            if (q.kind == QLatin1String("message")) {
+                a.accepted = true;
+                say(QStringLiteral("SAID ") + QString(q.text).replace(u'\n', u' '));
+            }
+        }
+        return a;
     };
     if (mode == QLatin1String("sale")) {
         return app::runTill(dialogs, [](Tposmodule& m, Tf_pospr& window) {
@@ -167,6 +341,13 @@ int main(int argc, char** argv) {
             openTrialBills(m);
             sellFrom(m, first);
         });
+    }
+    if (mode == QLatin1String("ring") && args.size() > 4) {
+        const QString item = args[3];
+        const int bills = args[4].toInt();
+        const bool step = args.size() > 5 && args[5] == QLatin1String("step");
+        return app::runTill(dialogs,
+                            [item, bills, step](Tposmodule& m, Tf_pospr&) { ring(m, item, bills, step); });
     }
     say(QStringLiteral("unknown mode ") + mode);
     return 2;
