@@ -194,6 +194,10 @@ void Bill::setSalesPerson(const QString& name) {
     }
 }
 
+void Bill::setHolder(const db::Value& attachment) {
+    f("HELDBY").setValue(attachment);
+}
+
 bool Bill::isEditing() const {
     return d_->isEditing();
 }

@@ -115,6 +115,9 @@ public:
     // column's width (a chef name may be longer than CHEF).
     void setSalesPerson(const QString& name);
 
+    // HELDBY: the database attachment of the till working on the bill.
+    void setHolder(const db::Value& attachment);
+
     bool isEditing() const;
     void edit();  // when not already editing
     void post();

@@ -98,7 +98,7 @@ Outcome BillSession::startBill() {
             Bill b(bills);
             if (kind_ == BillKind::TakeAway) b.setTableNo(kTakeAway);
             b.setState(billstate::kCash);
-            bills[QStringLiteral("HELDBY")].setValue(till);
+            b.setHolder(till);
             b.post();
         } catch (...) {
             rollBack(bills);
