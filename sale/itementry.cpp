@@ -311,6 +311,13 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
         r.outcome = EntryOutcome::Payment;
         return r;
     }
+    // A till left without a bill of its own (another till holds the
+    // numbering) rings nothing up until "New" gives it one.
+    if (!s.bill().exists()) {
+        ui::show(Outcome::refused(kNoBill));
+        r.outcome = EntryOutcome::Refused;
+        return r;
+    }
 
     auto say = [&](const QString& text, int colour, bool blinking) {
         if (o.messages) s.say(text, colour, blinking);
@@ -490,6 +497,10 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
 CardOutcome addCardLine(TouchSession& s, Dataset& cards) {
     Tposmodule& m = s.m;
     const EntryOptions& o = s.entry;
+    if (!s.bill().exists()) {
+        ui::show(Outcome::refused(kNoBill));
+        return CardOutcome::Refused;
+    }
     if (s.printed()) return CardOutcome::Refused;
     if (!cards.isActive() || cards.isEmpty()) return CardOutcome::Refused;
     const StockItem card = StockItem::read(cards);

@@ -28,6 +28,7 @@ class TouchSession;
 inline const QString kItemExist = QStringLiteral("Item Exist  :");
 inline const QString kItemNotExist = QStringLiteral("Item Not Exist !!!!!  :");
 inline const QString kPriceIsZero = QStringLiteral("Price Is Zero  :");
+inline const QString kNoBill = QStringLiteral("There is no bill to add to: press \"New\" to start one.");
 
 // --- an item record ------------------------------------------------------------
 
