@@ -19,6 +19,7 @@
 #include "data/p_posmodule.h"
 #include "sale/stocklistmodel.h"
 #include "sale/stocksearch.h"
+#include "ui/theme.h"
 #include "ui/touchkeys.h"
 
 Tf_stocklist* f_stocklist = nullptr;
@@ -31,22 +32,6 @@ constexpr int kPriceColumn = 3;
 constexpr int kDiscColumn = 5;
 constexpr int kQtyColumn = 7;
 
-const char* kStyle = R"(
-QDialog { background: #eef2f7; }
-QLineEdit { background: white; color: #13243d; border: 2px solid #6b84a3; border-radius: 4px; padding: 0 8px; }
-QLineEdit:focus { border-color: #2f6bb5; }
-QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #cfd9e6);
-              color: #13243d; border: 1px solid #6b84a3; border-radius: 8px; padding: 0 14px; }
-QPushButton:pressed { background: #9fb4cf; }
-QPushButton#RzBitBtn2, QPushButton#RzBitBtn3 {
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5cc777, stop:1 #2c8f45);
-    color: white; border-color: #1f6b33; }
-QTableView { background: white; color: #13243d; alternate-background-color: #f3f6fa;
-             selection-background-color: #2f6bb5; selection-color: white; gridline-color: #d5dde8; }
-QHeaderView::section { background: #3d5a80; color: white; padding: 4px; border: none;
-                       border-right: 1px solid #5b7aa0; }
-QLabel { color: #13243d; }
-)";
 
 QPushButton* bar(const char* name, const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -81,7 +66,7 @@ Tf_stocklist::Tf_stocklist(Tposmodule& module, QWidget* parent) : QDialog(parent
     setObjectName(QStringLiteral("f_stocklist"));
     setWindowTitle(QStringLiteral("Stock List"));
     setWindowState(Qt::WindowMaximized);
-    setStyleSheet(QString::fromLatin1(kStyle));
+    setStyleSheet(ui::theme::listWindowStyle());
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));

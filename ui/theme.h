@@ -34,6 +34,9 @@ QFont font(int pixels, bool bold = false);
 
 QPalette palette();
 QString styleSheet();
+// The sheet of the light list windows (search boxes, grids, a green
+// command "RzBitBtn2"/"RzBitBtn3"), whatever screen opens them.
+QString listWindowStyle();
 
 // Sets the style, the palette, the font and the style sheet of the running
 // QApplication. Does nothing without one (a console program); a second call
