@@ -770,13 +770,7 @@ void Tf_pospr::ExternalCompanies1Click() {
         ui::dialogs().message(kNoPermission);
         return;
     }
-    try {
-        posmodule_.EXTCOMP->open();
-        pospr::notAvailable(QStringLiteral("External Companies"));
-        posmodule_.EXTCOMP->close();
-    } catch (const std::exception& e) {
-        qWarning() << "external companies:" << e.what();
-    }
+    backoffice::showExternalCompanies(posmodule_, this);
 }
 
 void Tf_pospr::ImportExportToFiles1Click() {

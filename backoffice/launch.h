@@ -10,5 +10,9 @@ namespace backoffice {
 void showControlPanel(Tposmodule& m, QWidget* parent);
 // The barcode label printing, shown modally and freed.
 void showLabelPrinting(Tposmodule& m, QWidget* parent);
+// The external-company codes: the table opened for the window, the window
+// shown modally and freed, then the table closed (which drops what was not
+// saved). A table that cannot be opened is said and nothing is shown.
+void showExternalCompanies(Tposmodule& m, QWidget* parent);
 
 }  // namespace backoffice

@@ -151,6 +151,9 @@ void Tposmodule::buildDatasets() {
     ZALE->setIndexFieldNames(QStringLiteral("ID"));
     ZALE->setCachedUpdates(true);
     EXTCOMP = makeTable(QStringLiteral("EXTCOMP"), p, QStringLiteral("EXTCOMP"));
+    EXTCOMP->setKeyFields({QStringLiteral("ID")});
+    EXTCOMP->setIndexFieldNames(QStringLiteral("ID"));
+    EXTCOMP->setCachedUpdates(true);
     stock = makeQuery(QStringLiteral("stock"), p,
                       {QStringLiteral("select * from stock"),
                        QStringLiteral("where (item =:myitem) or (barcode1=:myitem) or (barcode2=:myitem) or "
