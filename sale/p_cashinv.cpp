@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +44,19 @@ const QString kStatusText = QStringLiteral(
     "F3 Open Cash Drawer . F6 Delete Last . F9 Void Current Item. F10 Stock Refresf. F5 Discount To All "
     "Item. "
     "F8 New Invoice .Ctrl+P Print On/Off .");
+
+// The lines grid's own column captions over the lines model.
+class LineColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        static const QStringList captions = {"Item",  "Description", "Qty",   "Pack",
+                                             "Price", "%",           "Total", "Us"};
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < captions.size())
+            return captions[section];
+        return QIdentityProxyModel::headerData(section, o, role);
+    }
+};
 
 QPushButton* button(const QString& caption, const QString& name, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
@@ -108,8 +122,16 @@ void Tf_cashinv::buildLayout() {
     ground.setColor(QPalette::Window, ui::theme::kScreen);
     setPalette(ground);
     setAutoFillBackground(true);
-
-    auto* root = new QVBoxLayout(this);
+    // The dark ground on a panel of its own: a style sheet on the window
+    // would reach every dialog the screen opens.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("screenPanel"));
+    panel->setStyleSheet(
+        QStringLiteral("QWidget#screenPanel { background-color: %1; }").arg(ui::theme::kScreen.name()));
+    outer->addWidget(panel);
+    auto* root = new QVBoxLayout(panel);
     root->setContentsMargins(4, 4, 4, 4);
     root->setSpacing(4);
 
@@ -171,7 +193,7 @@ void Tf_cashinv::buildLayout() {
     cbsp = new QCheckBox(QStringLiteral("SP"), this);
     cbsp->setObjectName(QStringLiteral("cbsp"));
     cbsp->setFocusPolicy(Qt::NoFocus);
-    cbsp->setStyleSheet(QStringLiteral("color: #eef1f5;"));
+    cbsp->setStyleSheet(QStringLiteral("QCheckBox { color: #eef1f5; font-weight: bold; }"));
     connect(cbsp, &QCheckBox::toggled, this, [this](bool on) {
         session.specialPrice = on;
         backToEntry();
@@ -222,7 +244,9 @@ void Tf_cashinv::buildLayout() {
     linesModel->setColumns({QStringLiteral("ITEM"), QStringLiteral("DESCR"), QStringLiteral("QTY"),
                             QStringLiteral("PACK"), QStringLiteral("PRICE"), QStringLiteral("DISCOUNT"),
                             QStringLiteral("TOTAL"), QStringLiteral("US")});
-    RzDBGrid1->setModel(linesModel);
+    auto* columns = new LineColumns(this);
+    columns->setSourceModel(linesModel);
+    RzDBGrid1->setModel(columns);
     RzDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     RzDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     RzDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -367,8 +391,8 @@ void Tf_cashinv::buildMenu() {
 }
 
 void Tf_cashinv::fitColumns() {
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const int w = (screen ? screen->availableGeometry().width() : 1280) - 250;
+    // The window fills the screen: its width stands for the screen's.
+    const int w = width() - 250;
     const int parts[] = {130, 430, 50, 60, 90, 35, 120, 60};
     for (int c = 0; c < 8; ++c) RzDBGrid1->setColumnWidth(c, w * parts[c] / 1030);
 }
@@ -391,6 +415,11 @@ void Tf_cashinv::showEvent(QShowEvent* e) {
     openScale(false);
     refreshDisplay();
     backToEntry();
+}
+
+void Tf_cashinv::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    fitColumns();
 }
 
 void Tf_cashinv::closeEvent(QCloseEvent* e) {
