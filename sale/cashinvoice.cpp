@@ -144,8 +144,11 @@ QString CashInvoice::checkLine(const StockItem& item, BillLine& line) {
 }
 
 CashInvoice::Shown CashInvoice::refresh() {
+    return shown(totals());
+}
+
+CashInvoice::Shown CashInvoice::shown(const TouchTotals& t) {
     Shown s;
-    const TouchTotals t = totals();
     const bool vatIncluded = m.setting(QStringLiteral("VATTYPE")) == QLatin1String("TTC");
     s.total = shownTotal(t.sums, vatIncluded);
     s.vat = t.sums.vat;

@@ -94,6 +94,8 @@ public:
     // The display refresh: the totals (with free units), the shown figures;
     // the running total follows.
     Shown refresh();
+    // The same from totals that have just run.
+    Shown shown(const TouchTotals& t);
 
     // Enter in the entry field.
     EntryResult enter(const QString& text);

@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +16,7 @@
 #include <QScrollArea>
 #include <QSerialPort>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "data/dataset.h"
@@ -45,18 +45,77 @@ const QString kStatusText = QStringLiteral(
     "Item. "
     "F8 New Invoice .Ctrl+P Print On/Off .");
 
-// The lines grid's own column captions over the lines model.
-class LineColumns : public QIdentityProxyModel {
+// The lines grid's model over the lines model: its own column captions, and
+// a reload of the lines shown as the rows that came or went plus changed
+// values, so that the grid keeps its columns and does not lay itself out
+// again at every line.
+class LineColumns : public QAbstractTableModel {
 public:
-    using QIdentityProxyModel::QIdentityProxyModel;
+    LineColumns(DatasetModel* source, QObject* parent) : QAbstractTableModel(parent), source_(source) {
+        rows_ = source->rowCount();
+        connect(source, &QAbstractItemModel::modelReset, this, &LineColumns::follow);
+        connect(source, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& a, const QModelIndex& b) {
+                    if (a.row() < rows_)
+                        emit dataChanged(index(a.row(), a.column()),
+                                         index(std::min(b.row(), rows_ - 1), b.column()));
+                });
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : source_->columnCount();
+    }
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (i.row() >= source_->rowCount()) return {};
+        return source_->data(source_->index(i.row(), i.column()), role);
+    }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
         static const QStringList captions = {"Item",  "Description", "Qty",   "Pack",
                                              "Price", "%",           "Total", "Us"};
         if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < captions.size())
             return captions[section];
-        return QIdentityProxyModel::headerData(section, o, role);
+        return source_->headerData(section, o, role);
     }
+
+private:
+    void follow() {
+        const int now = source_->rowCount();
+        if (now > rows_) {
+            beginInsertRows({}, rows_, now - 1);
+            rows_ = now;
+            endInsertRows();
+        } else if (now < rows_) {
+            beginRemoveRows({}, now, rows_ - 1);
+            rows_ = now;
+            endRemoveRows();
+        }
+        if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+    }
+    DatasetModel* source_;
+    int rows_ = 0;
 };
+
+// The screen's colours, one style sheet on its panel (dialogs the screen
+// opens are not inside the panel and keep the till's look).
+QString panelStyle() {
+    using namespace ui::theme;
+    return QStringLiteral(
+               "QWidget#screenPanel { background-color: %1; }"
+               "QLabel[role=\"caption\"] { color: %2; }"
+               "QLabel[role=\"value\"], QCheckBox#cbsp, QLabel#statusText { color: %3; font-weight: bold; }"
+               "QLabel#lineInfo { background: black; color: yellow; font-size: 22px; font-weight: bold; }"
+               "QLabel#billTotal { color: %4; background: %5; font-weight: bold; }"
+               "QLabel#im1 { background: %5; }"
+               "QTableView#RzDBGrid1 { background: %3; color: %6; font-size: 16px; }")
+        .arg(kScreen.name(), kDimInk.name(), kPaper.name(), kFigureRed.name(), kDeep.name(), kInk.name());
+}
+
+// A label's colour, restyled only when it changes.
+void textColour(QWidget* w, const QColor& c) {
+    if (w->property("shownColour").value<QColor>() == c) return;
+    w->setProperty("shownColour", c);
+    w->setStyleSheet(QStringLiteral("color: %1;").arg(c.name()));
+}
 
 QPushButton* button(const QString& caption, const QString& name, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
@@ -68,14 +127,16 @@ QPushButton* button(const QString& caption, const QString& name, QWidget* parent
 
 QLabel* caption(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: #aeb8c3;"));
+    l->setProperty("role", QStringLiteral("caption"));
     return l;
 }
 
 QLabel* value(const QString& name, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
-    l->setStyleSheet(QStringLiteral("color: #eef1f5; font-weight: bold;"));
+    l->setProperty("role", QStringLiteral("value"));
+    // Room for the usual figure and name, so that a new one needs no new layout.
+    l->setMinimumWidth(90);
     return l;
 }
 
@@ -89,6 +150,7 @@ Tf_cashinv::Tf_cashinv(Tposmodule& module, Trepmodule& reports, QWidget* parent)
 
     session.onMessage = [this](const QString& t, int c, bool b) { showMessage(t, c, b); };
     session.onPending = [this] { showPending(); };
+    session.onTotals = [this](const sale::TouchTotals& t) { lastTotals_ = t; };
 
     buildLayout();
     buildMenu();
@@ -100,12 +162,19 @@ Tf_cashinv::Tf_cashinv(Tposmodule& module, Trepmodule& reports, QWidget* parent)
     openScale(true);
     session.paidMode = false;
 
+    // The labels follow the bills and lines once per turn of the event loop,
+    // however many rows changed in it.
+    labelsTimer_ = new QTimer(this);
+    labelsTimer_->setSingleShot(true);
+    labelsTimer_->setInterval(0);
+    connect(labelsTimer_, &QTimer::timeout, this, &Tf_cashinv::showLabels);
     for (Dataset* d : {module.CURRFAC, module.items}) {
-        connect(d, &Dataset::rowsChanged, this, &Tf_cashinv::showLabels);
-        connect(d, &Dataset::scrolled, this, &Tf_cashinv::showLabels);
-        connect(d, &Dataset::rowChanged, this, &Tf_cashinv::showLabels);
+        connect(d, &Dataset::rowsChanged, this, &Tf_cashinv::scheduleLabels);
+        connect(d, &Dataset::scrolled, this, &Tf_cashinv::scheduleLabels);
+        connect(d, &Dataset::rowChanged, this, &Tf_cashinv::scheduleLabels);
     }
-    moduleWindowHooks().cashInvoiceShowing = [this] { return isVisible(); };
+    moduleWindowHooks().cashInvoiceShowing = [this] { return isVisible() && !entering_; };
+    connect(module.qitinfo, &Dataset::opened, this, &Tf_cashinv::showPicture);
 }
 
 Tf_cashinv::~Tf_cashinv() {
@@ -128,8 +197,7 @@ void Tf_cashinv::buildLayout() {
     outer->setContentsMargins(0, 0, 0, 0);
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("screenPanel"));
-    panel->setStyleSheet(
-        QStringLiteral("QWidget#screenPanel { background-color: %1; }").arg(ui::theme::kScreen.name()));
+    panel->setStyleSheet(panelStyle());
     outer->addWidget(panel);
     auto* root = new QVBoxLayout(panel);
     root->setContentsMargins(4, 4, 4, 4);
@@ -156,8 +224,7 @@ void Tf_cashinv::buildLayout() {
     plabel->setMinimumWidth(320);
     lineInfo = new QLabel(this);
     lineInfo->setObjectName(QStringLiteral("lineInfo"));
-    lineInfo->setStyleSheet(
-        QStringLiteral("background: black; color: yellow; font-size: 22px; font-weight: bold;"));
+    lineInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     status->addWidget(plabel);
     status->addWidget(lineInfo, 1);
     root->addLayout(status);
@@ -193,7 +260,6 @@ void Tf_cashinv::buildLayout() {
     cbsp = new QCheckBox(QStringLiteral("SP"), this);
     cbsp->setObjectName(QStringLiteral("cbsp"));
     cbsp->setFocusPolicy(Qt::NoFocus);
-    cbsp->setStyleSheet(QStringLiteral("QCheckBox { color: #eef1f5; font-weight: bold; }"));
     connect(cbsp, &QCheckBox::toggled, this, [this](bool on) {
         session.specialPrice = on;
         backToEntry();
@@ -204,7 +270,6 @@ void Tf_cashinv::buildLayout() {
     billTotal = new ui::FigureLabel(this);
     billTotal->setObjectName(QStringLiteral("billTotal"));
     billTotal->setPixelRange(64, 24);
-    billTotal->setStyleSheet(QStringLiteral("color: #ff5a4f; background: #111820; font-weight: bold;"));
     billTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     billTotal->setMinimumWidth(320);
     top->addWidget(billTotal, 1);
@@ -244,16 +309,12 @@ void Tf_cashinv::buildLayout() {
     linesModel->setColumns({QStringLiteral("ITEM"), QStringLiteral("DESCR"), QStringLiteral("QTY"),
                             QStringLiteral("PACK"), QStringLiteral("PRICE"), QStringLiteral("DISCOUNT"),
                             QStringLiteral("TOTAL"), QStringLiteral("US")});
-    auto* columns = new LineColumns(this);
-    columns->setSourceModel(linesModel);
-    RzDBGrid1->setModel(columns);
+    RzDBGrid1->setModel(new LineColumns(linesModel, this));
     RzDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     RzDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     RzDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RzDBGrid1->verticalHeader()->hide();
     RzDBGrid1->setFocusPolicy(Qt::NoFocus);
-    RzDBGrid1->setStyleSheet(
-        QStringLiteral("QTableView { background: #eef1f5; color: #1b222b; font-size: 16px; }"));
     connect(RzDBGrid1, &QTableView::clicked, this, [this](const QModelIndex& i) {
         Dataset& lines = *posmodule.items;
         if (i.row() < lines.recordCount()) {
@@ -273,7 +334,6 @@ void Tf_cashinv::buildLayout() {
     im1->setObjectName(QStringLiteral("im1"));
     im1->setFixedSize(220, 120);
     im1->setScaledContents(true);
-    im1->setStyleSheet(QStringLiteral("background: #111820;"));
     right->addWidget(im1);
     auto rightButton = [&](QPushButton*& b, const QString& text, const QString& name) {
         b = button(text, name, this);
@@ -352,7 +412,6 @@ void Tf_cashinv::buildLayout() {
     auto* bar = new QHBoxLayout;
     statusText = new QLabel(kStatusText, this);
     statusText->setObjectName(QStringLiteral("statusText"));
-    statusText->setStyleSheet(QStringLiteral("color: #cfe0f5;"));
     salesMan = value(QStringLiteral("salesMan"), this);
     bar->addWidget(statusText, 1);
     bar->addWidget(salesMan);
@@ -464,23 +523,22 @@ void Tf_cashinv::readScale() {
 // ---------------------------------------------------------------------------
 // Labels
 
-void Tf_cashinv::showMessage(const QString& text, int colour, bool blinking) {
+void Tf_cashinv::showMessage(const QString& text, int c, bool blinking) {
     plabel->setText(text);
-    plabel->setStyleSheet(
-        QStringLiteral("color: %1;").arg(tColor(colour == sale::kGreen ? 0x00ff00 : colour).name()));
+    textColour(plabel, tColor(c == sale::kGreen ? 0x00ff00 : c));
     plabel->setBlinking(blinking);
 }
 
 void Tf_cashinv::showPending() {
     if (!session.PendingQuantity.isZero()) {
         lqty->setText(session.PendingQuantity.toExactString());
-        lqty->setStyleSheet(QStringLiteral("color: #ff3b30;"));
+        textColour(lqty, QColor(0xff, 0x3b, 0x30));
         lqty->show();
         lqty->setBlinking(true);
     } else {
         lqty->setBlinking(false);
         lqty->setText(QStringLiteral(" "));
-        lqty->setStyleSheet(QStringLiteral("color: silver;"));
+        textColour(lqty, QColor(Qt::lightGray));
         lqty->hide();
     }
 }
@@ -515,10 +573,31 @@ void Tf_cashinv::showLabels() {
     billStrip->refresh();
 }
 
+void Tf_cashinv::showPicture() {
+    Dataset& info = *posmodule.qitinfo;
+    QPixmap picture;
+    try {
+        if (info.isActive() && !info.isEmpty() && info.findField(QStringLiteral("PICTURE")))
+            picture.loadFromData(info[QStringLiteral("PICTURE")].value().toBlob());
+    } catch (const std::exception& e) {
+        qWarning() << "item picture:" << e.what();
+    }
+    im1->setPixmap(picture);
+}
+
+void Tf_cashinv::scheduleLabels() {
+    labelsTimer_->start();
+}
+
 void Tf_cashinv::refreshDisplay() {
     if (refreshing_) return;
     refreshing_ = true;
-    shown_ = session.refresh();
+    showFigures(session.refresh());
+    refreshing_ = false;
+}
+
+void Tf_cashinv::showFigures(const sale::CashInvoice::Shown& shown) {
+    shown_ = shown;
     totalll->setText(shown_.total.toExactString());
     daribe->setText(shown_.vat.toPlainString());
     lmyqty->setText(shown_.allQty.toPlainString());
@@ -526,8 +605,7 @@ void Tf_cashinv::refreshDisplay() {
     payll->setText(QStringLiteral("0"));
     payll->blockSignals(false);
     resultll->setText(QStringLiteral("0"));
-    showLabels();
-    refreshing_ = false;
+    scheduleLabels();
 }
 
 void Tf_cashinv::backToEntry() {
@@ -538,7 +616,9 @@ void Tf_cashinv::backToEntry() {
 // Entry and keys
 
 void Tf_cashinv::e_barEnter() {
+    entering_ = true;
     const sale::EntryResult r = session.enter(e_bar->text());
+    entering_ = false;
     if (r.outcome == sale::EntryOutcome::Payment) {
         payll->setFocus();
         payllEntered();
@@ -547,11 +627,13 @@ void Tf_cashinv::e_barEnter() {
     if (r.clearField) e_bar->clear();
     // The figures follow every entry that changed the bill (a refused line
     // leaves it as it was, and the running total with it).
-    if (r.outcome == sale::EntryOutcome::Line || r.outcome == sale::EntryOutcome::ExternalCompany ||
-        r.outcome == sale::EntryOutcome::Refused)
+    // A new line: the totals have just run and are shown as they are.
+    if (r.outcome == sale::EntryOutcome::Line)
+        showFigures(session.shown(lastTotals_));
+    else if (r.outcome == sale::EntryOutcome::ExternalCompany || r.outcome == sale::EntryOutcome::Refused)
         refreshDisplay();
     showPending();
-    showLabels();
+    scheduleLabels();
     backToEntry();
 }
 

@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QSerialPort;
 class QTableView;
+class QTimer;
 class DatasetModel;
 class TBUBlinkingLabel;
 class Trepmodule;
@@ -116,7 +117,16 @@ private:
     void backToEntry();
     void fitColumns();
 
+    // The figures on the display from the shown totals.
+    void showFigures(const sale::CashInvoice::Shown& shown);
+    void scheduleLabels();
+
     sale::CashInvoice::Shown shown_;
+    sale::TouchTotals lastTotals_;
+    QTimer* labelsTimer_ = nullptr;
+    void showPicture();
+
     bool refreshing_ = false;
+    bool entering_ = false;  // an entry is running: it shows the item's picture once at its end
     bool scaleTold_ = false;
 };

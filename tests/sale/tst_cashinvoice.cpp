@@ -379,6 +379,7 @@ private slots:
                 QTest::keyClick(w.e_bar, Qt::Key_Return);
             }
             shownTotal = w.totalll->text();
+            QTest::qWait(50);
             if (const QString shots = qEnvironmentVariable("TILL_SHOTS"); !shots.isEmpty())
                 w.grab().save(shots + "/cashinv.png");
             QTest::keyClick(w.e_bar, Qt::Key_Return);
