@@ -3,6 +3,7 @@
 // the scale through a socat pair, and a whole sale by scanner through the
 // window, checked in the database and in the printed receipt.
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "app/p_pospr.h"
 #include "data/users.h"
 #include "pdftext.h"
 #include "platform/serialport.h"
@@ -408,6 +410,44 @@ private slots:
             if (w.isVisible()) w.accept();
         });
         QCOMPARE(w.exec(), int(QDialog::Rejected));
+    }
+
+    // The main window's "Invoice" shows the window once per bill: a sale,
+    // then the next bill, which OK without lines ends.
+    void launcherLoop() {
+        CashTill t;
+        QVERIFY(t.ready);
+        t.addItem("L1", M("4"));
+        t.set("POSBAR", "True");
+        t.set("MYPRN", "OFF");
+        Tf_pospr main(*t.m);
+        QVERIFY(!main.btnbar->isHidden());
+        QList<Value> bills;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, [&] {
+            auto* w = qobject_cast<Tf_cashinv*>(QApplication::activeModalWidget());
+            if (!w || !w->isVisible() || !t.m->CURRFAC->isActive()) return;
+            const Value id = t.m->CURRFAC->fieldByName("ID").value();
+            if (bills.contains(id)) return;
+            bills << id;
+            if (bills.size() == 1) {
+                t.dlg.ok("closetable", t.m->CURRFAC->fieldByName("SID").asString());
+                w->showTender = [] { return true; };
+                QTest::keyClicks(w->e_bar, "L1");
+                QTest::keyClick(w->e_bar, Qt::Key_Return);
+                QTest::keyClick(w->e_bar, Qt::Key_Return);
+            } else {
+                w->bok->click();
+            }
+        });
+        poll.start();
+        main.btnbarClick();
+        poll.stop();
+        QCOMPARE(bills.size(), 2);
+        QCOMPARE(t.m->pos().scalar("select IACTIVE from CURRFAC where ID = ?", {bills[0]}).toString(),
+                 QString("False"));
+        QCOMPARE(t.m->pos().scalar("select TOTAL from CURRFAC where ID = ?", {bills[0]}).toMoney(), M("4"));
     }
 
     void wrongAmount() {
