@@ -183,13 +183,12 @@ bool CashInvoice::toSelected() {
 bool CashInvoice::voidSelected() {
     if (!hasLines()) return false;
     toSelected();
-    // The reversing line is the same item entered again, voided: its own
-    // quantity negated.
-    const Money qty = line().qty();
-    const QString item = line().item();
-    enter(QStringLiteral("-") + qty.toExactString());
-    if (PendingQuantity != -qty) return false;
-    return enter(item).outcome == EntryOutcome::Line;
+    // The reversing line is the voided line itself with its quantity
+    // negated: entering the item again could refund another price than was
+    // sold (a changed price, a discount, another pack).
+    if (!voidLine(*this)) return false;
+    if (m.items->isActive() && !m.items->isEmpty()) selectedLine = line().id();
+    return true;
 }
 
 bool CashInvoice::authorise(const QString& column, std::optional<Money>* userMax) {

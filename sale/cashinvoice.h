@@ -99,7 +99,8 @@ public:
 
     // Enter in the entry field.
     EntryResult enter(const QString& text);
-    // "Void": a reversing line of the selected line.
+    // "Void": a reversing line of the selected line (the same line, its
+    // quantity negated).
     bool voidSelected();
     // Makes the selected line current; false when it is gone.
     bool toSelected();

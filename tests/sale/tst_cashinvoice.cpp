@@ -289,9 +289,16 @@ private slots:
         t.set("MINUSQTY", "NO");
         t.c->enter("3");
         t.c->enter("V7");
+        t.c->enter("V7");
+        // The first line sold at another price: its reversal refunds that price.
+        t.lines().first();
+        t.lines().edit();
+        t.line("PRICE").setValue(M("5"));
+        t.lines().post();
+        t.c->selectedLine = t.line("ID").value();
         QVERIFY(t.c->voidSelected());
-        QCOMPARE(t.lineSummary(), QStringList({"V7 3x1@7-0", "V7 -3x1@7-0"}));
-        QCOMPARE(t.billField("TOTAL").asMoney(), Money());
+        QCOMPARE(t.lineSummary(), QStringList({"V7 3x1@5-0", "V7 1x1@7-0", "V7 -3x1@5-0"}));
+        QCOMPARE(t.billField("TOTAL").asMoney(), M("7"));
     }
 
     // A bill parked with "New" comes back as the current bill once the next
