@@ -4,6 +4,7 @@
 // window, checked in the database and in the printed receipt.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
@@ -470,6 +471,22 @@ private slots:
         w.payllEnter();
         QCOMPARE(t.dlg.messages().last(), sale::kWrongAmount);
         QVERIFY(w.isVisible());
+
+        // The keys work wherever the focus is: F4 ticks "SP", F8 parks the
+        // bill in the strip and starts another.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(w.e_bar, Qt::Key_F4);
+        QVERIFY(w.cbsp->isChecked());
+        QVERIFY(w.session.specialPrice);
+        const Value first = t.billField("ID").value();
+        QTest::keyClick(w.e_bar, Qt::Key_F8);
+        QVERIFY(t.billField("ID").value() != first);
+        QCOMPARE(t.lineCount(), 0);
+        QCOMPARE(t.bill().recordCount(), 2);
+        // F8 on the empty bill does nothing.
+        QTest::keyClick(w.e_bar, Qt::Key_F8);
+        QCOMPARE(t.bill().recordCount(), 2);
     }
 };
 
