@@ -200,6 +200,26 @@ private slots:
         QVERIFY(t.c->paidMode);
     }
 
+    // "SP" prices every item, in the second currency when the item says so;
+    // an extra barcode without a price takes POSPRICE1 times its pack.
+    void specialAndBarcodePrices() {
+        CashTill t;
+        QVERIFY(t.ready);
+        t.set("PRICE", 1);
+        t.addItem("S1", M("2"), {{"PRICEE", M("3")}, {"SALESCURRID", 2}});
+        t.addItem("S2", M("2"));
+        t.exec("insert into BARCODES (BARCODE, ITEM, PACK, PRICE1) values ('BX6', 'S2', 6, 0)");
+        t.bill().edit();
+        t.billField("CURRVALLC").setValue(M("1500"));
+        t.bill().post();
+        t.c->specialPrice = true;
+        t.c->enter("S1");
+        t.c->enter("S2");
+        t.c->specialPrice = false;
+        t.c->enter("BX6");
+        QCOMPARE(t.lineSummary(), QStringList({"S1 1x1@4500-0", "S2 1x1@2-0", "S2 1x6@12-0"}));
+    }
+
     void discountCommands() {
         CashTill t;
         QVERIFY(t.ready);
