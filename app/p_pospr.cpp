@@ -34,6 +34,7 @@
 #include "platform/paths.h"
 #include "platform/translator.h"
 #include "sale/billsession.h"
+#include "sale/cashinv_launch.h"
 #include "sale/linecommands.h"
 #include "sale/saleloops.h"
 #include "sale/touchcash_launch.h"
@@ -342,6 +343,7 @@ QMenu { font-size: 15px; }
 Tf_pospr::Tf_pospr(Tposmodule& module, QWidget* parent) : QMainWindow(parent), posmodule_(module) {
     setObjectName(QStringLiteral("f_pospr"));
     showTouchCash = [this](bool multiPrice) { return showTouchCashScreen(posmodule_, this, multiPrice); };
+    showCashInvoice = [this] { showCashInvoiceScreen(posmodule_, this); };
     setWindowTitle(QStringLiteral("-"));
     setWindowFlag(Qt::FramelessWindowHint);
 
@@ -678,6 +680,7 @@ void Tf_pospr::btnbarClick() {
         return;
     }
     sale::runCashInvoiceLoop(posmodule_, showCashInvoice);
+    freeCashInvoiceScreen();
 }
 
 void Tf_pospr::btncashClick() {

@@ -155,6 +155,8 @@ StockItem StockItem::read(const Dataset& d) {
     it.pricec = moneyOf(d, QStringLiteral("PRICEC"));
     it.pricee = moneyOf(d, QStringLiteral("PRICEE"));
     it.pricef = moneyOf(d, QStringLiteral("PRICEF"));
+    it.maxdisc = moneyOf(d, QStringLiteral("MAXDISC"));
+    it.salesCurrency = moneyOf(d, QStringLiteral("SALESCURRID")).roundToInt();
     for (int n = 0; n < 4; ++n) {
         it.barcode[n] = textOf(d, QStringLiteral("BARCODE%1").arg(n + 1));
         it.pack[n] = moneyOf(d, QStringLiteral("PACK%1").arg(n + 1));
@@ -266,6 +268,29 @@ EntryOptions EntryOptions::multiPrice() {
     return o;
 }
 
+EntryOptions EntryOptions::cashInvoice() {
+    EntryOptions o;
+    o.minusNeedsConfirmedBox = true;
+    o.contactRequired = true;
+    o.unreadableScaleRunsTotals = false;
+    o.barcodePrice = BarcodePrice::CashInvoice;
+    o.pendingLimit = Money::fromInt(999);
+    o.pendingLimitWhenSet = false;
+    o.unitPendingWithCcd2 = true;
+    o.foundSound = false;
+    o.pointsClass = false;
+    o.cashLineColumns = true;
+    o.specialPriceEveryItem = true;
+    o.capAtMaxDisc = true;
+    o.refuseZeroPriceAndCost = true;
+    o.dashRaisesQuantity = true;
+    o.costWarning = true;
+    o.totalsOnlyAfterLine = true;
+    o.blankIsEmpty = true;
+    o.addOns = AddOns::Never;
+    return o;
+}
+
 EntryOptions EntryOptions::tableBill() {
     EntryOptions o;
     o.messages = false;
@@ -299,6 +324,15 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
     EntryResult r;
     QString code = typed;
 
+    // A bill that must name its customer first takes nothing, not even the
+    // way to payment.
+    if (o.contactRequired && m.setting(QStringLiteral("VORNIX")) == QLatin1String("True") &&
+        Bill(*m.CURRFAC).contact() == 0) {
+        ui::dialogs().message(kEnterTheContact);
+        r.outcome = EntryOutcome::Refused;
+        r.clearField = true;
+        return r;
+    }
     // A minus quantity needs a password when the settings say so.
     if (!minusQuantityAllowed(s, code)) {
         r.outcome = EntryOutcome::Refused;
@@ -306,7 +340,7 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
         return r;
     }
     // Enter alone: payment.
-    if (code.isEmpty()) {
+    if (code.isEmpty() || (o.blankIsEmpty && code.trimmed().isEmpty())) {
         if (s.onEmptyEnter) s.onEmptyEnter();
         r.outcome = EntryOutcome::Payment;
         return r;
@@ -326,6 +360,7 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
         if (o.sounds) s.play(QString::fromLatin1(name));
     };
     Dataset& line = *m.items;
+    bool lineAdded = false;
     try {
         // The item query is opened again below, for whatever the code turns out to be.
         m.stock->close();
@@ -408,7 +443,11 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
                 say(kItemNotExist, kRed, true);
                 sound(sounds::kRingin);
                 r.outcome = EntryOutcome::NotFound;
-            } else if (const auto q = readPendingQuantity(code, o.pendingLimit)) {
+            } else if (auto q = readPendingQuantity(
+                           code, o.pendingLimitWhenSet ? o.pendingLimit : std::optional<Money>())) {
+                if (o.unitPendingWithCcd2 && m.setting(QStringLiteral("CCD")) == QLatin1String("2") &&
+                    *q != kOne && *q != -kOne)
+                    q = kOne;
                 s.PendingQuantity = *q;
                 r.outcome = EntryOutcome::PendingQuantity;
             } else {
@@ -418,8 +457,37 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
             // Found: a line of the item.
             const StockItem item = StockItem::read(*m.stock);
             say(kItemExist, kGreen, false);
-            sound(sounds::kRecycle);
+            if (o.foundSound) sound(sounds::kRecycle);
             Bill bill(*m.CURRFAC);
+            if (o.dashRaisesQuantity && code == QLatin1String("-")) {
+                // "-" is one more of the line in hand, not a line of its own.
+                if (line.isActive() && !line.isEmpty()) {
+                    BillLine current(line);
+                    current.edit();
+                    current.setQty(current.qty() + kOne);
+                    current.post();
+                    lineAdded = true;
+                }
+                r.outcome = EntryOutcome::Line;
+                s.pendingChanged();
+                r.clearField = true;
+                if (lineAdded) s.totals();
+                return r;
+            }
+            if (o.refuseZeroPriceAndCost) {
+                const QString refusal =
+                    item.posprice1.isZero() && m.setting(QStringLiteral("CHECKQTY")) != QLatin1String("YES")
+                        ? kPriceZeroOnStock
+                    : item.costlc > item.posprice1 && m.settingInt(QStringLiteral("MYCOST")) == 1
+                        ? kPriceLessThanCost
+                        : QString();
+                if (!refusal.isEmpty()) {
+                    ui::dialogs().message(refusal);
+                    r.outcome = EntryOutcome::Refused;
+                    r.clearField = true;
+                    return r;
+                }
+            }
             LineDraft draft = itemDraft(item, o.pointsClass);
             draft.zeroFraction = false;
             draft.barcode = code;
@@ -427,10 +495,17 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
             draft.account = bill.account();
             if (!o.pointsClass) draft.debitUs.reset();
             if (o.pointsClass) draft.category = categoryNumber(item.category);
+            if (o.cashLineColumns) {
+                draft.debitUs = item.volume;
+                draft.category = categoryNumber(item.category).value_or(0);
+                draft.pointsClass = item.yesno;
+            }
             if (!bill.cardDiscount().isZero())
                 draft.discount = bill.cardDiscount();
             else if (m.settingInt(QStringLiteral("DISCOUNTTYPE")) == 2)
                 draft.discount = item.disc2;
+            if (o.capAtMaxDisc && !item.maxdisc.isZero())
+                draft.discount = std::min(draft.discount.value_or(item.salesdisc), item.maxdisc);
             BillLine line = appendLine(m, draft);
             line.setQty(kOne);
 
@@ -446,6 +521,12 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
                 line.setPrice(item.price[n]);
                 break;
             }
+            if (o.specialPriceEveryItem && s.specialPrice) {
+                Money special = specialPrice(item, line.pack(), line.price());
+                const bool changed = special != line.price();
+                if (changed && item.salesCurrency == 2) special = special * bill.secondRate();
+                line.setPrice(special);
+            }
             if (o.zeroPriceFallsBack && line.price().isZero()) line.setPrice(item.posprice1);
             if (barcodeHit) {
                 line.setQty(kOne);
@@ -453,12 +534,14 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
                 line.setPrice(barcodePrice);
                 if (line.price().isZero())
                     line.setPrice(o.codeLevel == LevelRule::Box ? levelPriceOrPos(item, o.codeLevel, level)
+                                  : o.specialPriceEveryItem     ? item.posprice1 * barcodePack
                                                                 : item.posprice1);
-                if (s.specialPrice) line.setPrice(specialPrice(item, line.pack(), line.price()));
+                if (s.specialPrice && !o.specialPriceEveryItem)
+                    line.setPrice(specialPrice(item, line.pack(), line.price()));
             }
             if (labelValue) {
-                const auto q =
-                    scaleQuantity(*labelValue, scale.myMizane, item.sunit, line.price(), o.scaleQtyByMyMizane);
+                const auto q = scaleQuantity(*labelValue, scale.myMizane, item.sunit, line.price(),
+                                             o.scaleQtyByMyMizane);
                 if (q) line.setQty(*q);
             }
             if (!s.PendingQuantity.isZero()) {
@@ -466,10 +549,28 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
                 s.PendingQuantity = Money();
             }
             r.outcome = EntryOutcome::Line;
+            if (s.acceptLine) {
+                const QString refusal = s.acceptLine(item, line);
+                if (!refusal.isEmpty()) {
+                    // The line goes before it is saved: the bill stays as it was.
+                    rollBack(*m.items);
+                    ui::dialogs().message(refusal);
+                    r.outcome = EntryOutcome::Refused;
+                    s.pendingChanged();
+                    r.clearField = true;
+                    s.totals();
+                    return r;
+                }
+            }
+            lineAdded = true;
             if (line.price().isZero()) {
                 say(kPriceIsZero, kRed, true);
                 sound(sounds::kRingin);
                 r.zeroPrice = true;
+            } else if (o.costWarning && m.settingInt(QStringLiteral("MYCOST")) == 1 &&
+                       item.costlc > line.price()) {
+                say(kPriceLessCostWarning, kRed, true);
+                sound(sounds::kTada);
             }
         }
     } catch (const std::exception& e) {
@@ -487,7 +588,7 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
     s.pendingChanged();
     r.clearField = true;
     reopenItemInfo(m);
-    s.totals();
+    if (!o.totalsOnlyAfterLine || lineAdded) s.totals();
     return r;
 }
 

@@ -29,6 +29,10 @@ inline const QString kItemExist = QStringLiteral("Item Exist  :");
 inline const QString kItemNotExist = QStringLiteral("Item Not Exist !!!!!  :");
 inline const QString kPriceIsZero = QStringLiteral("Price Is Zero  :");
 inline const QString kNoBill = QStringLiteral("There is no bill to add to: press \"New\" to start one.");
+inline const QString kEnterTheContact = QStringLiteral("Enter The Contact!!!");
+inline const QString kPriceZeroOnStock = QStringLiteral("Price is 0 On Stock!!!");
+inline const QString kPriceLessThanCost = QStringLiteral("Price Less Than Cost!!!");
+inline const QString kPriceLessCostWarning = QStringLiteral("Price Less Yhan Cost  :");
 
 // --- an item record ------------------------------------------------------------
 
@@ -39,6 +43,8 @@ struct StockItem {
     QString item, descr1, category, myprn, sunit, yesno;
     Money vat, volume, qty, costus, costlc, salesdisc, disc2;
     Money posprice1, pricec, pricee, pricef;
+    Money maxdisc;          // MAXDISC: the highest discount of the item; 0 when none
+    int salesCurrency = 0;  // SALESCURRID: 2 when the special prices are in the second currency
     QString barcode[4];
     Money pack[4], price[4];
     // The current row of a query on STOCK (or on a copy with its columns);
@@ -146,8 +152,23 @@ struct EntryOptions {
     AddOns addOns = AddOns::WhenFaletOffOrMob3;
     bool cardSound = true;
 
+    // Cash invoice rules.
+    bool contactRequired = false;         // with VORNIX "True" every Enter needs the bill's customer
+    bool pendingLimitWhenSet = true;      // pendingLimit applies when a number is set, not only when used
+    bool unitPendingWithCcd2 = false;     // CCD "2": a pending quantity other than 1 and -1 becomes 1
+    bool foundSound = true;               // "recycle" when the item is found
+    bool cashLineColumns = false;         // DEBITUS, CATREGORYID (0 when none) and the item's YESNO
+    bool specialPriceEveryItem = false;   // "SP" on every item before the zero-price fallback
+    bool capAtMaxDisc = false;            // the new line's discount is capped at the item's MAXDISC
+    bool refuseZeroPriceAndCost = false;  // "Price is 0 On Stock!!!", "Price Less Than Cost!!!"
+    bool dashRaisesQuantity = false;      // the code "-" adds 1 to the current line
+    bool costWarning = false;             // "Price Less Yhan Cost  :" when the price is below cost
+    bool totalsOnlyAfterLine = false;     // the totals run only after a new line
+    bool blankIsEmpty = false;            // a text of blanks counts as an empty Enter
+
     // The sale screens, as they differ.
     static EntryOptions touchCash() { return {}; }
+    static EntryOptions cashInvoice();
     static EntryOptions itemMenu();
     static EntryOptions multiPrice();
     static EntryOptions tableBill();
@@ -192,6 +213,5 @@ enum class CardOutcome { Refused, Added, Failed };
 // "SP" prices, the add-on line, the totals and the sound. Refused on a
 // printed bill.
 CardOutcome addCardLine(TouchSession& s, Dataset& cards);
-
 
 }  // namespace sale

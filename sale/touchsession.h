@@ -46,6 +46,10 @@ public:
     std::function<void(const TouchTotals&)> onTotals;
     // Enter in an empty entry field (the touch cash screen's "Cash In/Back").
     std::function<void()> onEmptyEnter;
+    // A new line, filled in and not yet saved: the screen's last checks. A
+    // message refuses the line (it is dropped and the message shown); an
+    // empty text keeps it.
+    std::function<QString(const StockItem& item, BillLine& line)> acceptLine;
 
     void say(const QString& text, int colour, bool blinking);
     void play(const QString& sound);  // a named sound (sale/sounds.h)

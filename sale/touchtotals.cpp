@@ -1,6 +1,7 @@
 #include "sale/touchtotals.h"
 
 #include <QDebug>
+#include <algorithm>
 
 #include "data/dataset.h"
 #include "data/p_posmodule.h"
@@ -33,6 +34,64 @@ BillTotals billTotals(const LineSums& sums, bool vatIncluded, Money billDiscount
     return b;
 }
 
+std::vector<size_t> freeUnitLines(const std::vector<QtyPrice>& lines, int n) {
+    std::vector<size_t> out;
+    if (n <= 0) return out;
+    Money units;
+    for (const QtyPrice& l : lines) units += l.qty;
+    const Money over = units - Money::fromInt(1);
+    if (over < Money::fromInt(n)) return out;
+    int64_t free = over.raw() / (Money::kScale * n);
+    std::vector<size_t> order(lines.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (lines[a].qty != lines[b].qty) return lines[a].qty < lines[b].qty;
+        return lines[a].price < lines[b].price;
+    });
+    const Money one = Money::fromInt(1);
+    for (size_t i : order) {
+        if (free < 1) break;
+        if (lines[i].qty != one) continue;
+        out.push_back(i);
+        --free;
+    }
+    return out;
+}
+
+Money shownTotal(const LineSums& sums, bool vatIncluded) {
+    return vatIncluded ? sums.total : sums.total + sums.vat;
+}
+
+namespace {
+
+// Gives the free units of the bill's lines their price 0; true when a line
+// changed.
+bool applyFreeUnits(Tposmodule& m, Dataset& lines) {
+    const int n = m.settingInt(QStringLiteral("FREEBYQTY"));
+    if (n == 0 || !lines.isActive() || lines.isEmpty()) return false;
+    const int qty = lines.fieldByName(QStringLiteral("QTY")).index();
+    const int price = lines.fieldByName(QStringLiteral("PRICE")).index();
+    const int id = lines.fieldByName(QStringLiteral("ID")).index();
+    std::vector<QtyPrice> read;
+    std::vector<db::Value> ids;
+    for (int row = 0; row < lines.recordCount(); ++row) {
+        read.push_back({lines.valueAt(row, qty).toMoney(), lines.valueAt(row, price).toMoney()});
+        ids.push_back(lines.valueAt(row, id));
+    }
+    bool changed = false;
+    for (size_t i : freeUnitLines(read, n)) {
+        if (read[i].price.isZero()) continue;
+        if (!lines.locate(QStringLiteral("ID"), ids[i])) continue;
+        BillLine line(lines);
+        line.edit();
+        line.setPrice(Money());
+        line.post();
+        changed = true;
+    }
+    return changed;
+}
+
+}  // namespace
 
 std::vector<TouchLine> readTouchLines(Dataset& lines) {
     std::vector<TouchLine> out;
@@ -61,6 +120,7 @@ TouchTotals RzDBGrid1Exit(Tposmodule& m, const TotalsOptions& options) {
     try {
         if (lines.isActive() && lines.isEditing()) lines.post();
         if (lines.isActive() && !lines.isEmpty()) currentLine = BillLine(lines).id();
+        if (options.freeUnits) applyFreeUnits(m, lines);
         t.sums = sumLines(readTouchLines(lines));
         Bill bill(bills);
         if (!bill.exists()) {

@@ -40,10 +40,26 @@ struct BillTotals {
 };
 BillTotals billTotals(const LineSums& sums, bool vatIncluded, Money billDiscount);
 
+// Free units: every N units of the bill after the first, one single unit
+// (a line of quantity exactly 1) is free, the cheapest single units first
+// (lines ordered by quantity, then price). Gives the indices into `lines` of
+// the lines whose price is 0 after the rule; a line already at price 0
+// keeps its free unit. Nothing when N is 0 or the units are too few.
+struct QtyPrice {
+    Money qty, price;
+};
+std::vector<size_t> freeUnitLines(const std::vector<QtyPrice>& lines, int n);
+
+// The bill's amount as the cash screen shows it: the lines' totals, plus
+// their VAT unless prices include it ("TTC").
+Money shownTotal(const LineSums& sums, bool vatIncluded);
+
 struct TotalsOptions {
     // The touch cash screen also writes the bill's QTY and TOTALPOINT (the
     // points counts); the item-menu and multi-price screens leave them.
     bool pointsAndQuantity = true;
+    // The cash invoice gives free units by the settings' FREEBYQTY.
+    bool freeUnits = false;
 };
 
 struct TouchTotals {

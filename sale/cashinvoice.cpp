@@ -1,0 +1,592 @@
+#include "sale/cashinvoice.h"
+
+#include <QDebug>
+#include <QTime>
+#include <QVariant>
+
+#include "data/dataset.h"
+#include "data/db/connection.h"
+#include "data/p_posmodule.h"
+#include "data/users.h"
+#include "platform/dialogs.h"
+#include "platform/report/report.h"
+#include "sale/accounts.h"
+#include "sale/closebill.h"
+#include "sale/linecommands.h"
+#include "sale/tender.h"
+#include "ui/p_repmodule.h"
+
+namespace sale {
+
+namespace {
+
+const Money kHundred = Money::fromInt(100);
+const Money kAmountFrom = Money::fromInt(101);
+
+QString what(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
+
+// A command that failed: what it had begun is undone and the cashier told.
+void commandFailed(Tposmodule& m, const QString& text, const std::exception& e) {
+    rollBack(*m.items);
+    rollBack(*m.CURRFAC);
+    ui::show(Outcome::failed(text, e));
+}
+
+std::optional<Money> typedNumber(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    return Money::tryParse(text->trimmed());
+}
+
+// Keeps the current line current across a loop over the lines.
+class KeepLine {
+public:
+    explicit KeepLine(Dataset& lines) : lines_(lines) {
+        if (lines.isActive() && !lines.isEmpty()) id_ = BillLine(lines).id();
+    }
+    ~KeepLine() {
+        try {
+            if (!id_.isNull() && lines_.isActive() && !lines_.isEditing())
+                lines_.locate(QStringLiteral("ID"), id_);
+        } catch (const std::exception& e) {
+            qWarning() << "the current line could not be found again:" << e.what();
+        }
+    }
+
+private:
+    Dataset& lines_;
+    db::Value id_;
+};
+
+// The lines a discount cap looks at: a real line with a discount.
+bool cappable(const BillLine& l) {
+    return !l.discount().isZero() && !l.qty().isZero() && !l.price().isZero() && !l.description().isEmpty() &&
+           !l.item().isEmpty();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Rules
+
+std::optional<Money> itemDiscountPercent(Money typed, Money lineTotal, Money itemDiscount) {
+    if (typed < kAmountFrom) return typed;
+    if (lineTotal.isZero()) return std::nullopt;
+    return itemDiscount + typed / lineTotal * kHundred;
+}
+
+std::optional<Money> amountDiscountPercent(Money amount, Money lineTotal, Money itemDiscount) {
+    if (lineTotal.isZero()) return std::nullopt;
+    return itemDiscount + amount / lineTotal * kHundred;
+}
+
+std::optional<Money> allDiscountPercent(Money typed, Money billTotal, Money itemDiscount) {
+    if (typed < kAmountFrom) return typed + itemDiscount;
+    if (billTotal.isZero()) return std::nullopt;
+    return typed / billTotal * kHundred + itemDiscount;
+}
+
+Money capDiscount(Money percent, std::optional<Money> itemMax, std::optional<Money> userMax) {
+    if (itemMax && !itemMax->isZero() && percent > *itemMax) percent = *itemMax;
+    if (userMax && !userMax->isZero() && percent > *userMax) percent = *userMax;
+    return percent;
+}
+
+bool creditExceeded(Money runningTotal, Money balance, Money limit) {
+    return runningTotal + balance > limit;
+}
+
+bool paidAccepted(const QString& paidText, Money total) {
+    if (paidText.trimmed() == QLatin1String("0.00")) return true;
+    const std::optional<Money> paid = Money::tryParse(paidText.trimmed());
+    if (!paid) return true;
+    return !(total > *paid);
+}
+
+QString scaleText(const QByteArray& block) {
+    QString text = QString::fromLatin1(block);
+    for (QChar& c : text)
+        if (!c.isDigit() && c != u'.') c = u' ';
+    text = text.trimmed();
+    if (text.startsWith(u'.')) text.prepend(u'0');
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// The session
+
+CashInvoice::CashInvoice(Tposmodule& module) : TouchSession(module, pending, pointBalance, BillKind::Cash) {
+    entry = EntryOptions::cashInvoice();
+    totalsOptions.freeUnits = true;
+    acceptLine = [this](const StockItem& item, BillLine& line) { return checkLine(item, line); };
+}
+
+void CashInvoice::startShowing() {
+    paidMode = false;
+    receiptPrinted = false;
+    PendingQuantity = Money();
+    runningTotal = Money();
+    selectedLine = db::Value();
+}
+
+bool CashInvoice::onCreditAccount() {
+    return credit && bill().exists() && bill().account() == credit->sid;
+}
+
+QString CashInvoice::checkLine(const StockItem& item, BillLine& line) {
+    const bool vatIncluded = m.setting(QStringLiteral("VATTYPE")) == QLatin1String("TTC");
+    runningTotal += vatIncluded ? line.total() : line.total() + line.vatAmount();
+    if (onCreditAccount() && creditExceeded(runningTotal, credit->balance, credit->limit))
+        return kCreditLimitLow;
+    if (m.setting(QStringLiteral("CCD")) == QLatin1String("5") && line.qty() > item.qty) return kNoQty;
+    return QString();
+}
+
+CashInvoice::Shown CashInvoice::refresh() {
+    return shown(totals());
+}
+
+CashInvoice::Shown CashInvoice::shown(const TouchTotals& t) {
+    Shown s;
+    const bool vatIncluded = m.setting(QStringLiteral("VATTYPE")) == QLatin1String("TTC");
+    s.total = shownTotal(t.sums, vatIncluded);
+    s.vat = t.sums.vat;
+    s.allQty = t.sums.allQty;
+    runningTotal = s.total;
+    if (m.settingInt(QStringLiteral("TOTALMINUS")) == 1 && bill().exists() && bill().total() < Money()) {
+        s.belowZero = true;
+        ui::dialogs().message(kInvoiceBelowZero);
+    }
+    return s;
+}
+
+EntryResult CashInvoice::enter(const QString& text) {
+    paidMode = false;
+    EntryResult r = enterCode(*this, text);
+    if (r.outcome == EntryOutcome::Payment) paidMode = true;
+    if (m.items->isActive() && !m.items->isEmpty() && !m.items->isEditing()) selectedLine = line().id();
+    return r;
+}
+
+bool CashInvoice::toSelected() {
+    Dataset& lines = *m.items;
+    if (selectedLine.isNull() || !lines.isActive()) return false;
+    try {
+        return lines.locate(QStringLiteral("ID"), selectedLine);
+    } catch (const std::exception& e) {
+        qWarning() << "the selected line could not be found:" << e.what();
+        return false;
+    }
+}
+
+bool CashInvoice::voidSelected() {
+    if (!hasLines()) return false;
+    toSelected();
+    // The reversing line is the voided line itself with its quantity
+    // negated: entering the item again could refund another price than was
+    // sold (a changed price, a discount, another pack).
+    if (!voidLine(*this)) return false;
+    if (m.items->isActive() && !m.items->isEmpty()) selectedLine = line().id();
+    return true;
+}
+
+bool CashInvoice::authorise(const QString& column, std::optional<Money>* userMax) {
+    try {
+        if (users::hasRight(*m.touser, column, users::Reading::Exact)) {
+            if (userMax) *userMax = users::maxDiscount(*m.touser);
+            return true;
+        }
+        const std::optional<QString> typed = ui::dialogs().keypad(QStringLiteral("Enter Password:"));
+        if (!typed) return false;
+        Dataset& users = screenUsers();
+        if (!users::checkRight(users, *typed, column)) return false;
+        if (userMax) *userMax = users::maxDiscount(users);
+        return true;
+    } catch (const std::exception& e) {
+        ui::show(Outcome::failed(QStringLiteral("The password could not be checked."), e));
+        return false;
+    }
+}
+
+std::pair<Money, std::optional<Money>> CashInvoice::itemDiscounts(const QString& item) {
+    Money own;
+    std::optional<Money> cap;
+    Dataset& stock = *m.stock;
+    stock.close();
+    stock.setParam(QStringLiteral("myitem"), item);
+    stock.open();
+    if (!stock.isEmpty()) own = stock[QStringLiteral("SALESDISC")].asMoney();
+    stock.close();
+    Dataset& maxDisc = *m.MYSTOCK;
+    maxDisc.close();
+    maxDisc.setParam(QStringLiteral("myitem"), item);
+    maxDisc.open();
+    if (!maxDisc.isEmpty() && !maxDisc[QStringLiteral("MAXDISC")].isNull())
+        cap = maxDisc[QStringLiteral("MAXDISC")].asMoney();
+    maxDisc.close();
+    return {own, cap};
+}
+
+bool CashInvoice::itemDisc() {
+    std::optional<Money> userMax;
+    if (!hasLines() || !authorise(QStringLiteral("posdiscount"), &userMax)) return false;
+    const auto v =
+        typedNumber(ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter Discount Amount:")));
+    if (!v) return false;
+    try {
+        toSelected();
+        BillLine l = line();
+        const auto [own, cap] = itemDiscounts(l.item());
+        const auto percent = itemDiscountPercent(*v, l.total(), own);
+        if (!percent) return false;
+        l.edit();
+        l.setDiscount(*percent);
+        if (cappable(l)) l.setDiscount(capDiscount(*percent, cap, userMax));
+        l.post();
+    } catch (const std::exception& e) {
+        commandFailed(m, QStringLiteral("The discount could not be given."), e);
+        return false;
+    }
+    return true;
+}
+
+bool CashInvoice::discAmount() {
+    if (!hasLines() || !authorise(QStringLiteral("posdiscount"))) return false;
+    const auto v =
+        typedNumber(ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter Discount Amount:")));
+    if (!v) return false;
+    try {
+        toSelected();
+        BillLine l = line();
+        const auto [own, cap] = itemDiscounts(l.item());
+        const auto percent = amountDiscountPercent(*v, l.total(), own);
+        if (!percent) return false;
+        l.edit();
+        l.setDiscount(*percent);
+        if (cappable(l)) l.setDiscount(capDiscount(*percent, cap, std::nullopt));
+        l.post();
+    } catch (const std::exception& e) {
+        commandFailed(m, QStringLiteral("The discount could not be given."), e);
+        return false;
+    }
+    return true;
+}
+
+bool CashInvoice::discountToAll() {
+    std::optional<Money> userMax;
+    if (!hasLines() || !authorise(QStringLiteral("posdiscount"), &userMax)) return false;
+    const auto v = typedNumber(
+        ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter Discount % Or Amount:")));
+    if (!v) return false;
+    const Money billTotal = bill().total();
+    Dataset& lines = *m.items;
+    bool changed = false;
+    try {
+        KeepLine keep(lines);
+        lines.first();
+        while (!lines.eof()) {
+            BillLine l(lines);
+            const auto [own, cap] = itemDiscounts(l.item());
+            if (const auto percent = allDiscountPercent(*v, billTotal, own)) {
+                l.edit();
+                l.setDiscount(*percent);
+                if (cappable(l)) l.setDiscount(capDiscount(*percent, cap, userMax));
+                l.post();
+                changed = true;
+            }
+            lines.next();
+        }
+    } catch (const std::exception& e) {
+        commandFailed(m, QStringLiteral("The discount could not be given."), e);
+    }
+    return changed;
+}
+
+bool CashInvoice::accountDialog(bool attachCredit) {
+    ui::Question q;
+    q.kind = QStringLiteral("barcode");
+    q.caption = QStringLiteral("Enter Card");
+    q.extra.insert(QStringLiteral("lookUp"), QVariant::fromValue(cardLookUp(m)));
+    const ui::Answer a = ui::dialogs().ask(q);
+    if (!a.accepted) return false;
+    const QString typed = a.text;
+    const Money discount = Money::parseOr(a.extra.value(QStringLiteral("DISCOUNT")).toString());
+    const QString name = a.extra.value(QStringLiteral("SNAME")).toString();
+    Dataset& lines = *m.items;
+    try {
+        Bill b = bill();
+        b.edit();
+        b.setCardDiscount(discount);
+        b.setName(name);
+        if (attachCredit) {
+            // The back office's account row, read by its number, bound.
+            const db::Result rows = m.server().query(
+                QStringLiteral("select sid, sname, creditlimit, sbalance from sub where sid = ?"),
+                {db::Value(typed)});
+            CreditAccount c;
+            c.sid = typed;
+            c.name = name;
+            if (!rows.rows.empty()) {
+                c.limit = rows.rows.front()[2].toMoney();
+                c.balance = rows.rows.front()[3].toMoney();
+            }
+            b.setAccount(typed);
+            b.setTableNo(c.balance.format(QStringLiteral("#,0;-#,0")));
+            credit = c;
+        }
+        b.post();
+        KeepLine keep(lines);
+        lines.first();
+        while (!lines.eof()) {
+            BillLine l(lines);
+            const auto cap = itemDiscounts(l.item()).second;
+            l.edit();
+            if (attachCredit) l.setAccount(typed);
+            l.setDiscount(discount);
+            if (cappable(l)) l.setDiscount(capDiscount(discount, cap, std::nullopt));
+            l.post();
+            lines.next();
+        }
+    } catch (const std::exception& e) {
+        commandFailed(m, QStringLiteral("The account could not be put on the bill."), e);
+        return false;
+    }
+    return true;
+}
+
+bool CashInvoice::creditAccount() {
+    return accountDialog(true);
+}
+
+bool CashInvoice::cardManager() {
+    return accountDialog(false);
+}
+
+bool CashInvoice::spPrice() {
+    if (!hasLines() || !users::hasRight(*m.touser, QStringLiteral("posprice"), users::Reading::Exact))
+        return false;
+    if (!ui::dialogs().confirm(QStringLiteral("Sp Price"), QStringLiteral("Price"))) return false;
+    Dataset& lines = *m.items;
+    try {
+        KeepLine keep(lines);
+        lines.first();
+        while (!lines.eof()) {
+            BillLine l(lines);
+            Dataset& stock = *m.stock;
+            stock.close();
+            stock.setParam(QStringLiteral("myitem"), l.item());
+            stock.open();
+            if (!stock.isEmpty()) {
+                const StockItem item = StockItem::read(stock);
+                const Money one = Money::fromInt(1);
+                const Money special = l.pack() != one ? item.pricef : item.pricee;
+                if (!special.isZero()) {
+                    l.edit();
+                    l.setPrice(special);
+                    l.post();
+                }
+            }
+            stock.close();
+            lines.next();
+        }
+    } catch (const std::exception& e) {
+        commandFailed(m, QStringLiteral("The special prices could not be given."), e);
+        return false;
+    }
+    return true;
+}
+
+bool CashInvoice::changeSelectedPrice() {
+    if (!hasLines() || !authorise(QStringLiteral("posprice"))) return false;
+    toSelected();
+    BillLine l = line();
+    const auto v = typedNumber(ui::dialogs().input(
+        QStringLiteral("..."), QStringLiteral("Enter The New Price:"), l.price().toExactString()));
+    if (!v) return false;
+    if (v->isZero() && m.setting(QStringLiteral("CHECKQTY")) != QLatin1String("YES")) {
+        ui::dialogs().message(kPriceZeroNotAllowed);
+        return false;
+    }
+    try {
+        l.edit();
+        l.setPrice(*v);
+        l.post();
+    } catch (const std::exception& e) {
+        commandFailed(m, QStringLiteral("The price could not be changed."), e);
+        return false;
+    }
+    return true;
+}
+
+bool CashInvoice::noteCustomer() {
+    const std::optional<QString> note =
+        ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter Customer Note :"), QString());
+    // Cancelled: the bill keeps its name.
+    if (!note) return false;
+    try {
+        Bill b = bill();
+        b.edit();
+        b.setName(*note);
+        b.post();
+    } catch (const std::exception& e) {
+        commandFailed(m, QStringLiteral("The note could not be saved."), e);
+        return false;
+    }
+    return true;
+}
+
+bool CashInvoice::renameBill() {
+    const std::optional<QString> name =
+        ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter Customer Name:"), bill().name());
+    if (!name) return false;
+    try {
+        Bill b = bill();
+        b.edit();
+        b.setName(*name);
+        b.post();
+    } catch (const std::exception& e) {
+        commandFailed(m, QStringLiteral("The name could not be saved."), e);
+        return false;
+    }
+    return true;
+}
+
+bool CashInvoice::customer() {
+    const auto& window = customerWindow();
+    if (!window) {
+        notAvailable(QStringLiteral("Contact"));
+        return false;
+    }
+    if (m.setting(QStringLiteral("CCD")) == QLatin1String("SP")) {
+        const std::optional<QString> typed = ui::dialogs().keypad(QStringLiteral("Enter Password:"));
+        try {
+            if (!typed || !users::checkRight(screenUsers(), *typed, QStringLiteral("posconfigs")))
+                return false;
+        } catch (const std::exception& e) {
+            ui::show(Outcome::failed(QStringLiteral("The password could not be checked."), e));
+            return false;
+        }
+    }
+    std::optional<ChosenCustomer> c;
+    try {
+        c = window(m);
+    } catch (const std::exception& e) {
+        ui::show(Outcome::failed(QStringLiteral("The customer window stopped on an error."), e));
+    }
+    if (!c) return false;
+    const QString error = attachCustomer(m, c->id, c->name);
+    if (!error.isEmpty()) {
+        ui::show(Outcome::failed(QStringLiteral("The customer could not be put on the bill."), error));
+        return false;
+    }
+    CustomerPointBalance = c->balance;
+    return true;
+}
+
+Outcome CashInvoice::newInvoice() {
+    Outcome o = saveEdits();
+    if (!o) return o;
+    o = newBesideCurrent();
+    if (o.isRefused() && o.message().isEmpty()) return Outcome::done();
+    if (o) {
+        selectedLine = db::Value();
+        PendingQuantity = Money();
+    }
+    return o;
+}
+
+// ---------------------------------------------------------------------------
+// The close
+
+CashCloseResult CashInvoice::close(Trepmodule& rep, Money shownTotal, Money shownVat) {
+    CashCloseResult r;
+    if (const Outcome saved = saveEdits(); !saved) {
+        r.problems << saved.text();
+        return r;
+    }
+    if (!hasLines()) {
+        r.status = CashCloseResult::Status::NoLines;
+        return r;
+    }
+    if (const Outcome claimed = claimForClose(); !claimed) {
+        r.problems << claimed.text();
+        return r;
+    }
+    Dataset& bills = *m.CURRFAC;
+    // The account: asked only for a bill on an account beginning with "5"
+    // when the till lists more than one.
+    try {
+        const QString sid = bill().account();
+        const QList<ui::AccountRow> accounts = findAccounts(m, m.setting(QStringLiteral("ATTENTION")), {});
+        if (accounts.size() > 1 && sid.startsWith(u'5')) {
+            ui::Question q;
+            q.kind = QStringLiteral("closetable");
+            q.caption = QStringLiteral("Close Table Account");
+            q.extra.insert(QStringLiteral("sid"), sid);
+            q.extra.insert(QStringLiteral("search"), QVariant::fromValue(accountSearch(m)));
+            const ui::Answer a = ui::dialogs().ask(q);
+            if (!a.accepted || a.text.isEmpty()) {
+                r.status = CashCloseResult::Status::Cancelled;
+                return r;
+            }
+            Bill b = bill();
+            b.edit();
+            b.setAccount(a.text);
+            b.post();
+        }
+    } catch (const std::exception& e) {
+        rollBack(bills);
+        r.problems << QStringLiteral("The bill could not be charged to the account: %1").arg(what(e));
+        return r;
+    }
+    // The bill's figures as the cashier saw them.
+    try {
+        Bill b = bill();
+        b.edit();
+        Bill::Totals t{shownVat, b.subtotal(), shownTotal, std::nullopt, std::nullopt};
+        b.setTotals(t);
+        b.post();
+    } catch (const std::exception& e) {
+        rollBack(bills);
+        r.problems << QStringLiteral("The bill could not be saved: %1").arg(what(e));
+        return r;
+    }
+    r.total = bill().total();
+    r.status = CashCloseResult::Status::Closed;
+
+    const QString points = awardPoints(m);
+    if (!points.isEmpty()) r.problems << QStringLiteral("The points were not recorded: %1").arg(points);
+
+    if (!receiptPrinted) {
+        if (m.setting(QStringLiteral("MYPRN")) != QLatin1String("OFF")) {
+            report::PrintRequest request(kCashReceipt);
+            const QString printer = m.setting(QStringLiteral("PINVOICE"));
+            if (!printer.trimmed().isEmpty()) request.printer = printer;
+            request.whenFileExists();
+            const report::PrintOutcome out = rep.frxReport1.printTemplate(request);
+            if (out.printed()) {
+                receiptPrinted = r.receiptPrinted = true;
+            } else {
+                r.problems << QStringLiteral("The receipt was not printed: %1").arg(out.reason);
+            }
+        } else {
+            receiptPrinted = true;
+        }
+    }
+
+    // The attached credit account owes the bill: its limit goes down by it,
+    // in one statement, for the bill on that account only.
+    if (onCreditAccount()) {
+        try {
+            m.server().exec(QStringLiteral("update sub set CREDITLIMIT = CREDITLIMIT - ? where sid = ?"),
+                            {db::Value(r.total), db::Value(credit->sid)});
+            credit.reset();
+        } catch (const std::exception& e) {
+            r.problems << QStringLiteral("The credit limit was not lowered: %1").arg(what(e));
+        }
+    }
+    return r;
+}
+
+}  // namespace sale
