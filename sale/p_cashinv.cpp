@@ -28,6 +28,7 @@
 #include "platform/serialport.h"
 #include "sale/billstrip.h"
 #include "sale/linecommands.h"
+#include "sale/stocksearch.h"
 #include "ui/bublinkinglabel.h"
 #include "ui/figurelabel.h"
 #include "ui/p_repmodule.h"
@@ -794,8 +795,18 @@ void Tf_cashinv::command(const QString& c) {
         } else if (c == QLatin1String("Print A4")) {
             if (repmodule.frxReport1.loadFromFile(sale::kCashReceiptA4))
                 ui::showPreview(repmodule.frxReport1, this);
+        } else if (c == QLatin1String("Stock List") || c == QLatin1String("Barcodes List")) {
+            // The chosen code goes into the entry field and is entered.
+            const std::optional<QString> code = c == QLatin1String("Stock List")
+                                                    ? (posmodule.settingInt(QStringLiteral("MOB")) == 2
+                                                           ? std::nullopt
+                                                           : sale::chooseFromStockList(posmodule))
+                                                    : sale::chooseFromBarcodeList();
+            if (code) {
+                e_bar->setText(*code);
+                e_barEnter();
+            }
         } else if (c == QLatin1String("Item Menu") || c == QLatin1String("Refresh Stock list") ||
-                   c == QLatin1String("Stock List") || c == QLatin1String("Barcodes List") ||
                    c == QLatin1String("Item Info") || c == QLatin1String("Price List")) {
             sale::notAvailable(c);
         }

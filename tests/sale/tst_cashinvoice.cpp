@@ -508,6 +508,25 @@ private slots:
         QTest::keyClick(w.e_bar, Qt::Key_F8);
         QCOMPARE(t.bill().recordCount(), 2);
     }
+
+    // "Stock List" and "Barcodes List" enter the code chosen in the list.
+    void chosenFromTheLists() {
+        CashTill t;
+        QVERIFY(t.ready);
+        Trepmodule rep(*t.m);
+        Tf_cashinv w(*t.m, rep);
+        w.show();
+        ui::Answer item;
+        item.accepted = true;
+        item.text = QStringLiteral("1001");
+        t.dlg.answer(QStringLiteral("stocklist"), item);
+        w.command(QStringLiteral("Stock List"));
+        QCOMPARE(t.lineCount(), 1);
+        QCOMPARE(t.line("ITEM").asString(), QStringLiteral("1001"));
+        t.dlg.cancel(QStringLiteral("stocklist2"));
+        w.command(QStringLiteral("Barcodes List"));
+        QCOMPARE(t.lineCount(), 1);  // cancelled: nothing entered
+    }
 };
 
 QTEST_MAIN(TestCashInvoice)
