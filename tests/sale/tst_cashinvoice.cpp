@@ -430,6 +430,8 @@ private slots:
         QCOMPARE(receipts.size(), 1);
         const QString text = pdfText(receipts[0]);
         QVERIFY2(text.contains("Olive Oil") && text.contains("Mineral Water"), qPrintable(text));
+        // The receipt counts the items of its lines (2 + 1).
+        QVERIFY2(QRegularExpression("Items\\s+3\\b").match(text).hasMatch(), qPrintable(text));
 
         // OK on a bill without lines ends the showing with Cancel.
         t.newBill();
