@@ -806,8 +806,10 @@ void Tf_cashinv::command(const QString& c) {
                 e_bar->setText(*code);
                 e_barEnter();
             }
-        } else if (c == QLatin1String("Item Menu") || c == QLatin1String("Refresh Stock list") ||
-                   c == QLatin1String("Item Info") || c == QLatin1String("Price List")) {
+        } else if (c == QLatin1String("Item Info") || c == QLatin1String("Price List")) {
+            // The list and the item's packs are only looked at: nothing is entered.
+            sale::chooseFromStockList(posmodule);
+        } else if (c == QLatin1String("Item Menu") || c == QLatin1String("Refresh Stock list")) {
             sale::notAvailable(c);
         }
         // "Cash Manager" and "Discount Card" do nothing.

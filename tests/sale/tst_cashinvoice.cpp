@@ -528,6 +528,11 @@ private slots:
         t.dlg.cancel(QStringLiteral("stocklist2"));
         w.command(QStringLiteral("Barcodes List"));
         QCOMPARE(t.lineCount(), 1);  // cancelled: nothing entered
+        // "Price List" only shows the list: the item chosen is not entered.
+        t.dlg.answer(QStringLiteral("stocklist"), item);
+        w.command(QStringLiteral("Price List"));
+        QCOMPARE(t.dlg.asked.last().kind, QStringLiteral("stocklist"));
+        QCOMPARE(t.lineCount(), 1);
     }
 };
 
