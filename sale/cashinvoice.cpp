@@ -452,9 +452,9 @@ bool CashInvoice::renameBill() {
     return true;
 }
 
-bool CashInvoice::customer() {
+bool CashInvoice::customer(bool local) {
     const auto& window = customerWindow();
-    if (!window) {
+    if (!window && !local) {
         notAvailable(QStringLiteral("Contact"));
         return false;
     }
@@ -470,7 +470,16 @@ bool CashInvoice::customer() {
     }
     std::optional<ChosenCustomer> c;
     try {
-        c = window(m);
+        if (local) {
+            // The local customer window, on the till's own contact copy.
+            ui::Question q;
+            q.kind = QStringLiteral("telep2");
+            q.caption = QStringLiteral("Contact Detail");
+            const ui::Answer a = ui::dialogs().ask(q);
+            if (a.accepted) c = ChosenCustomer{a.index, a.text, Money()};
+        } else {
+            c = window(m);
+        }
     } catch (const std::exception& e) {
         ui::show(Outcome::failed(QStringLiteral("The customer window stopped on an error."), e));
     }

@@ -115,7 +115,9 @@ public:
     bool changeSelectedPrice();
     bool noteCustomer();
     bool renameBill();
-    bool customer();  // "Contact", "LocaL Contact" and "Point" through the customer window
+    // "Contact" and "Point" through the customer window; with `local`, "LocaL
+    // Contact" through the local one on the till's contact copy.
+    bool customer(bool local = false);
     Outcome newInvoice();
 
     // The bill's account is the attached credit account.

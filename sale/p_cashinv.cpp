@@ -781,9 +781,10 @@ void Tf_cashinv::command(const QString& c) {
             refresh = s.creditAccount();
         } else if (c == QLatin1String("Card Manager")) {
             refresh = s.cardManager();
-        } else if (c == QLatin1String("Contact") || c == QLatin1String("LocaL Contact") ||
-                   c == QLatin1String("Point")) {
+        } else if (c == QLatin1String("Contact") || c == QLatin1String("Point")) {
             refresh = s.customer();
+        } else if (c == QLatin1String("LocaL Contact")) {
+            refresh = s.customer(true);
         } else if (c == QLatin1String("Note/Customer")) {
             s.noteCustomer();
         } else if (c == QLatin1String("Sales Man")) {

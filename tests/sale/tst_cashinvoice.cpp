@@ -533,6 +533,15 @@ private slots:
         w.command(QStringLiteral("Price List"));
         QCOMPARE(t.dlg.asked.last().kind, QStringLiteral("stocklist"));
         QCOMPARE(t.lineCount(), 1);
+        // "LocaL Contact": the local customer window's contact goes on the bill.
+        ui::Answer local;
+        local.accepted = true;
+        local.index = 1;
+        local.text = QStringLiteral("Rami Haddad");
+        t.dlg.answer(QStringLiteral("telep2"), local);
+        w.command(QStringLiteral("LocaL Contact"));
+        QCOMPARE(t.billField("NAME").asString(), QStringLiteral("Rami Haddad"));
+        QCOMPARE(t.billField("CONTACT").asInt(), int64_t(1));
     }
 };
 
