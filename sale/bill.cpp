@@ -4,6 +4,7 @@
 
 #include "data/dataset.h"
 #include "data/p_posmodule.h"
+#include "platform/dialogs.h"
 
 namespace sale {
 
@@ -42,6 +43,25 @@ void closeQuietly(Dataset& d) {
         d.close();
     } catch (const std::exception& e) {
         qWarning() << "closing" << d.name() << "failed:" << e.what();
+    }
+}
+
+void commandFailed(Tposmodule& m, const QString& what, const std::exception& e) {
+    rollBack(*m.items);
+    rollBack(*m.CURRFAC);
+    ui::show(Outcome::failed(what, e));
+}
+
+KeepLine::KeepLine(Dataset& lines) : lines_(lines) {
+    if (lines.isActive() && !lines.isEmpty()) id_ = BillLine(lines).id();
+}
+
+KeepLine::~KeepLine() {
+    try {
+        if (!id_.isNull() && lines_.isActive() && !lines_.isEditing()) lines_.locate(QStringLiteral("ID"), id_);
+    } catch (const std::exception& e) {
+        // Only the cursor is off: the cashier sees another line selected.
+        qWarning() << "the current line could not be found again:" << e.what();
     }
 }
 

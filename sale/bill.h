@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QTime>
+#include <exception>
 #include <optional>
 
 #include "data/db/value.h"
@@ -52,6 +53,23 @@ Money moneyOf(const Dataset& d, const QString& column);
 void rollBack(Dataset& d);
 // Closes a query used for a look-up; a failure is logged.
 void closeQuietly(Dataset& d);
+// A command on the bill that failed: the line and bill edits it began are
+// undone and the cashier is told what failed.
+void commandFailed(Tposmodule& m, const QString& what, const std::exception& e);
+
+// Keeps the current line current across a loop over the lines: the line the
+// cashier stood on is current again when the keeper goes.
+class KeepLine {
+public:
+    explicit KeepLine(Dataset& lines);
+    ~KeepLine();
+    KeepLine(const KeepLine&) = delete;
+    KeepLine& operator=(const KeepLine&) = delete;
+
+private:
+    Dataset& lines_;
+    db::Value id_;
+};
 
 // The bill the bills dataset stands on.
 class Bill {

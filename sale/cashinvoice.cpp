@@ -28,36 +28,12 @@ QString what(const std::exception& e) {
 }
 
 // A command that failed: what it had begun is undone and the cashier told.
-void commandFailed(Tposmodule& m, const QString& text, const std::exception& e) {
-    rollBack(*m.items);
-    rollBack(*m.CURRFAC);
-    ui::show(Outcome::failed(text, e));
-}
 
 std::optional<Money> typedNumber(const std::optional<QString>& text) {
     if (!text) return std::nullopt;
     return Money::tryParse(text->trimmed());
 }
 
-// Keeps the current line current across a loop over the lines.
-class KeepLine {
-public:
-    explicit KeepLine(Dataset& lines) : lines_(lines) {
-        if (lines.isActive() && !lines.isEmpty()) id_ = BillLine(lines).id();
-    }
-    ~KeepLine() {
-        try {
-            if (!id_.isNull() && lines_.isActive() && !lines_.isEditing())
-                lines_.locate(QStringLiteral("ID"), id_);
-        } catch (const std::exception& e) {
-            qWarning() << "the current line could not be found again:" << e.what();
-        }
-    }
-
-private:
-    Dataset& lines_;
-    db::Value id_;
-};
 
 // The lines a discount cap looks at: a real line with a discount.
 bool cappable(const BillLine& l) {

@@ -25,13 +25,6 @@ namespace {
 
 const Money kHundred = Money::fromInt(100);
 
-// A command that failed: what it had begun is undone and the cashier is
-// told what failed.
-void commandFailed(TouchSession& s, const QString& what, const std::exception& e) {
-    rollBack(*s.m.items);
-    rollBack(*s.m.CURRFAC);
-    ui::show(Outcome::failed(what, e));
-}
 
 // The right `column` of the logged-in user (the row of the data module's
 // users table), read as yes/no or exactly.
@@ -39,26 +32,6 @@ bool userRight(Tposmodule& m, const char* column, users::Reading how) {
     return users::hasRight(*m.touser, QString::fromLatin1(column), how);
 }
 
-// Keeps the current line current across a loop over the lines.
-class KeepLine {
-public:
-    explicit KeepLine(Dataset& lines) : lines_(lines) {
-        if (lines.isActive() && !lines.isEmpty()) id_ = BillLine(lines).id();
-    }
-    ~KeepLine() {
-        try {
-            if (!id_.isNull() && lines_.isActive() && !lines_.isEditing())
-                lines_.locate(QStringLiteral("ID"), id_);
-        } catch (const std::exception& e) {
-            // Only the cursor is off: the cashier sees another line selected.
-            qWarning() << "the current line could not be found again:" << e.what();
-        }
-    }
-
-private:
-    Dataset& lines_;
-    Value id_;
-};
 
 bool setCurrentQuantity(TouchSession& s, Money qty) {
     BillLine line = s.line();
@@ -88,7 +61,7 @@ bool quantityKey(TouchSession& s, int n) {
     try {
         return setCurrentQuantity(s, Money::fromInt(n));
     } catch (const std::exception& e) {
-        commandFailed(s, QStringLiteral("The quantity could not be changed."), e);
+        commandFailed(s.m, QStringLiteral("The quantity could not be changed."), e);
         return false;
     }
 }
@@ -113,7 +86,7 @@ bool quantityDialog(TouchSession& s) {
             }
         }
     } catch (const std::exception& e) {
-        commandFailed(s, QStringLiteral("The quantity could not be changed."), e);
+        commandFailed(s.m, QStringLiteral("The quantity could not be changed."), e);
     }
     s.totals();
     return changed;
@@ -133,7 +106,7 @@ bool gramKey(TouchSession& s, const QString& caption) {
     try {
         return setCurrentQuantity(s, *qty);
     } catch (const std::exception& e) {
-        commandFailed(s, QStringLiteral("The quantity could not be changed."), e);
+        commandFailed(s.m, QStringLiteral("The quantity could not be changed."), e);
         return false;
     }
 }
@@ -159,7 +132,7 @@ bool deleteLine(TouchSession& s) {
             }
         }
     } catch (const std::exception& e) {
-        commandFailed(s, QStringLiteral("The line could not be deleted."), e);
+        commandFailed(s.m, QStringLiteral("The line could not be deleted."), e);
     }
     s.totals();
     return deleted;
@@ -191,7 +164,7 @@ bool voidLine(TouchSession& s) {
         reversing.setPrice(price);
         line.post();
     } catch (const std::exception& e) {
-        commandFailed(s, QStringLiteral("The line could not be voided."), e);
+        commandFailed(s.m, QStringLiteral("The line could not be voided."), e);
         s.totals();
         return false;
     }
@@ -206,14 +179,14 @@ bool deleteLastTransaction(TouchSession& s) {
         if (!users::checkRight(s.screenUsers(), typed.value_or(QString()), QStringLiteral("posdelete")))
             return false;
     } catch (const std::exception& e) {
-        commandFailed(s, QStringLiteral("The line could not be deleted."), e);
+        commandFailed(s.m, QStringLiteral("The line could not be deleted."), e);
         return false;
     }
     Dataset& line = *s.m.items;
     try {
         line.remove();
     } catch (const std::exception& e) {
-        commandFailed(s, QStringLiteral("The line could not be deleted."), e);
+        commandFailed(s.m, QStringLiteral("The line could not be deleted."), e);
     }
     s.totals();
     try {
@@ -299,7 +272,7 @@ bool discountAll(TouchSession& s) {
             }
         }
     } catch (const std::exception& e) {
-        commandFailed(s, QStringLiteral("The discount could not be given."), e);
+        commandFailed(s.m, QStringLiteral("The discount could not be given."), e);
     }
     s.totals();
     return changed;
@@ -321,7 +294,7 @@ bool percentDiscount(TouchSession& s) {
         BillLine(line).setDiscount(*v);
         line.post();
     } catch (const std::exception& e) {
-        commandFailed(s, QStringLiteral("The discount could not be given."), e);
+        commandFailed(s.m, QStringLiteral("The discount could not be given."), e);
         return false;
     }
     s.totals();
@@ -343,7 +316,7 @@ bool lineNotes(TouchSession& s) {
         line.setDebitLc(Money());
         line.post();
     } catch (const std::exception& e) {
-        commandFailed(s, QStringLiteral("The note could not be saved."), e);
+        commandFailed(s.m, QStringLiteral("The note could not be saved."), e);
     }
     return a.accepted;
 }
@@ -380,7 +353,7 @@ bool freeByPoint(TouchSession& s) {
         freed.setDiscount(kHundred);
         freed.post();
     } catch (const std::exception& e) {
-        commandFailed(s, QStringLiteral("The points were written, but the line could not be freed."), e);
+        commandFailed(s.m, QStringLiteral("The points were written, but the line could not be freed."), e);
     }
     s.totals();
     return true;
@@ -412,7 +385,7 @@ bool salesMan(TouchSession& s) {
             lines.next();
         }
     } catch (const std::exception& e) {
-        commandFailed(s, QStringLiteral("The sales person could not be saved."), e);
+        commandFailed(s.m, QStringLiteral("The sales person could not be saved."), e);
     }
     return chosen;
 }
@@ -425,7 +398,7 @@ QString dineInTakeAway(TouchSession& s) {
         bill.post();
         return s.bill().tableNo();
     } catch (const std::exception& e) {
-        commandFailed(s, QStringLiteral("The bill could not be saved."), e);
+        commandFailed(s.m, QStringLiteral("The bill could not be saved."), e);
         return QString();
     }
 }
@@ -450,7 +423,7 @@ bool changePrice(TouchSession& s) {
         changed.setPrice(*v);
         changed.post();
     } catch (const std::exception& e) {
-        commandFailed(s, QStringLiteral("The price could not be changed."), e);
+        commandFailed(s.m, QStringLiteral("The price could not be changed."), e);
         return false;
     }
     s.totals();
@@ -471,7 +444,7 @@ void excludeVat(TouchSession& s) {
             line.next();
         }
     } catch (const std::exception& e) {
-        commandFailed(s, QStringLiteral("The VAT could not be removed."), e);
+        commandFailed(s.m, QStringLiteral("The VAT could not be removed."), e);
     }
     s.totals();
 }
@@ -489,7 +462,7 @@ bool openInvoiceAfterPrint(TouchSession& s) {
         bill.post();
         return true;
     } catch (const std::exception& e) {
-        commandFailed(s, QStringLiteral("The bill could not be opened again."), e);
+        commandFailed(s.m, QStringLiteral("The bill could not be opened again."), e);
         return false;
     }
 }
@@ -503,7 +476,7 @@ void setCustomer(TouchSession& s, const ChosenCustomer& c) {
         bill.post();
         s.CustomerPointBalance = c.balance;
     } catch (const std::exception& e) {
-        commandFailed(s, QStringLiteral("The customer could not be put on the bill."), e);
+        commandFailed(s.m, QStringLiteral("The customer could not be put on the bill."), e);
     }
 }
 
