@@ -17,6 +17,7 @@
 #include "data/db/connection.h"
 #include "data/p_posmodule.h"
 #include "sale/p_cashinv.h"
+#include "benchtill.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
 #include "tilltestfolder.h"
@@ -29,10 +30,6 @@ namespace {
 constexpr int kItems = 20000;
 constexpr int kLines = 200;
 
-QString barcodeOf(int n) {
-    return QStringLiteral("690%1").arg(n, 9, 10, QChar(u'0'));
-}
-
 // One till with the cash invoice open on a bill of 200 lines.
 struct Till {
     TillTestFolder folder;
@@ -42,52 +39,9 @@ struct Till {
     std::unique_ptr<Tf_cashinv> screen;
 
     Till() {
-        dialogs.fallback = [](const ui::Question& q) {
-            ui::Answer a;
-            a.accepted = q.kind == QLatin1String("keypad");
-            if (a.accepted) a.text = QStringLiteral("1234");
-            return a;
-        };
-        m = std::make_unique<Tposmodule>();
-        if (m->DataModuleCreate() != Tposmodule::StartResult::Ready)
-            throw std::runtime_error("start-up failed");
-        db::Connection& c = m->pos();
-        db::inTransaction(c, [&] {
-            auto st =
-                c.prepare(QStringLiteral("insert into stock (item, descr1, category, stype, posprice1, vat, "
-                                         "barcode1, barcode2, yesno, qty) "
-                                         "values (?, ?, ?, 0, ?, 11, ?, ?, 'ALL', 100)"));
-            for (int i = 0; i < kItems; ++i) {
-                st->bindAll({Value(QStringLiteral("B%1").arg(i)),
-                             Value(QStringLiteral("Bench item %1").arg(i)), Value(QString::number(1 + i % 6)),
-                             Value(M("1.25")), Value(barcodeOf(i)), Value(QStringLiteral("BX%1").arg(i))});
-                st->execute();
-                st->reset();
-            }
-        });
-        Dataset& bills = *m->CURRFAC;
-        bills.close();
-        bills.setSqlLine(1, QStringLiteral(" WHERE iactive='C'"));
-        bills.open();
-        bills.append();
-        bills[QStringLiteral("TABLENO")].setValue(QStringLiteral("Take Away"));
-        bills[QStringLiteral("IACTIVE")].setValue(QStringLiteral("C"));
-        bills.post();
-        const Value bill = bills[QStringLiteral("ID")].value();
-        db::inTransaction(c, [&] {
-            auto st = c.prepare(QStringLiteral(
-                "insert into items (id, currfac, item, descr, qty, pack, price, vat, allqty, total, "
-                "vatamount, "
-                "yesno, prn) values (?, ?, ?, ?, 1, 1, 3000, 11, 1, 3000, 297.2973, 'ALL', 'False')"));
-            for (int i = 0; i < kLines; ++i) {
-                st->bindAll({Value(m->GETITEMS()), bill, Value(QStringLiteral("1001")),
-                             Value(QStringLiteral("Espresso"))});
-                st->execute();
-                st->reset();
-            }
-        });
-        m->items->close();
-        m->items->open();
+        m = bench::startTill(dialogs);
+        bench::fillStock(m->pos(), kItems);
+        bench::openBillOfLines(*m, kLines);
         rep = std::make_unique<Trepmodule>(*m);
         screen = std::make_unique<Tf_cashinv>(*m, *rep);
         screen->resize(1280, 720);
@@ -111,21 +65,13 @@ Till& till() {
     return t;
 }
 
-void report(benchmark::State& state, std::vector<double>& ms) {
-    if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
-    state.counters["max_ms"] = ms.back();
-}
-
 void BM_ScanToTotals(benchmark::State& state) {
     Till& t = till();
     Tf_cashinv& w = *t.screen;
     std::vector<double> ms;
     int i = 0;
     for (auto _ : state) {
-        const QString code = barcodeOf((i++ * 7919) % kItems);
+        const QString code = bench::barcodeOf((i++ * 7919) % kItems);
         QElapsedTimer clock;
         clock.start();
         w.e_bar->setText(code);
@@ -138,7 +84,7 @@ void BM_ScanToTotals(benchmark::State& state) {
         if (w.totalll->text().isEmpty()) state.SkipWithError("no running total");
         t.dropLastLine();
     }
-    report(state, ms);
+    bench::reportTimes(state, ms);
     state.SetLabel("cash invoice scan, 20,000 items, 200 lines");
 }
 BENCHMARK(BM_ScanToTotals)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);

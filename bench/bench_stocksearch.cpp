@@ -28,6 +28,7 @@
 #include "sale/p_stocklist.h"
 #include "sale/stocklistmodel.h"
 #include "sale/stocksearch.h"
+#include "benchtill.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
 #include "tilltestfolder.h"
@@ -50,15 +51,7 @@ struct Till {
     std::unique_ptr<Tf_stocklist> list;
 
     Till() {
-        dialogs.fallback = [](const ui::Question& q) {
-            ui::Answer a;
-            a.accepted = q.kind == QLatin1String("keypad");
-            if (a.accepted) a.text = QStringLiteral("1234");
-            return a;
-        };
-        m = std::make_unique<Tposmodule>();
-        if (m->DataModuleCreate() != Tposmodule::StartResult::Ready)
-            throw std::runtime_error("start-up failed");
+        m = bench::startTill(dialogs);
         db::Connection& c = m->pos();
         db::inTransaction(c, [&] {
             auto st = c.prepare(
@@ -97,14 +90,6 @@ Till& till() {
     return t;
 }
 
-void report(benchmark::State& state, std::vector<double>& ms) {
-    if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
-    state.counters["max_ms"] = ms.back();
-}
-
 void search(benchmark::State& state, const QStringList& fragments, int atLeast, const char* label) {
     Till& t = till();
     Tf_stocklist& w = *t.list;
@@ -125,7 +110,7 @@ void search(benchmark::State& state, const QStringList& fragments, int atLeast, 
         if (w.dstock->rowCount() < std::min(atLeast, PagedDatasetModel::kFirstPage))
             state.SkipWithError("too few rows found");
     }
-    report(state, ms);
+    bench::reportTimes(state, ms);
     state.SetLabel(label);
 }
 

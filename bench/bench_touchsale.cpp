@@ -19,6 +19,7 @@
 #include "data/db/connection.h"
 #include "data/p_posmodule.h"
 #include "sale/p_touchcash2.h"
+#include "benchtill.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
 #include "tilltestfolder.h"
@@ -30,10 +31,6 @@ namespace {
 constexpr int kItems = 20000;
 constexpr int kLines = 200;
 
-QString barcodeOf(int n) {
-    return QStringLiteral("690%1").arg(n, 9, 10, QChar(u'0'));
-}
-
 // One till with the touch cash screen open on a bill of 200 lines.
 struct Till {
     TillTestFolder folder;
@@ -42,52 +39,9 @@ struct Till {
     std::unique_ptr<Tf_touchcash2> screen;
 
     Till() {
-        dialogs.fallback = [](const ui::Question& q) {
-            ui::Answer a;
-            a.accepted = q.kind == QLatin1String("keypad");
-            if (a.accepted) a.text = QStringLiteral("1234");
-            return a;
-        };
-        m = std::make_unique<Tposmodule>();
-        if (m->DataModuleCreate() != Tposmodule::StartResult::Ready)
-            throw std::runtime_error("start-up failed");
-        db::Connection& c = m->pos();
-        db::inTransaction(c, [&] {
-            auto st =
-                c.prepare(QStringLiteral("insert into stock (item, descr1, category, stype, posprice1, vat, "
-                                         "barcode1, barcode2, yesno, qty) "
-                                         "values (?, ?, ?, 0, ?, 11, ?, ?, 'ALL', 100)"));
-            for (int i = 0; i < kItems; ++i) {
-                st->bindAll({Value(QStringLiteral("B%1").arg(i)),
-                             Value(QStringLiteral("Bench item %1").arg(i)), Value(QString::number(1 + i % 6)),
-                             Value(M("1.25")), Value(barcodeOf(i)), Value(QStringLiteral("BX%1").arg(i))});
-                st->execute();
-                st->reset();
-            }
-        });
-        Dataset& bills = *m->CURRFAC;
-        bills.close();
-        bills.setSqlLine(1, QStringLiteral(" WHERE iactive='C'"));
-        bills.open();
-        bills.append();
-        bills[QStringLiteral("TABLENO")].setValue(QStringLiteral("Take Away"));
-        bills[QStringLiteral("IACTIVE")].setValue(QStringLiteral("C"));
-        bills.post();
-        const Value bill = bills[QStringLiteral("ID")].value();
-        db::inTransaction(c, [&] {
-            auto st = c.prepare(QStringLiteral(
-                "insert into items (id, currfac, item, descr, qty, pack, price, vat, allqty, total, "
-                "vatamount, "
-                "yesno, prn) values (?, ?, ?, ?, 1, 1, 3000, 11, 1, 3000, 297.2973, 'ALL', 'False')"));
-            for (int i = 0; i < kLines; ++i) {
-                st->bindAll({Value(m->GETITEMS()), bill, Value(QStringLiteral("1001")),
-                             Value(QStringLiteral("Espresso"))});
-                st->execute();
-                st->reset();
-            }
-        });
-        m->items->close();
-        m->items->open();
+        m = bench::startTill(dialogs);
+        bench::fillStock(m->pos(), kItems);
+        bench::openBillOfLines(*m, kLines);
         screen = std::make_unique<Tf_touchcash2>(*m);
         screen->resize(1280, 720);
         screen->show();
@@ -110,14 +64,6 @@ Till& till() {
     return t;
 }
 
-void report(benchmark::State& state, std::vector<double>& ms) {
-    if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
-    state.counters["max_ms"] = ms.back();
-}
-
 void BM_TapCardToTotals(benchmark::State& state) {
     Till& t = till();
     Tf_touchcash2& w = *t.screen;
@@ -134,7 +80,7 @@ void BM_TapCardToTotals(benchmark::State& state) {
         if (t.m->items->recordCount() != kLines + 1) state.SkipWithError("no line added");
         t.dropLastLine();
     }
-    report(state, ms);
+    bench::reportTimes(state, ms);
     state.SetLabel("card tap, 20,000 items, 200 lines");
 }
 BENCHMARK(BM_TapCardToTotals)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
@@ -145,7 +91,7 @@ void BM_ScanToTotals(benchmark::State& state) {
     std::vector<double> ms;
     int i = 0;
     for (auto _ : state) {
-        const QString code = barcodeOf((i++ * 7919) % kItems);
+        const QString code = bench::barcodeOf((i++ * 7919) % kItems);
         QElapsedTimer clock;
         clock.start();
         w.e_bar->setText(code);
@@ -157,7 +103,7 @@ void BM_ScanToTotals(benchmark::State& state) {
         if (t.m->items->recordCount() != kLines + 1) state.SkipWithError("no line added");
         t.dropLastLine();
     }
-    report(state, ms);
+    bench::reportTimes(state, ms);
     state.SetLabel("barcode scan, 20,000 items, 200 lines");
 }
 BENCHMARK(BM_ScanToTotals)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);

@@ -291,7 +291,8 @@ void paradoxToLocalTable(const QString& paradoxPath, const QString& sqlitePath, 
     QFile::remove(sqlitePath);
     db::SqliteConnection c(sqlitePath);
     c.open();
-    const QString name = QFileInfo(sqlitePath).completeBaseName();
+    // A name from an archive: quoted as an identifier, its quotes doubled.
+    const QString name = QFileInfo(sqlitePath).completeBaseName().replace(u'"', QStringLiteral("\"\""));
     QStringList columns, marks;
     for (const db::ColumnInfo& col : table.columns) {
         QString type;

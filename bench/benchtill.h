@@ -1,0 +1,97 @@
+#pragma once
+// What the sale benchmarks share: a logged-in demo till, a STOCK of bench
+// items, a bill of many lines, and the median / p99 / max of timed runs.
+
+#include <QCoreApplication>
+#include <QString>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "data/dataset.h"
+#include "data/db/connection.h"
+#include "data/p_posmodule.h"
+#include "scripteddialogs.h"
+
+namespace bench {
+
+// The log-in keypad is answered with the demo Manager's password; every
+// other question is cancelled.
+inline void answerLogIn(ScriptedDialogs& dialogs) {
+    dialogs.fallback = [](const ui::Question& q) {
+        ui::Answer a;
+        a.accepted = q.kind == QLatin1String("keypad");
+        if (a.accepted) a.text = QStringLiteral("1234");
+        return a;
+    };
+}
+
+// The data module of the current till folder, started and logged in.
+inline std::unique_ptr<Tposmodule> startTill(ScriptedDialogs& dialogs) {
+    answerLogIn(dialogs);
+    auto m = std::make_unique<Tposmodule>();
+    if (m->DataModuleCreate() != Tposmodule::StartResult::Ready) throw std::runtime_error("start-up failed");
+    return m;
+}
+
+inline QString barcodeOf(int n) {
+    return QStringLiteral("690%1").arg(n, 9, 10, QChar(u'0'));
+}
+
+// `count` items "B<n>" in six categories at 1.25, with barcodes
+// barcodeOf(n) and "BX<n>".
+inline void fillStock(db::Connection& c, int count) {
+    db::inTransaction(c, [&] {
+        auto st = c.prepare(QStringLiteral("insert into stock (item, descr1, category, stype, posprice1, vat, "
+                                           "barcode1, barcode2, yesno, qty) "
+                                           "values (?, ?, ?, 0, ?, 11, ?, ?, 'ALL', 100)"));
+        for (int i = 0; i < count; ++i) {
+            st->bindAll({db::Value(QStringLiteral("B%1").arg(i)), db::Value(QStringLiteral("Bench item %1").arg(i)),
+                         db::Value(QString::number(1 + i % 6)), db::Value(Money::parse(QStringLiteral("1.25"))),
+                         db::Value(barcodeOf(i)), db::Value(QStringLiteral("BX%1").arg(i))});
+            st->execute();
+            st->reset();
+        }
+    });
+}
+
+// A new open cash "Take Away" bill with `lines` lines of one espresso,
+// current in the data module's bills and lines.
+inline void openBillOfLines(Tposmodule& m, int lines) {
+    Dataset& bills = *m.CURRFAC;
+    bills.close();
+    bills.setSqlLine(1, QStringLiteral(" WHERE iactive='C'"));
+    bills.open();
+    bills.append();
+    bills[QStringLiteral("TABLENO")].setValue(QStringLiteral("Take Away"));
+    bills[QStringLiteral("IACTIVE")].setValue(QStringLiteral("C"));
+    bills.post();
+    const db::Value bill = bills[QStringLiteral("ID")].value();
+    db::Connection& c = m.pos();
+    db::inTransaction(c, [&] {
+        auto st = c.prepare(QStringLiteral(
+            "insert into items (id, currfac, item, descr, qty, pack, price, vat, allqty, total, vatamount, "
+            "yesno, prn) values (?, ?, ?, ?, 1, 1, 3000, 11, 1, 3000, 297.2973, 'ALL', 'False')"));
+        for (int i = 0; i < lines; ++i) {
+            st->bindAll({db::Value(m.GETITEMS()), bill, db::Value(QStringLiteral("1001")),
+                         db::Value(QStringLiteral("Espresso"))});
+            st->execute();
+            st->reset();
+        }
+    });
+    m.items->close();
+    m.items->open();
+}
+
+// The median, p99 and max of `ms` as counters of `state`.
+inline void reportTimes(benchmark::State& state, std::vector<double>& ms) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
+    state.counters["max_ms"] = ms.back();
+}
+
+}  // namespace bench
