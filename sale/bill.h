@@ -30,9 +30,9 @@ inline const QString kBook = QStringLiteral("BOOK");
 
 // What a bill's IACTIVE says about it.
 namespace billstate {
-inline const QString kCash = QStringLiteral("C");         // an open cash bill of the touch and cash screens
-inline const QString kClosed = QStringLiteral("False");   // closed, or never opened
-inline const QString kDelivery = QStringLiteral("D");     // an open delivery bill
+inline const QString kCash = QStringLiteral("C");        // an open cash bill of the touch and cash screens
+inline const QString kClosed = QStringLiteral("False");  // closed, or never opened
+inline const QString kDelivery = QStringLiteral("D");    // an open delivery bill
 }  // namespace billstate
 
 // TABLENO of a bill that is no table's.
@@ -56,6 +56,18 @@ void closeQuietly(Dataset& d);
 // A command on the bill that failed: the line and bill edits it began are
 // undone and the cashier is told what failed.
 void commandFailed(Tposmodule& m, const QString& what, const std::exception& e);
+// Runs a command's change of the bill; true when it went through, else the
+// command failed as above, described by `what`.
+template <typename F>
+bool changed(Tposmodule& m, const QString& what, F&& change) {
+    try {
+        change();
+        return true;
+    } catch (const std::exception& e) {
+        commandFailed(m, what, e);
+        return false;
+    }
+}
 
 // Keeps the current line current across a loop over the lines: the line the
 // cashier stood on is current again when the keeper goes.
@@ -115,7 +127,7 @@ public:
     Money change() const;        // CASHOUT
     void setTender(Money cashIn, Money change);
     void setCashInSecond(Money cash);
-    Money secondRate() const;  // CURRVALLC
+    Money secondRate() const;             // CURRVALLC
     Money totalInSecondCurrency() const;  // the calculated "us"
 
     QString account() const;  // SID
@@ -181,7 +193,7 @@ public:
     void setVatAmount(Money v);
     Money allQty() const;
     void setDebitLc(Money v);  // DEBITLC
-    Money debitUs() const;  // DEBITUS: the item's points class
+    Money debitUs() const;     // DEBITUS: the item's points class
     void setDebitUs(Money v);
     int64_t salesman() const;
     void setSalesman(const db::Value& id);
@@ -210,14 +222,14 @@ private:
 // loose goods).
 struct LineDraft {
     QString item, description, barcode, station, pointsClass;
-    std::optional<Money> discount;      // else the bill's SDISC, as every new line
+    std::optional<Money> discount;  // else the bill's SDISC, as every new line
     Money vat, stockQty, costUs, costLc;
-    std::optional<Money> debitUs;       // the points class (touch cash lines)
-    std::optional<int> category;        // CATREGORYID
-    std::optional<db::Value> contact;   // CONTACT, from the bill
-    std::optional<db::Value> account;   // SID, from the bill
-    bool externalCompany = false;       // EXTYESNO 1
-    bool zeroFraction = false;          // FRAC 0
+    std::optional<Money> debitUs;      // the points class (touch cash lines)
+    std::optional<int> category;       // CATREGORYID
+    std::optional<db::Value> contact;  // CONTACT, from the bill
+    std::optional<db::Value> account;  // SID, from the bill
+    bool externalCompany = false;      // EXTYESNO 1
+    bool zeroFraction = false;         // FRAC 0
 };
 // Appends a line to the current bill and writes the draft into it, after
 // the day header's columns; the line's PACK is 1 and it stays in insert.

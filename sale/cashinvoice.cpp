@@ -34,7 +34,6 @@ std::optional<Money> typedNumber(const std::optional<QString>& text) {
     return Money::tryParse(text->trimmed());
 }
 
-
 // The lines a discount cap looks at: a real line with a discount.
 bool cappable(const BillLine& l) {
     return !l.discount().isZero() && !l.qty().isZero() && !l.price().isZero() && !l.description().isEmpty() &&
@@ -290,7 +289,7 @@ bool CashInvoice::accountDialog(bool attachCredit) {
     const Money discount = Money::parseOr(a.extra.value(QStringLiteral("DISCOUNT")).toString());
     const QString name = a.extra.value(QStringLiteral("SNAME")).toString();
     Dataset& lines = *m.items;
-    try {
+    return changed(m, QStringLiteral("The account could not be put on the bill."), [&] {
         Bill b = bill();
         b.edit();
         b.setCardDiscount(discount);
@@ -324,11 +323,7 @@ bool CashInvoice::accountDialog(bool attachCredit) {
             l.post();
             lines.next();
         }
-    } catch (const std::exception& e) {
-        commandFailed(m, QStringLiteral("The account could not be put on the bill."), e);
-        return false;
-    }
-    return true;
+    });
 }
 
 bool CashInvoice::creditAccount() {
@@ -344,7 +339,7 @@ bool CashInvoice::spPrice() {
         return false;
     if (!ui::dialogs().confirm(QStringLiteral("Sp Price"), QStringLiteral("Price"))) return false;
     Dataset& lines = *m.items;
-    try {
+    return changed(m, QStringLiteral("The special prices could not be given."), [&] {
         KeepLine keep(lines);
         lines.first();
         while (!lines.eof()) {
@@ -366,11 +361,7 @@ bool CashInvoice::spPrice() {
             stock.close();
             lines.next();
         }
-    } catch (const std::exception& e) {
-        commandFailed(m, QStringLiteral("The special prices could not be given."), e);
-        return false;
-    }
-    return true;
+    });
 }
 
 bool CashInvoice::changeSelectedPrice() {
@@ -384,15 +375,11 @@ bool CashInvoice::changeSelectedPrice() {
         ui::dialogs().message(kPriceZeroNotAllowed);
         return false;
     }
-    try {
+    return changed(m, QStringLiteral("The price could not be changed."), [&] {
         l.edit();
         l.setPrice(*v);
         l.post();
-    } catch (const std::exception& e) {
-        commandFailed(m, QStringLiteral("The price could not be changed."), e);
-        return false;
-    }
-    return true;
+    });
 }
 
 bool CashInvoice::noteCustomer() {
@@ -400,32 +387,24 @@ bool CashInvoice::noteCustomer() {
         ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter Customer Note :"), QString());
     // Cancelled: the bill keeps its name.
     if (!note) return false;
-    try {
+    return changed(m, QStringLiteral("The note could not be saved."), [&] {
         Bill b = bill();
         b.edit();
         b.setName(*note);
         b.post();
-    } catch (const std::exception& e) {
-        commandFailed(m, QStringLiteral("The note could not be saved."), e);
-        return false;
-    }
-    return true;
+    });
 }
 
 bool CashInvoice::renameBill() {
     const std::optional<QString> name =
         ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter Customer Name:"), bill().name());
     if (!name) return false;
-    try {
+    return changed(m, QStringLiteral("The name could not be saved."), [&] {
         Bill b = bill();
         b.edit();
         b.setName(*name);
         b.post();
-    } catch (const std::exception& e) {
-        commandFailed(m, QStringLiteral("The name could not be saved."), e);
-        return false;
-    }
-    return true;
+    });
 }
 
 bool CashInvoice::customer(bool local) {
