@@ -58,7 +58,8 @@ KeepLine::KeepLine(Dataset& lines) : lines_(lines) {
 
 KeepLine::~KeepLine() {
     try {
-        if (!id_.isNull() && lines_.isActive() && !lines_.isEditing()) lines_.locate(QStringLiteral("ID"), id_);
+        if (!id_.isNull() && lines_.isActive() && !lines_.isEditing())
+            lines_.locate(QStringLiteral("ID"), id_);
     } catch (const std::exception& e) {
         // Only the cursor is off: the cashier sees another line selected.
         qWarning() << "the current line could not be found again:" << e.what();

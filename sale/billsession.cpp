@@ -128,8 +128,9 @@ Outcome BillSession::claim(const db::Value& billId) {
 void BillSession::release(const db::Value& billId) {
     if (billId.isNull()) return;
     try {
-        m.pos().exec(QStringLiteral("update CURRFAC set HELDBY = null where ID = ? and HELDBY = CURRENT_CONNECTION"),
-                     {billId});
+        m.pos().exec(
+            QStringLiteral("update CURRFAC set HELDBY = null where ID = ? and HELDBY = CURRENT_CONNECTION"),
+            {billId});
     } catch (const std::exception& e) {
         // The bill stays marked until this till's attachment ends, when
         // another till may take it over.

@@ -18,9 +18,9 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/report/report.h"
+#include "sale/accounts.h"
 #include "sale/bill.h"
 #include "sale/billsession.h"
-#include "sale/accounts.h"
 #include "sale/touchtotals.h"
 #include "ui/p_repmodule.h"
 
@@ -155,7 +155,8 @@ ReceiptStage printReceipt(Tposmodule& m, Trepmodule& rep, const QString& printer
 ReceiptStage printReceiptOffered(Tposmodule& m, Trepmodule& rep, const CloseOptions& o) {
     const QString printer = m.setting(QStringLiteral("PINVOICE"));
     ReceiptStage s = printReceipt(m, rep, printer, o);
-    while (s.failed && ui::dialogs().confirm(kReceiptAgain.arg(s.reason))) s = printReceipt(m, rep, printer, o);
+    while (s.failed && ui::dialogs().confirm(kReceiptAgain.arg(s.reason)))
+        s = printReceipt(m, rep, printer, o);
     if (s.failed) s.problems << kReceiptNotPrinted.arg(s.reason);
     return s;
 }
@@ -527,9 +528,9 @@ QString awardPoints(Tposmodule& m) {
     try {
         const int64_t contact = bill.contact();
         if (contact == 0 || bill.total().isZero()) return QString();
-        const Money points = pointsEarned(bill.pointsQty(), bill.pointsTotal(),
-                                          m.settingMoney(QStringLiteral("POINTQTY")),
-                                          m.settingMoney(QStringLiteral("POINTAMOUNT")));
+        const Money points =
+            pointsEarned(bill.pointsQty(), bill.pointsTotal(), m.settingMoney(QStringLiteral("POINTQTY")),
+                         m.settingMoney(QStringLiteral("POINTAMOUNT")));
         db::Connection& backOffice = m.server();
         // The movement's ID is taken first and kept on the bill, so that a
         // closing run again writes the same movement instead of a second one.

@@ -25,13 +25,11 @@ namespace {
 
 const Money kHundred = Money::fromInt(100);
 
-
 // The right `column` of the logged-in user (the row of the data module's
 // users table), read as yes/no or exactly.
 bool userRight(Tposmodule& m, const char* column, users::Reading how) {
     return users::hasRight(*m.touser, QString::fromLatin1(column), how);
 }
-
 
 bool setCurrentQuantity(TouchSession& s, Money qty) {
     BillLine line = s.line();
@@ -255,8 +253,7 @@ bool discountAll(TouchSession& s) {
                 std::optional<Money> maxDiscount;
                 const Money base = *percent + itemDiscount;
                 if (!base.isZero() && !current.qty().isZero() && !current.price().isZero() &&
-                    !current.description().isEmpty() &&
-                    !item.isEmpty()) {
+                    !current.description().isEmpty() && !item.isEmpty()) {
                     Dataset& cap = *m.MYSTOCK;
                     cap.close();
                     cap.setParam(QStringLiteral("myitem"), item);

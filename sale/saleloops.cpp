@@ -34,10 +34,12 @@ void runCashInvoiceLoop(Tposmodule& m, const std::function<void()>& showScreen) 
         m.CurrentContactId = 0;
         // Without a bill there is nothing to show: stop rather than spin.
         if (!ui::show(session.openWaitingOrNew())) break;
-        showing([&] {
-            showScreen();
-            return true;
-        }, false);
+        showing(
+            [&] {
+                showScreen();
+                return true;
+            },
+            false);
         const BillSession::Left left = session.leave(false);
         ui::show(left.outcome);
         // A bill that cannot be saved would come back at every showing.
