@@ -270,6 +270,10 @@ QString BillLine::sent() const {
     return f("PRN").asString();
 }
 
+void BillLine::setSent(const QString& state) {
+    f("PRN").setValue(state);
+}
+
 Money BillLine::qty() const {
     return f("QTY").asMoney();
 }

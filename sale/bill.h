@@ -174,6 +174,7 @@ public:
     void setStation(const QString& station);
     QString pointsClass() const;  // YESNO
     QString sent() const;         // PRN: "False", "True" (sent to the kitchen) or "BOOK"
+    void setSent(const QString& state);
     bool printed() const { return sent() == kTrue; }
 
     Money qty() const;

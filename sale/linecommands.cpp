@@ -47,6 +47,23 @@ std::optional<Money> readNumber(const std::optional<QString>& text) {
 
 }  // namespace
 
+CommandOptions CommandOptions::itemMenu() {
+    CommandOptions o;
+    o.quantityKeysOnPrinted = false;
+    o.keypad = Keypad::ItemMenu;
+    o.priceRight = QStringLiteral("CHANGEPRICE");
+    o.notesClearDebitLc = false;
+    return o;
+}
+
+CommandOptions CommandOptions::multiPrice() {
+    CommandOptions o = itemMenu();
+    o.keypad = Keypad::Any;
+    o.deleteAtOnce = true;
+    o.flatDiscount = true;
+    return o;
+}
+
 void notAvailable(const QString& what) {
     ui::dialogs().message(QStringLiteral("\"%1\" is not available yet.").arg(what));
 }
@@ -56,6 +73,7 @@ void notAvailable(const QString& what) {
 
 bool quantityKey(TouchSession& s, int n) {
     if (!s.hasLines() || n < 1 || n > 9) return false;
+    if (!s.commands.quantityKeysOnPrinted && s.printed()) return false;
     try {
         return setCurrentQuantity(s, Money::fromInt(n));
     } catch (const std::exception& e) {
@@ -73,7 +91,20 @@ bool quantityDialog(TouchSession& s) {
     bool changed = false;
     try {
         if (const auto n = readNumber(a.text)) {
-            if (n->isZero() || (n->isNegative() && !userRight(s.m, "NADJUST", users::Reading::Exact))) {
+            bool refused = false;
+            switch (s.commands.keypad) {
+                case CommandOptions::Keypad::Touch:
+                    refused =
+                        n->isZero() || (n->isNegative() && !userRight(s.m, "NADJUST", users::Reading::Exact));
+                    break;
+                case CommandOptions::Keypad::ItemMenu:
+                    refused =
+                        (n->isZero() || n->isNegative()) && !userRight(s.m, "NADJUST", users::Reading::Exact);
+                    break;
+                case CommandOptions::Keypad::Any:
+                    break;
+            }
+            if (refused) {
                 ui::dialogs().message(kNoPrivileges, ui::Icon::Warning);
             } else {
                 BillLine line = s.line();
@@ -91,9 +122,10 @@ bool quantityDialog(TouchSession& s) {
 }
 
 std::optional<Money> gramQuantity(const QString& caption) {
-    bool ok = false;
-    const int grams = caption.left(3).toInt(&ok);
-    if (!ok) return std::nullopt;
+    qsizetype digits = 0;
+    while (digits < caption.size() && digits < 6 && caption[digits].isDigit()) ++digits;
+    if (digits == 0) return std::nullopt;
+    const int grams = caption.left(digits).toInt();
     return Money::fromInt(grams) / Money::fromInt(1000);
 }
 
@@ -113,11 +145,12 @@ bool gramKey(TouchSession& s, const QString& caption) {
 // Deleting and voiding
 
 bool deleteLine(TouchSession& s) {
-    if (!s.hasLines() || s.printed() || s.paid()) return false;
+    const bool atOnce = s.commands.deleteAtOnce;
+    if (!s.hasLines() || s.printed() || (s.paid() && !atOnce)) return false;
     Dataset& line = *s.m.items;
     bool deleted = false;
     try {
-        if (s.m.settingInt(QStringLiteral("MYDEL")) == 1) {
+        if (atOnce || s.m.settingInt(QStringLiteral("MYDEL")) == 1) {
             line.remove();
             deleted = true;
         } else {
@@ -241,6 +274,13 @@ bool discountAll(TouchSession& s) {
             Dataset& line = *m.items;
             KeepLine keep(line);
             line.first();
+            while (!line.eof() && s.commands.flatDiscount) {
+                line.edit();
+                BillLine(line).setDiscount(*percent);
+                line.post();
+                changed = true;
+                line.next();
+            }
             while (!line.eof()) {
                 BillLine current(line);
                 const QString item = current.item();
@@ -307,6 +347,7 @@ bool lineNotes(TouchSession& s) {
     q.kind = QStringLiteral("mynotes");
     q.caption = QStringLiteral("Notes");
     const ui::Answer a = ui::dialogs().ask(q);
+    if (!s.commands.notesClearDebitLc) return a.accepted;
     try {
         BillLine line = s.line();
         line.edit();
@@ -316,6 +357,21 @@ bool lineNotes(TouchSession& s) {
         commandFailed(s.m, QStringLiteral("The note could not be saved."), e);
     }
     return a.accepted;
+}
+
+bool toggleBooking(TouchSession& s) {
+    if (!s.hasLines() || s.printed()) return false;
+    try {
+        BillLine line = s.line();
+        line.edit();
+        line.setSent(line.sent() == kBook ? kFalse : kBook);
+        line.post();
+    } catch (const std::exception& e) {
+        commandFailed(s.m, QStringLiteral("The line could not be held back."), e);
+        return false;
+    }
+    s.totals();
+    return true;
 }
 
 bool freeByPoint(TouchSession& s) {
@@ -408,7 +464,8 @@ bool newBill(TouchSession& s) {
 
 bool changePrice(TouchSession& s) {
     Tposmodule& m = s.m;
-    if (!s.hasLines() || !userRight(m, "posPRICE", users::Reading::YesNo)) return false;
+    if (!s.hasLines() || !users::hasRight(*m.touser, s.commands.priceRight, users::Reading::YesNo))
+        return false;
     Dataset& line = *m.items;
     try {
         const auto v =

@@ -33,21 +33,52 @@ inline const QString kErrorToSave = QStringLiteral("Error To Save!!!");
 // till.
 void notAvailable(const QString& what);
 
+// --- how the screens differ ---------------------------------------------------
+
+struct CommandOptions {
+    // Keys "1" to "9" also change a line of a printed bill.
+    bool quantityKeysOnPrinted = true;
+    // What the quantity keypad accepts.
+    enum class Keypad {
+        Touch,     // 0 refused; a negative number needs NADJUST
+        ItemMenu,  // a number above 0; 0 or a negative number needs NADJUST
+        Any,       // any number, without a right or a message
+    };
+    Keypad keypad = Keypad::Touch;
+    // The delete key removes the line at once, without MYDEL, a password or
+    // a look at the bill's PAID.
+    bool deleteAtOnce = false;
+    // The right of the logged-in user that a price change needs.
+    QString priceRight = QStringLiteral("posPRICE");
+    // "Notes" clears the line's DEBITLC (and so saves the line).
+    bool notesClearDebitLc = true;
+    // "Discount" gives every line the typed percentage as it is, without the
+    // item's own discount or its MAXDISC.
+    bool flatDiscount = false;
+
+    static CommandOptions touchCash() { return {}; }
+    static CommandOptions itemMenu();
+    static CommandOptions multiPrice();
+};
+
 // --- quantities --------------------------------------------------------------
 
-// Keys "1" to "9": the current line's quantity (also on a printed bill).
+// Keys "1" to "9": the current line's quantity (on a printed bill only when
+// the screen allows it).
 bool quantityKey(TouchSession& s, int n);
-// The red key: the number keypad. A negative quantity needs NADJUST; 0 is
-// refused. Nothing on a printed bill.
+// The red key: the number keypad, as the screen's rule says. Nothing on a
+// printed bill.
 bool quantityDialog(TouchSession& s);
-// The gram keys: "050 g" is 0.05 (the first three characters, in grams).
+// The gram keys: "050 g" is 0.05, "50 g" too (the caption's leading number,
+// in grams).
 std::optional<Money> gramQuantity(const QString& caption);
 bool gramKey(TouchSession& s, const QString& caption);
 
 // --- deleting and voiding ------------------------------------------------------
 
-// The delete key: at once with the settings' MYDEL 1, else behind the
-// password of a user with posdelete. Not on a printed or paid bill.
+// The delete key: at once with the settings' MYDEL 1 (or where the screen
+// deletes at once), else behind the password of a user with posdelete. Not
+// on a printed bill, nor on a paid one unless the screen deletes at once.
 bool deleteLine(TouchSession& s);
 // "Void" and "Void Current Item": a reversing line of the current line
 // (same item, price, pack, discount, VAT and station, quantity negated),
@@ -79,6 +110,9 @@ bool percentDiscount(TouchSession& s);
 
 // "Notes": the note dialog for the current line. Not on a printed bill.
 bool lineNotes(TouchSession& s);
+// "Booking": the current line is held back from the kitchen ("BOOK") or
+// released ("False"). Not on a printed bill.
+bool toggleBooking(TouchSession& s);
 // "Free By Point": the customer pays the current line with points. The
 // points movement is written first; the line is freed only when that
 // succeeded.
@@ -90,7 +124,8 @@ QString dineInTakeAway(TouchSession& s);
 // "New": another cash bill, when the current one has lines or there is
 // none (a bill that could not be started).
 bool newBill(TouchSession& s);
-// Double-click on a line: its price, for a user with posPRICE.
+// Double-click on a line: its price, for a user with the screen's price
+// right.
 bool changePrice(TouchSession& s);
 // "Exclude Vat": no VAT on any line.
 void excludeVat(TouchSession& s);

@@ -13,6 +13,7 @@
 #include "data/money.h"
 #include "sale/billsession.h"
 #include "sale/itementry.h"
+#include "sale/linecommands.h"
 #include "sale/touchtotals.h"
 
 class Dataset;
@@ -36,6 +37,7 @@ public:
     Money& CustomerPointBalance;  // of the customer chosen on the screen
     bool specialPrice = false;    // the "SP" box is ticked
     EntryOptions entry;
+    CommandOptions commands;
     TotalsOptions totalsOptions;
 
     // The message label: text, colour, blinking.

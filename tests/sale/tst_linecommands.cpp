@@ -129,6 +129,104 @@ private slots:
         QCOMPARE(t.totalsRun, totals + 1);
     }
 
+    // The item-menu ("menu") and multi-price ("multi") screens' keypad and keys.
+    void screenQuantities_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("menu 0 without NADJUST") << "menu"
+                                                << "1111"
+                                                << "0"
+                                                << "1" << true;
+        QTest::newRow("menu 0 with NADJUST") << "menu"
+                                             << "1234"
+                                             << "0"
+                                             << "0" << false;
+        QTest::newRow("menu 2 without NADJUST") << "menu"
+                                                << "1111"
+                                                << "2"
+                                                << "2" << false;
+        QTest::newRow("multi -2 without a right") << "multi"
+                                                  << "1111"
+                                                  << "-2"
+                                                  << "-2" << false;
+        QTest::newRow("multi 0") << "multi"
+                                 << "1111"
+                                 << "0"
+                                 << "0" << false;
+    }
+    void screenQuantities() {
+        QFETCH(QString, screen);
+        QFETCH(QString, user);
+        QFETCH(QString, typed);
+        QFETCH(QString, qty);
+        QFETCH(bool, refused);
+        SaleTill t(user);
+        QVERIFY(t.ready);
+        t.s->commands = screen == QLatin1String("menu") ? sale::CommandOptions::itemMenu()
+                                                        : sale::CommandOptions::multiPrice();
+        sale::enterCode(*t.s, QStringLiteral("1001"));
+        t.dlg.ok(QStringLiteral("tableno"), typed);
+        sale::quantityDialog(*t.s);
+        QCOMPARE(t.line("QTY").asMoney().toExactString(), qty);
+        QCOMPARE(t.dlg.messages(), refused ? QStringList{sale::kNoPrivileges} : QStringList());
+        // "50 g" on these screens; keys "1" to "9" leave a printed bill alone.
+        QVERIFY(sale::gramKey(*t.s, QStringLiteral("50 g")));
+        QCOMPARE(t.line("QTY").asMoney(), M("0.05"));
+        printBill(t);
+        QVERIFY(!sale::quantityKey(*t.s, 3));
+        QCOMPARE(t.line("QTY").asMoney(), M("0.05"));
+    }
+
+    void booking() {
+        SaleTill t;
+        QVERIFY(t.ready);
+        QVERIFY(!sale::toggleBooking(*t.s));  // no lines
+        sale::enterCode(*t.s, QStringLiteral("1001"));
+        QVERIFY(sale::toggleBooking(*t.s));
+        QCOMPARE(t.line("PRN").asString(), QStringLiteral("BOOK"));
+        QVERIFY(sale::toggleBooking(*t.s));
+        QCOMPARE(t.line("PRN").asString(), QStringLiteral("False"));
+        // A line already sent is held back again.
+        t.lines().edit();
+        t.line("PRN").setValue(QStringLiteral("True"));
+        t.lines().post();
+        QVERIFY(sale::toggleBooking(*t.s));
+        QCOMPARE(t.line("PRN").asString(), QStringLiteral("BOOK"));
+        printBill(t);
+        QVERIFY(!sale::toggleBooking(*t.s));
+        QCOMPARE(t.line("PRN").asString(), QStringLiteral("BOOK"));
+    }
+
+    // The multi-price screen: the delete key at once; "Discount" flat on
+    // every line, whatever the item's discount or MAXDISC.
+    void multiPriceDeleteAndDiscount_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("result");
+        QTest::newRow("150 on 1,500.00") << "150" << QStringList{"10", "10"};
+        QTest::newRow("10 %") << "10" << QStringList{"10", "10"};
+        QTest::newRow("100.5 is neither") << "100.5" << QStringList{"0", "0"};
+    }
+    void multiPriceDeleteAndDiscount() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, result);
+        SaleTill t;
+        QVERIFY(t.ready);
+        t.s->commands = sale::CommandOptions::multiPrice();
+        billOf1500(t);
+        t.dlg.ok(QStringLiteral("input"), typed);
+        sale::discountAll(*t.s);
+        QCOMPARE(discounts(t), result);
+        t.set(QStringLiteral("MYDEL"), 0);
+        printBill(t, "PAID");
+        const int asked = t.dlg.asked.size();
+        QVERIFY(sale::deleteLine(*t.s));
+        QCOMPARE(t.dlg.asked.size(), asked);  // no password
+        QCOMPARE(t.lineCount(), 1);
+    }
+
     // --- deleting -------------------------------------------------------------------
 
     void deleteKey_data() {
