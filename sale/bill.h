@@ -38,6 +38,7 @@ inline const QString kDelivery = QStringLiteral("D");    // an open delivery bil
 // TABLENO of a bill that is no table's.
 inline const QString kTakeAway = QStringLiteral("Take Away");
 inline const QString kDineIn = QStringLiteral("Dine In");
+inline const QString kDeliveryTable = QStringLiteral("Delivery");
 
 // The width of the columns a typed code is looked up in (ITEM, BARCODE,
 // BARCODE1-4, EXTCOMP.CODE).

@@ -13,6 +13,11 @@ namespace {
 // that shows every bill.
 const QString kOpenCashBills = QStringLiteral(" WHERE iactive='C'");
 const QString kEveryBill = QStringLiteral(" ");
+// The multi-price screen also keeps the delivery bills it works on: a bill
+// becomes a delivery bill there (state "D") and must stay its current bill.
+// Its till holds them (HELDBY) from their first row until it leaves.
+const QString kOpenCashAndOwnDelivery =
+    QStringLiteral(" WHERE iactive='C' or (iactive='D' and HELDBY = CURRENT_CONNECTION)");
 
 const QString kNoNewBill = QStringLiteral("A new bill could not be started.");
 const QString kHeldElsewhere = QStringLiteral("This bill is open on another till.");
@@ -67,7 +72,7 @@ bool BillSession::paid() const {
 void BillSession::showBills() {
     Dataset& bills = *m.CURRFAC;
     bills.close();
-    bills.setSqlLine(1, kOpenCashBills);
+    bills.setSqlLine(1, kind_ == BillKind::MultiPrice ? kOpenCashAndOwnDelivery : kOpenCashBills);
     bills.open();
     Dataset& lines = *m.items;
     if (!lines.isActive()) lines.open();
@@ -81,9 +86,26 @@ void BillSession::releaseBills() {
         qWarning() << "closing the bills:" << e.what();
     }
     bills.setSqlLine(1, kEveryBill);
+    if (kind_ != BillKind::MultiPrice) return;
+    try {
+        m.pos().exec(QStringLiteral(
+            "update CURRFAC set HELDBY = null where HELDBY = CURRENT_CONNECTION and IACTIVE = 'D'"));
+    } catch (const std::exception& e) {
+        // They are free again once this till's attachment ends.
+        qWarning() << "letting go of the delivery bills:" << e.what();
+    }
 }
 
 Outcome BillSession::startBill() {
+    if (kind_ == BillKind::Cash) return startBill(QString(), billstate::kCash);
+    return startBill(kTakeAway, billstate::kCash);
+}
+
+Outcome BillSession::startDeliveryBill() {
+    return startBill(kDeliveryTable, billstate::kDelivery);
+}
+
+Outcome BillSession::startBill(const QString& tableNo, const QString& state) {
     // A till left on no bill shows the open bills again, and is left on
     // none again when the new bill fails.
     const bool onNone = !m.CURRFAC->isActive();
@@ -96,8 +118,8 @@ Outcome BillSession::startBill() {
         try {
             bills.append();
             Bill b(bills);
-            if (kind_ == BillKind::TakeAway) b.setTableNo(kTakeAway);
-            b.setState(billstate::kCash);
+            if (!tableNo.isEmpty()) b.setTableNo(tableNo);
+            b.setState(state);
             b.setHolder(till);
             b.post();
         } catch (...) {
@@ -162,7 +184,9 @@ Outcome BillSession::choose(int row) {
 Outcome BillSession::claimForClose() {
     int64_t changed = 0;
     Outcome o = attempt(kNotSaved, [&] {
-        changed = m.pos().exec(kClaim + QStringLiteral(" and IACTIVE = 'C'"), {bill().id()});
+        const QString open = kind_ == BillKind::MultiPrice ? QStringLiteral(" and IACTIVE in ('C', 'D')")
+                                                           : QStringLiteral(" and IACTIVE = 'C'");
+        changed = m.pos().exec(kClaim + open, {bill().id()});
     });
     if (!o) return o;
     return changed == 1 ? Outcome::done() : Outcome::refused(kNotOpen);
@@ -185,7 +209,7 @@ Outcome BillSession::nextBill() {
         bills.open();
         claimed = claimFirstOpen();
     });
-    if (o && !claimed) o = startBill();
+    if (o && !claimed) o = kind_ == BillKind::MultiPrice ? startDeliveryBill() : startBill();
     // Without a bill of its own the till stands on none rather than on
     // another till's bill, where its lines would go.
     if (!o) standOnNone();

@@ -24,6 +24,10 @@ void showEveryBill(Tposmodule& m);
 enum class BillKind {
     Cash,      // the cash invoice: open cash bills ("C"), several waiting at once
     TakeAway,  // the touch cash screen: open cash bills, a new one is a "Take Away"
+    // The multi-price screen: open cash bills and the delivery bills this
+    // till is working on; it starts on a "Take Away" bill, and every further
+    // bill is a "Delivery" bill in state "D".
+    MultiPrice,
 };
 
 class BillSession {
@@ -47,12 +51,15 @@ public:
     // Narrows the bills query to the open bills of the kind and opens it
     // with its lines.
     void showBills();
-    // Closes the bills query and lets it show every bill again.
+    // Closes the bills query and lets it show every bill again. The
+    // multi-price screen's delivery bills are let go, for the delivery board.
     void releaseBills();
 
     // A new bill of the kind, numbered, posted and current. A bill that
     // cannot get its number is not begun.
     Outcome startBill();
+    // A new "Delivery" bill in state "D" (the multi-price screen's "New").
+    Outcome startDeliveryBill();
     // The first open bill of the kind, else a new one.
     Outcome openWaitingOrNew();
     // After a bill closed: the open bills again, and a new one when none is
@@ -98,6 +105,7 @@ private:
     // Stands on the first open bill this till can claim; false when there
     // is none.
     bool claimFirstOpen();
+    Outcome startBill(const QString& tableNo, const QString& state);
     // No current bill: the bills query and its lines are closed.
     void standOnNone();
     Outcome saveLine();

@@ -134,7 +134,20 @@ ReceiptStage runReceiptProgram(const QString& program, const QString& billId, co
     return s;
 }
 
-ReceiptStage printReceipt(Tposmodule& m, Trepmodule& rep, const QString& printer, const CloseOptions& o) {
+// How a screen's closing prints.
+struct Way {
+    bool chefTickets = true;
+    // The receipt goes to the printer its template names, and only when it
+    // names none to the settings' PINVOICE (else PINVOICE always; an empty
+    // PINVOICE leaves the template's own).
+    bool templatePrinterFirst = false;
+    QString copiesPrefix = QStringLiteral("41");
+    // ORDERSCREEN "SCREEN" numbers the lines instead of printing tickets.
+    bool kitchenScreen = true;
+};
+
+ReceiptStage printReceipt(Tposmodule& m, Trepmodule& rep, const QString& printer, const Way& way,
+                          const CloseOptions& o) {
     Dataset& bill = *m.CURRFAC;
     const QString program = platform::localFile(QStringLiteral("hash.exe"));
     if (QFileInfo(program).isFile()) return runReceiptProgram(program, Bill(bill).id().toString(), o);
@@ -142,7 +155,7 @@ ReceiptStage printReceipt(Tposmodule& m, Trepmodule& rep, const QString& printer
     if (m.setting(QStringLiteral("MYPRN")) == QLatin1String("OFF")) return s;
     report::PrintRequest request(kReceiptTemplate);
     if (!printer.trimmed().isEmpty()) request.printer = printer;
-    request.withCopies(receiptCopies(Bill(bill).account())).whenFileExists();
+    request.withCopies(receiptCopies(Bill(bill).account(), way.copiesPrefix)).whenFileExists();
     const report::PrintOutcome out = rep.frxReport1.printTemplate(request);
     s.printed = out.printed();
     s.failed = !s.printed;
@@ -152,11 +165,15 @@ ReceiptStage printReceipt(Tposmodule& m, Trepmodule& rep, const QString& printer
 
 // The receipt, offered again while it does not print and the cashier asks
 // for another try. What still failed is a problem of the closing.
-ReceiptStage printReceiptOffered(Tposmodule& m, Trepmodule& rep, const CloseOptions& o) {
-    const QString printer = m.setting(QStringLiteral("PINVOICE"));
-    ReceiptStage s = printReceipt(m, rep, printer, o);
+ReceiptStage printReceiptOffered(Tposmodule& m, Trepmodule& rep, const Way& way, const CloseOptions& o) {
+    QString printer = m.setting(QStringLiteral("PINVOICE"));
+    report::Report& r = rep.frxReport1;
+    if (way.templatePrinterFirst && r.loadFromFile(kReceiptTemplate) &&
+        !r.templatePrinter().trimmed().isEmpty())
+        printer = r.templatePrinter();
+    ReceiptStage s = printReceipt(m, rep, printer, way, o);
     while (s.failed && ui::dialogs().confirm(kReceiptAgain.arg(s.reason)))
-        s = printReceipt(m, rep, printer, o);
+        s = printReceipt(m, rep, printer, way, o);
     if (s.failed) s.problems << kReceiptNotPrinted.arg(s.reason);
     return s;
 }
@@ -444,8 +461,9 @@ bool printedBill(Dataset& bill) {
 }
 
 // The member card's account and discount on every line, each line's
-// discount capped at its item's MAXDISC. A line that has a discount keeps it.
-void cardDiscountOnLines(Tposmodule& m, const QString& sid, Money discount) {
+// discount capped at its item's MAXDISC. A line that has a discount keeps
+// it. With `flat` every line takes the card's discount as it is.
+void cardDiscountOnLines(Tposmodule& m, const QString& sid, Money discount, bool flat = false) {
     Dataset& lines = *m.items;
     const Money hundred = Money::fromInt(100);
     lines.first();
@@ -453,9 +471,9 @@ void cardDiscountOnLines(Tposmodule& m, const QString& sid, Money discount) {
         BillLine line(lines);
         line.edit();
         line.setAccount(sid);
-        if (line.discount().isZero()) line.setDiscount(discount);
+        if (flat || line.discount().isZero()) line.setDiscount(discount);
         const QString item = line.item();
-        if (!line.discount().isZero() && !line.qty().isZero() && !line.price().isZero() &&
+        if (!flat && !line.discount().isZero() && !line.qty().isZero() && !line.price().isZero() &&
             !line.description().isEmpty() && !item.isEmpty()) {
             Dataset& cap = *m.MYSTOCK;
             cap.close();
@@ -478,8 +496,8 @@ QString stationFilter(const QString& station) {
     return QStringLiteral("myprn='%1'").arg(station);
 }
 
-int receiptCopies(const QString& sid) {
-    return sid.startsWith(QLatin1String("41")) ? 2 : 1;
+int receiptCopies(const QString& sid, const QString& prefix) {
+    return sid.startsWith(prefix) ? 2 : 1;
 }
 
 Money pointsEarned(Money billQty, Money totalPoint, Money pointQty, Money pointAmount) {
@@ -489,12 +507,15 @@ Money pointsEarned(Money billQty, Money totalPoint, Money pointQty, Money pointA
     return Money();
 }
 
-AccountChoice chooseAccount(Tposmodule& m, QString* error) {
+AccountChoice chooseAccount(Tposmodule& m, QString* error, bool alwaysAsk) {
     Dataset& bill = *m.CURRFAC;
     QString sid;
     try {
-        const QList<ui::AccountRow> accounts = findAccounts(m, m.setting(QStringLiteral("ATTENTION")), {});
-        if (accounts.size() == 1) sid = accounts.front().sid;
+        if (!alwaysAsk) {
+            const QList<ui::AccountRow> accounts =
+                findAccounts(m, m.setting(QStringLiteral("ATTENTION")), {});
+            if (accounts.size() == 1) sid = accounts.front().sid;
+        }
     } catch (const std::exception& e) {
         if (error) *error = what(e);
         return AccountChoice::Failed;
@@ -578,7 +599,7 @@ using BeforeReceipt = std::function<std::optional<CloseStatus>(CloseResult&)>;
 // way's own steps, the receipt, the chef tickets when asked and the bill
 // marked printed; then the kitchen and the bill closed.
 CloseResult closeBill(BillSession& s, Trepmodule& rep, const CloseOptions& o, KitchenRules rules,
-                      const BeforeReceipt& beforeReceipt, bool chefTickets) {
+                      const BeforeReceipt& beforeReceipt, const Way& way) {
     Tposmodule& m = s.m;
     CloseResult r;
     Dataset& bill = *m.CURRFAC;
@@ -588,7 +609,7 @@ CloseResult closeBill(BillSession& s, Trepmodule& rep, const CloseOptions& o, Ki
         r.status = CloseStatus::NoLines;
         return r;
     }
-    rules.screen = kitchenScreen(m);
+    rules.screen = way.kitchenScreen && kitchenScreen(m);
     rules.sentAt = QTime::currentTime();
     try {
         writeCachedLines(lines);
@@ -620,13 +641,13 @@ CloseResult closeBill(BillSession& s, Trepmodule& rep, const CloseOptions& o, Ki
     }
     // A receipt that never printed needs no right to be printed again.
     if (firstClose || Bill(bill).receiptDue()) {
-        const ReceiptStage receipt = printReceiptOffered(m, rep, o);
+        const ReceiptStage receipt = printReceiptOffered(m, rep, way, o);
         r.problems << receipt.problems;
         r.receiptPrinted = receipt.printed;
         if (receipt.stop) return told(r, CloseStatus::Failed);
         receiptDue = receipt.failed;
         rules.receiptPrinter = receiptPrinterOf(rep);
-        if (firstClose && chefTickets) r.problems << printChefTickets(m, rep);
+        if (firstClose && way.chefTickets) r.problems << printChefTickets(m, rep);
         if (firstClose || !receiptDue) {
             try {
                 markPrinted(bill, receiptDue);
@@ -662,45 +683,78 @@ CloseResult cashAndPrint(BillSession& s, Trepmodule& rep, const CloseOptions& o)
             if (!points.isEmpty()) r.problems << kPointsNotRecorded.arg(points);
             return std::nullopt;
         },
-        true);
+        Way{});
 }
 
-CloseResult creditCardAndPrint(BillSession& s, Trepmodule& rep, const CloseOptions& o) {
+namespace {
+
+// The member card asked for; the bill and every line take its account and
+// discount (`flat`: every line the card's discount as it is), and the
+// totals follow. A status to stop with, or nothing to go on.
+std::optional<CloseStatus> chargeCard(BillSession& s, CloseResult& r, bool flat) {
     Tposmodule& m = s.m;
     Dataset& bill = *m.CURRFAC;
     Dataset& lines = *m.items;
+    ui::Question card;
+    card.kind = QStringLiteral("barcode");
+    card.caption = QStringLiteral("Enter Card");
+    card.extra.insert(QStringLiteral("lookUp"), QVariant::fromValue(cardLookUp(m)));
+    const ui::Answer a = ui::dialogs().ask(card);
+    if (!a.accepted) return CloseStatus::Cancelled;
+    // The account the card entry found; a member card's number is not an
+    // account.
+    QString sid = a.extra.value(QStringLiteral("SID")).toString();
+    if (sid.isEmpty()) sid = a.text;
+    const Money discount = Money::parseOr(a.extra.value(QStringLiteral("DISCOUNT")).toString());
+    try {
+        Bill charged(bill);
+        charged.edit();
+        charged.setAccount(sid);
+        charged.setCardDiscount(discount);
+        charged.setName(a.extra.value(QStringLiteral("SNAME")).toString());
+        charged.post();
+        cardDiscountOnLines(m, sid, discount, flat);
+    } catch (const std::exception& e) {
+        rollBack(lines);
+        rollBack(bill);
+        r.problems << kNotSaved.arg(what(e));
+        return CloseStatus::Failed;
+    }
+    if (!s.sumBill().ok) {
+        r.problems << kTotalsWrong;
+        return CloseStatus::Failed;
+    }
+    return std::nullopt;
+}
+
+Way noChefTickets() {
+    Way w;
+    w.chefTickets = false;
+    return w;
+}
+
+// The multi-price screen prints its receipt on the template's own printer
+// (both ways: a card receipt on the system's default printer would leave
+// the counter), sends every station its ticket, and has no chef tickets.
+Way multiPriceWay() {
+    Way w;
+    w.chefTickets = false;
+    w.templatePrinterFirst = true;
+    w.copiesPrefix = QStringLiteral("4");
+    w.kitchenScreen = false;
+    return w;
+}
+
+}  // namespace
+
+CloseResult creditCardAndPrint(BillSession& s, Trepmodule& rep, const CloseOptions& o) {
+    Dataset& lines = *s.m.items;
     KitchenRules rules;
     rules.numberOnlyWithoutDebitLc = true;
     return closeBill(
         s, rep, o, rules,
         [&](CloseResult& r) -> std::optional<CloseStatus> {
-            ui::Question card;
-            card.kind = QStringLiteral("barcode");
-            card.caption = QStringLiteral("Enter Card");
-            card.extra.insert(QStringLiteral("lookUp"), QVariant::fromValue(cardLookUp(m)));
-            const ui::Answer a = ui::dialogs().ask(card);
-            if (!a.accepted) return CloseStatus::Cancelled;
-            // The account the card entry found; a member card's number is
-            // not an account.
-            QString sid = a.extra.value(QStringLiteral("SID")).toString();
-            if (sid.isEmpty()) sid = a.text;
-            const Money discount = Money::parseOr(a.extra.value(QStringLiteral("DISCOUNT")).toString());
-            try {
-                Bill charged(bill);
-                charged.edit();
-                charged.setAccount(sid);
-                charged.setCardDiscount(discount);
-                charged.setName(a.extra.value(QStringLiteral("SNAME")).toString());
-                charged.post();
-                cardDiscountOnLines(m, sid, discount);
-            } catch (const std::exception& e) {
-                rollBack(lines);
-                rollBack(bill);
-                r.problems << kNotSaved.arg(what(e));
-                return CloseStatus::Failed;
-            }
-            s.sumBill();
-
+            if (const auto stop = chargeCard(s, r, false)) return stop;
             ui::Question tender;
             tender.kind = QStringLiteral("helpdesk");
             tender.caption = QStringLiteral("Help Desk");
@@ -713,7 +767,31 @@ CloseResult creditCardAndPrint(BillSession& s, Trepmodule& rep, const CloseOptio
             }
             return std::nullopt;
         },
-        false);
+        noChefTickets());
+}
+
+CloseResult multiPriceCashAndPrint(BillSession& s, Trepmodule& rep, const CloseOptions& o) {
+    return closeBill(
+        s, rep, o, KitchenRules{},
+        [&](CloseResult& r) -> std::optional<CloseStatus> {
+            QString error;
+            switch (chooseAccount(s.m, &error, true)) {
+                case AccountChoice::Charged:
+                    return std::nullopt;
+                case AccountChoice::Cancelled:
+                    return CloseStatus::Cancelled;
+                case AccountChoice::Failed:
+                    break;
+            }
+            r.problems << kNotCharged.arg(error);
+            return CloseStatus::Failed;
+        },
+        multiPriceWay());
+}
+
+CloseResult multiPriceCardAndPrint(BillSession& s, Trepmodule& rep, const CloseOptions& o) {
+    return closeBill(
+        s, rep, o, KitchenRules{}, [&](CloseResult& r) { return chargeCard(s, r, true); }, multiPriceWay());
 }
 
 CloseResult cashAndPrint(Tposmodule& m, Trepmodule& rep, const CloseOptions& o) {

@@ -54,8 +54,8 @@ QString stationFilter(const QString& station);
 // --- rules --------------------------------------------------------------------
 
 // Receipts printed for a bill charged to `sid`: two for accounts whose
-// number begins with "41", one otherwise.
-int receiptCopies(const QString& sid);
+// number begins with `prefix`, one otherwise.
+int receiptCopies(const QString& sid, const QString& prefix = QStringLiteral("41"));
 // The points a bill earns: the whole part of its points quantity per
 // POINTQTY when that is set, else of its points total per POINTAMOUNT when
 // that is set, else none.
@@ -101,13 +101,25 @@ CloseResult cashAndPrint(Tposmodule& m, Trepmodule& rep, const CloseOptions& opt
 CloseResult creditCardAndPrint(BillSession& s, Trepmodule& rep, const CloseOptions& options = {});
 CloseResult creditCardAndPrint(Tposmodule& m, Trepmodule& rep, const CloseOptions& options = {});
 
+// The multi-price screen's closings. "Cash && Print": the account picker
+// (always asked), the receipt on the template's own printer (two copies for
+// accounts beginning with "4"), a ticket for every station whatever
+// ORDERSCREEN says, the lines sent, the bill closed; no points and no chef
+// tickets. "Credit Card && Print": the member card's account and discount
+// on the bill and on every line (whatever discount the line had), the
+// totals, then the same receipt and tickets. No
+// tender dialog either way. The next bill is an open bill of this till or a
+// new "Delivery" bill.
+CloseResult multiPriceCashAndPrint(BillSession& s, Trepmodule& rep, const CloseOptions& options = {});
+CloseResult multiPriceCardAndPrint(BillSession& s, Trepmodule& rep, const CloseOptions& options = {});
+
 // --- steps, for the other closings ----------------------------------------------
 
 enum class AccountChoice { Charged, Cancelled, Failed };
 // The account charged: the only account of the till's group without a
-// question, else the account picker on the bill's account. The bill is
-// posted with it.
-AccountChoice chooseAccount(Tposmodule& m, QString* error = nullptr);
+// question (unless `alwaysAsk`), else the account picker on the bill's
+// account. The bill is posted with it.
+AccountChoice chooseAccount(Tposmodule& m, QString* error = nullptr, bool alwaysAsk = false);
 // The loyalty points of the bill's customer, written once per bill to the
 // back office. Empty on success or when there is nothing to award, else the
 // error.

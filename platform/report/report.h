@@ -158,6 +158,8 @@ public:
     // --- printing ----------------------------------------------------------
     // "Default" until a caller sets one; a template may name its own.
     const QString& printerName() const { return printer_; }
+    // The printer the loaded template names; empty when it names none.
+    const QString& templatePrinter() const { return tmpl_.printer; }
     void setPrinterName(const QString& name) { printer_ = name; }
     int copies() const { return copies_; }
     void setCopies(int n) { copies_ = std::max(1, n); }

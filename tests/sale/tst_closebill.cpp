@@ -16,6 +16,7 @@
 #include "data/db/fbconnection.h"
 #include "data/p_posmodule.h"
 #include "pdftext.h"
+#include "sale/billsession.h"
 #include "sale/closebill.h"
 #include "sale/tender.h"
 #include "sale/touchtotals.h"
@@ -585,6 +586,78 @@ private slots:
         QCOMPARE(till.printed().size(), 1);
         QCOMPARE(till.printed("BAR").size(), 1);
         QCOMPARE(till.pointRows(id), 1);
+    }
+
+    // The multi-price screen's closings: the account picker always asked,
+    // a receipt (two for an account beginning with "4"), a ticket for every
+    // station even in kitchen-screen mode, no points, no chef tickets, a
+    // held line kept back; the card closing gives every line the card's
+    // discount without a tender. The last bill closed leaves a new
+    // "Delivery" bill.
+    void multiPrice_data() {
+        QTest::addColumn<bool>("card");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<int>("receipts");
+        QTest::newRow("cash, account 4201001") << false << "4201001" << 2;
+        QTest::newRow("cash, account 5301001") << false << "5301001" << 1;
+        QTest::newRow("card") << true << "4111001" << 2;
+    }
+    void multiPrice() {
+        QFETCH(bool, card);
+        QFETCH(QString, account);
+        QFETCH(int, receipts);
+        Till till;
+        QVERIFY(till.ready);
+        till.setting("ORDERSCREEN", "SCREEN");
+        till.m.local("sub.db").exec(QStringLiteral("delete from sub where SID <> ?"), {Value(account)});
+        till.m.CURRFAC->remove();
+        till.m.pos().exec("update CURRFAC set IACTIVE = 'False' where IACTIVE = 'C'");
+        sale::BillSession s(till.m, sale::BillKind::MultiPrice);
+        s.showBills();
+        QVERIFY(s.startBill().ok());
+        till.ring("3005", "1", QString(), "20");  // Burger at 20 %
+        till.ring("1001");                        // Espresso
+        till.m.items->edit();
+        till.line("PRN").setValue(QStringLiteral("BOOK"));
+        till.m.items->post();
+        QCOMPARE(sale::attachCustomer(till.m, 1, "Rami Haddad"), QString());
+        const Value id = till.billId();
+        sale::CloseResult r;
+        if (card) {
+            ui::Answer a;
+            a.accepted = true;
+            a.text = "9001";
+            a.extra = {{"SID", account}, {"SNAME", "Nassar Trading"}, {"DISCOUNT", "5"}};
+            till.dlg.answer("barcode", a);
+            r = sale::multiPriceCardAndPrint(s, *till.rep);
+        } else {
+            till.dlg.ok("closetable", account);
+            r = sale::multiPriceCashAndPrint(s, *till.rep);
+        }
+        QCOMPARE(r.status, CloseStatus::Closed);
+        QStringList kinds;
+        for (const ui::Question& q : till.dlg.asked) kinds << q.kind;
+        QCOMPARE(kinds.contains("closetable"), !card);  // asked though the till has one account
+        QVERIFY(!kinds.contains("helpdesk"));
+        QCOMPARE(till.stored(id, "SID"), account);
+        QCOMPARE(till.stored(id, "IACTIVE"), QString("False"));
+        QCOMPARE(till.lines(id), QStringList({"Burger True 0", "Espresso BOOK 0"}));
+        QCOMPARE(int(till.printed().size()), receipts);
+        QCOMPARE(till.printed("KITCHEN").size(), 1);
+        QCOMPARE(till.printed("CHEF").size(), 0);
+        QCOMPARE(till.pointRows(id), 0);
+        const db::Result disc =
+            till.m.pos().query("select DISCOUNT from ITEMS where CURRFAC = ? order by ID", {id});
+        QCOMPARE(disc.rows[0][0].toMoney(), card ? M("5") : M("20"));
+        QCOMPARE(disc.rows[1][0].toMoney(), card ? M("5") : Money());
+        // The next bill: a new delivery bill, this till's.
+        QVERIFY(till.billId() != id);
+        QCOMPARE(till.bill("TABLENO").asString(), QString("Delivery"));
+        QCOMPARE(till.bill("IACTIVE").asString(), QString("D"));
+        s.releaseBills();
+        QVERIFY(till.m.pos()
+                    .scalar("select HELDBY from CURRFAC where IACTIVE = 'D' and TABLENO = 'Delivery'")
+                    .isNull());
     }
 };
 
