@@ -460,6 +460,21 @@ Outcome CashInvoice::newInvoice() {
     return o;
 }
 
+bool CashInvoice::itemMenuReturned(bool accepted) {
+    bool ok = true;
+    Dataset& bills = *m.CURRFAC;
+    if (accepted && bills.isActive() && bills.isEditing())
+        ok = changed(m, QStringLiteral("The bill could not be saved."), [&] { bills.post(); });
+    try {
+        m.items->close();
+        m.items->open();
+    } catch (const std::exception& e) {
+        ui::show(Outcome::failed(QStringLiteral("The bill's lines could not be read again."), e));
+        ok = false;
+    }
+    return ok;
+}
+
 // ---------------------------------------------------------------------------
 // The close
 

@@ -119,6 +119,11 @@ public:
     // Contact" through the local one on the till's contact copy.
     bool customer(bool local = false);
     Outcome newInvoice();
+    // The item menu has handed the bill back: with `accepted` (its OK) a
+    // bill being edited is saved; in every case the lines are read again.
+    // The display refresh comes next. False when something failed (the
+    // cashier was told).
+    bool itemMenuReturned(bool accepted);
 
     // The bill's account is the attached credit account.
     bool onCreditAccount();

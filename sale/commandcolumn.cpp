@@ -1,15 +1,17 @@
 #include "sale/commandcolumn.h"
 
+#include <QBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "ui/theme.h"
 
 namespace touch {
 
-CommandColumn::CommandColumn(QWidget* parent) : QFrame(parent) {
+CommandColumn::CommandColumn(QWidget* parent, Qt::Orientation orientation)
+    : QFrame(parent), orientation_(orientation) {
     setObjectName(QStringLiteral("commands"));
-    box_ = new QVBoxLayout(this);
+    box_ =
+        new QBoxLayout(orientation == Qt::Vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
     box_->setContentsMargins(0, 0, 0, 0);
     box_->setSpacing(4);
     setStyleSheet(
@@ -35,10 +37,16 @@ QPushButton* CommandColumn::add(const char* name, const QString& caption, int st
 }
 
 void CommandColumn::applyScale(double k) {
-    setFixedWidth(qRound(110 * k));
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setFont(
-            ui::theme::font(qRound((b->objectName() == QLatin1String("RzBitBtn6") ? 20 : 13) * k), true));
+    if (orientation_ == Qt::Vertical)
+        setFixedWidth(qRound(110 * k));
+    else
+        setFixedHeight(qRound(52 * k));
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        const int pixels = orientation_ == Qt::Horizontal                  ? 18
+                           : b->objectName() == QLatin1String("RzBitBtn6") ? 20
+                                                                           : 13;
+        b->setFont(ui::theme::font(qRound(pixels * k), true));
+    }
 }
 
 }  // namespace touch

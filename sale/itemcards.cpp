@@ -98,6 +98,12 @@ CardModel::CardModel(Dataset* ds, QObject* parent) : QAbstractListModel(parent),
         });
 }
 
+void CardModel::setSecondColumn(const QString& column) {
+    beginResetModel();
+    second_ = column;
+    endResetModel();
+}
+
 int CardModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !ds_->isActive()) return 0;
     return ds_->recordCount();
@@ -105,20 +111,22 @@ int CardModel::rowCount(const QModelIndex& parent) const {
 
 QVariant CardModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !ds_->isActive()) return {};
-    auto at = [&](const char* name) -> Value {
+    auto at = [&](const QString& name) -> Value {
         const int c = column(name);
         return c < 0 ? Value() : ds_->valueAt(index.row(), c);
     };
     switch (role) {
         case Qt::DisplayRole:
-            return at("DESCR1").toString();
+            return at(QStringLiteral("DESCR1")).toString();
         case PriceRole:
-            return at("POSPRICE1").toMoney().format(QStringLiteral("#,0.00;-#,0.00"));
-        case SecondPriceRole:
-            return at("PRICEA").isNull() ? QString() : at("PRICEA").toMoney().format(QStringLiteral("0.00"));
+            return at(QStringLiteral("POSPRICE1")).toMoney().format(QStringLiteral("#,0.00;-#,0.00"));
+        case SecondPriceRole: {
+            const Value second = at(second_);
+            return second.isNull() ? QString() : second.toMoney().format(QStringLiteral("0.00"));
+        }
         case ColourRole: {
             // A card without a colour of its own keeps the card colour.
-            const Value ofre = at("OFRE");
+            const Value ofre = at(QStringLiteral("OFRE"));
             return tColor(ofre.isNull() || ofre.toInt() == 0 ? kCardColour : int(ofre.toInt()));
         }
         default:
@@ -126,8 +134,7 @@ QVariant CardModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-int CardModel::column(const char* name) const {
-    const QString key = QString::fromLatin1(name);
+int CardModel::column(const QString& key) const {
     auto it = columns_.constFind(key);
     if (it != columns_.constEnd()) return *it;
     const Field* f = ds_->findField(key);

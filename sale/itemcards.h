@@ -23,12 +23,16 @@ class CardModel : public QAbstractListModel {
 public:
     enum Role { PriceRole = Qt::UserRole + 1, SecondPriceRole, ColourRole };
     CardModel(Dataset* ds, QObject* parent);
+    // The column of the card's second figure (PRICEA unless the screen shows
+    // another, such as the item's VAT).
+    void setSecondColumn(const QString& column);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    int column(const char* name) const;
+    int column(const QString& name) const;
     Dataset* ds_;
+    QString second_ = QStringLiteral("PRICEA");
     mutable QHash<QString, int> columns_;
 };
 

@@ -255,11 +255,13 @@ EntryOptions EntryOptions::itemMenu() {
     o.pickerHidesBlankPacks = false;
     o.addOns = AddOns::Never;
     o.cardSound = false;
+    o.users = Users::PosTable;
     return o;
 }
 
 EntryOptions EntryOptions::multiPrice() {
     EntryOptions o = itemMenu();
+    o.users = Users::LocalFile;
     o.minusRight = QStringLiteral("posdelete");
     o.barcodePrice = BarcodePrice::LevelBox;
     o.codeLevel = LevelRule::Box;

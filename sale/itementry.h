@@ -117,6 +117,10 @@ struct EntryOptions {
     // pressed otherwise; a cancelled box reads as an empty password).
     QString minusRight = QStringLiteral("NADJUST");
     bool minusNeedsConfirmedBox = false;
+    // Where the screen's users (and their passwords) come from: the local
+    // copy "USER_.db", or the till's table USER_ in the POS database.
+    enum class Users { LocalFile, PosTable };
+    Users users = Users::LocalFile;
 
     ScaleRecognition scale = ScaleRecognition::Prefix;
     bool scaleWeightInKilograms = true;  // MYMIZANE 1 divides the label's value by 1000

@@ -69,9 +69,9 @@ void VerticalLabel::mouseReleaseEvent(QMouseEvent* e) {
 
 // ---------------------------------------------------------------------------
 
-LinesModel::LinesModel(Dataset* ds, QObject* parent) : DatasetModel(ds, parent) {
-    setColumns({QStringLiteral("PRN"), QStringLiteral("ALLDESCR"), QStringLiteral("QTY"),
-                QStringLiteral("DISCOUNT"), QStringLiteral("TOTAL")});
+LinesModel::LinesModel(Dataset* ds, QObject* parent, const QString& description) : DatasetModel(ds, parent) {
+    setColumns({QStringLiteral("PRN"), description, QStringLiteral("QTY"), QStringLiteral("DISCOUNT"),
+                QStringLiteral("TOTAL")});
 }
 
 QVariant LinesModel::data(const QModelIndex& index, int role) const {
@@ -114,7 +114,8 @@ QVariant LinesModel::headerData(int section, Qt::Orientation o, int role) const 
 
 // ---------------------------------------------------------------------------
 
-LineList::LineList(Dataset* lines, QWidget* parent) : QFrame(parent), lines_(lines) {
+LineList::LineList(Dataset* lines, QWidget* parent, const LineListOptions& options)
+    : QFrame(parent), lines_(lines), options_(options) {
     setObjectName(QStringLiteral("leftColumn"));
     auto* leftBox = new QVBoxLayout(this);
     leftBox->setContentsMargins(4, 4, 4, 4);
@@ -125,6 +126,10 @@ LineList::LineList(Dataset* lines, QWidget* parent) : QFrame(parent), lines_(lin
     e_bar->setObjectName(QStringLiteral("e_bar"));
     e_bar->setPlaceholderText(QStringLiteral("Scan or type a code"));
     entryRow->addWidget(e_bar, 1);
+    if (!options_.entryField) {
+        e_bar->hide();
+        entryRow->addStretch(1);
+    }
     lqty = new TBUBlinkingLabel(this);
     lqty->setObjectName(QStringLiteral("lqty"));
     lqty->setAlignment(Qt::AlignCenter);
@@ -153,7 +158,7 @@ LineList::LineList(Dataset* lines, QWidget* parent) : QFrame(parent), lines_(lin
     strip->setContentsMargins(0, 0, 0, 0);
     RzLabel1 = new VerticalLabel(QStringLiteral("Notes"), this);
     RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
-    RzLabel2 = new VerticalLabel(QStringLiteral("Free By Point"), this);
+    RzLabel2 = new VerticalLabel(options_.holdCaption, this);
     RzLabel2->setObjectName(QStringLiteral("RzLabel2"));
     for (VerticalLabel* l : {RzLabel1, RzLabel2}) {
         QPalette pal = l->palette();
@@ -176,7 +181,7 @@ LineList::LineList(Dataset* lines, QWidget* parent) : QFrame(parent), lines_(lin
     listBox->setSpacing(0);
     tttt = new QTableView(this);
     tttt->setObjectName(QStringLiteral("tttt"));
-    ttttDBTableView1 = new LinesModel(lines, tttt);
+    ttttDBTableView1 = new LinesModel(lines, tttt, options_.description);
     ttttDBTableView1->setObjectName(QStringLiteral("ttttDBTableView1"));
     tttt->setModel(ttttDBTableView1);
     tttt->setColumnHidden(0, true);
@@ -228,7 +233,7 @@ LineList::LineList(Dataset* lines, QWidget* parent) : QFrame(parent), lines_(lin
     lvat->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* unitsCaption = new QLabel(QStringLiteral("Units"), this);
     unitsCaption->setObjectName(QStringLiteral("unitsCaption"));
-    auto* vatCaption = new QLabel(QStringLiteral("VAT"), this);
+    auto* vatCaption = new QLabel(options_.vatCaption, this);
     vatCaption->setObjectName(QStringLiteral("vatCaption"));
     vatCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sums->addWidget(unitsCaption);
@@ -236,12 +241,20 @@ LineList::LineList(Dataset* lines, QWidget* parent) : QFrame(parent), lines_(lin
     sums->addWidget(vatCaption);
     sums->addWidget(lvat, 1);
     leftBox->addLayout(sums);
+    unitsCaption->setVisible(options_.units);
+    mylqty->setVisible(options_.units);
 
     ltotal = new ui::FigureLabel(this);
     ltotal->setObjectName(QStringLiteral("ltotal"));
     ltotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ltotal->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    leftBox->addWidget(ltotal);
+    auto* totalRow = new QHBoxLayout;
+    totalCaption = new QLabel(options_.totalCaption, this);
+    totalCaption->setObjectName(QStringLiteral("totalCaption"));
+    totalCaption->setVisible(!options_.totalCaption.isEmpty());
+    totalRow->addWidget(totalCaption);
+    totalRow->addWidget(ltotal, 1);
+    leftBox->addLayout(totalRow);
 
     RzPanel8 = new QFrame(this);
     RzPanel8->setObjectName(QStringLiteral("RzPanel8"));
@@ -267,6 +280,11 @@ LineList::LineList(Dataset* lines, QWidget* parent) : QFrame(parent), lines_(lin
     cbsp->setObjectName(QStringLiteral("cbsp"));
     cbsp->setFocusPolicy(Qt::NoFocus);
     darkRow->addWidget(cbsp);
+    if (!options_.printer) {
+        printerCaption->hide();
+        lmyprn->hide();
+        Image1->hide();
+    }
     leftBox->addWidget(RzPanel8);
 
     applyScale(1.0, true);
@@ -296,7 +314,7 @@ void LineList::applyScale(double k, bool roomy) {
             "QFrame#ttttFooter QLabel { color: #1b222b; padding: 1px 4px; }"
             "QLabel#mylqty { color: white; }"
             "QLabel#lvat { color: #ffb0a8; }"
-            "QLabel#unitsCaption, QLabel#vatCaption { color: %3; }"
+            "QLabel#unitsCaption, QLabel#vatCaption, QLabel#totalCaption { color: %3; }"
             "QLabel#ltotal { background: %4; color: %5; padding: 2px 8px; border-radius: 4px; }"
             "QFrame#RzPanel8 { background: %4; border-radius: 4px; }"
             "QFrame#RzPanel8 QLabel, QFrame#RzPanel8 QCheckBox { color: white; }"
@@ -335,6 +353,7 @@ void LineList::applyScale(double k, bool roomy) {
     }
     for (const char* name : {"unitsCaption", "vatCaption"})
         findChild<QLabel*>(QString::fromLatin1(name))->setFont(ui::theme::font(px(13)));
+    totalCaption->setFont(ui::theme::font(px(18), true));
     ltotal->setFont(ui::theme::font(px(34), true));
     ltotal->setPixelRange(px(34), 10);
     ltotal->setFixedHeight(px(50));
@@ -342,8 +361,8 @@ void LineList::applyScale(double k, bool roomy) {
     for (QWidget* w : RzPanel8->findChildren<QWidget*>()) w->setFont(ui::theme::font(px(13), true));
     lname->setFont(ui::theme::font(px(15), true));
     plabel->setFixedHeight(px(34));
-    Image1->setVisible(roomy);
-    findChild<QLabel*>(QStringLiteral("printerCaption"))->setVisible(width() >= 360);
+    Image1->setVisible(roomy && options_.printer);
+    findChild<QLabel*>(QStringLiteral("printerCaption"))->setVisible(width() >= 360 && options_.printer);
     showMessage(plabel->text(), messageColour_, plabel->Blinking());
     fitColumns();
 }

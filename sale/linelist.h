@@ -4,7 +4,7 @@
 // bill's lines ("Description", "Qty", "%", "Total") with their footer, the
 // "Notes" / "Free By Point" / "%" strip beside them, the bill's units, VAT
 // and total, and a dark panel with the customer, the printer state, the
-// logo and the "SP" box.
+// logo and the "SP" box. A screen that shows less says so in its options.
 
 #include <QFrame>
 #include <QWidget>
@@ -46,11 +46,22 @@ private:
     QString text_;
 };
 
+// What a screen's line column shows, where screens differ.
+struct LineListOptions {
+    QString description = QStringLiteral("ALLDESCR");       // the lines' description column
+    QString holdCaption = QStringLiteral("Free By Point");  // RzLabel2
+    bool entryField = true;                                 // e_bar is shown
+    bool units = true;                                      // every line's quantity
+    bool printer = true;                                    // the printer state and the logo
+    QString vatCaption = QStringLiteral("VAT");
+    QString totalCaption;  // beside the bill's total; none when empty
+};
+
 // The bill's lines: description (one paragraph), quantity, discount and
 // total; a line held back from the kitchen in its own colour.
 class LinesModel : public DatasetModel {
 public:
-    LinesModel(Dataset* ds, QObject* parent);
+    LinesModel(Dataset* ds, QObject* parent, const QString& description = QStringLiteral("ALLDESCR"));
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
 };
@@ -65,7 +76,7 @@ struct BillFigures {
 class LineList : public QFrame {
     Q_OBJECT
 public:
-    LineList(Dataset* lines, QWidget* parent);
+    LineList(Dataset* lines, QWidget* parent, const LineListOptions& options = {});
 
     QLineEdit* e_bar = nullptr;
     TBUBlinkingLabel* plabel = nullptr;
@@ -86,6 +97,7 @@ public:
     QLabel* Image1 = nullptr;
     QCheckBox* cbsp = nullptr;
     QFrame* RzPanel8 = nullptr;
+    QLabel* totalCaption = nullptr;  // hidden without a caption
 
     // The message label: `colour` as the settings store colours.
     void showMessage(const QString& text, int colour, bool blinking);
@@ -98,6 +110,7 @@ public:
 private:
     void fitColumns();
     Dataset* lines_;
+    LineListOptions options_;
     double scale_ = 1.0;
     int messageColour_ = 0x00FF00;
 };

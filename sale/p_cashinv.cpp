@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
@@ -28,6 +29,7 @@
 #include "platform/serialport.h"
 #include "sale/billstrip.h"
 #include "sale/linecommands.h"
+#include "sale/p_touchcash.h"
 #include "sale/stocksearch.h"
 #include "ui/bublinkinglabel.h"
 #include "ui/figurelabel.h"
@@ -753,6 +755,15 @@ void Tf_cashinv::bokClick() {
 // ---------------------------------------------------------------------------
 // Commands
 
+void Tf_cashinv::itemMenu() {
+    // The item menu works on this bill and is freed after every showing.
+    if (!f_touchcash) new Tf_touchcash(posmodule, this);
+    const std::unique_ptr<Tf_touchcash> window(f_touchcash);
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    const bool accepted = window->exec() == QDialog::Accepted;
+    session.itemMenuReturned(accepted);
+}
+
 void Tf_cashinv::command(const QString& c) {
     sale::CashInvoice& s = session;
     bool refresh = false;
@@ -810,7 +821,10 @@ void Tf_cashinv::command(const QString& c) {
         } else if (c == QLatin1String("Item Info") || c == QLatin1String("Price List")) {
             // The list and the item's packs are only looked at: nothing is entered.
             sale::chooseFromStockList(posmodule);
-        } else if (c == QLatin1String("Item Menu") || c == QLatin1String("Refresh Stock list")) {
+        } else if (c == QLatin1String("Item Menu")) {
+            itemMenu();
+            refresh = true;
+        } else if (c == QLatin1String("Refresh Stock list")) {
             sale::notAvailable(c);
         }
         // "Cash Manager" and "Discount Card" do nothing.

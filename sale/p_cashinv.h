@@ -116,6 +116,8 @@ private:
     void showMessage(const QString& text, int colour, bool blinking);
     void backToEntry();
     void fitColumns();
+    // "Item Menu": the item menu on the current bill, then the bill back.
+    void itemMenu();
 
     // The figures on the display from the shown totals.
     void showFigures(const sale::CashInvoice::Shown& shown);

@@ -23,6 +23,7 @@
 #include "platform/dialogs.h"
 #include "platform/report/report.h"
 #include "sale/billstrip.h"
+#include "sale/cardqueries.h"
 #include "sale/commandcolumn.h"
 #include "sale/itemcards.h"
 #include "sale/itementry.h"
@@ -70,37 +71,14 @@ Tf_touchcash2::Tf_touchcash2(Tposmodule& module, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     f_touchcash2 = this;
 
-    db::Connection* pos = &module.pos();
-    categ = new Dataset(QStringLiteral("categ"), this);
-    categ->setConnection(pos);
-    categ->setSql(
-        {QStringLiteral("select * from detdescr  where mid=1 and id in ( select cast(category as integer) "
-                        "from stock"),
-         QString(), QStringLiteral(")"), QString(), QStringLiteral("order   by myrate, id")});
-    categ->setReadOnly(true);
-    categ->beforeOpen = [this](Dataset& d) { categBeforeOpen(d); };
-
-    stock = new Dataset(QStringLiteral("stock"), this);
-    stock->setConnection(pos);
-    stock->setSql(
-        {QStringLiteral("select * from stock"), QString(), QStringLiteral("order by posorder,item")});
-    stock->setReadOnly(true);
-    stock->setMasterSource(categ);
-    stock->beforeOpen = [this](Dataset& d) { stockBeforeOpen(d); };
-
-    locstock = new Dataset(QStringLiteral("locstock"), this);
-    locstock->setConnection(pos);
-    locstock->setTableName(QStringLiteral("STOCK"));
-    locstock->setReadOnly(true);
-
-    loccateg = new Dataset(QStringLiteral("loccateg"), this);
-    loccateg->setConnection(pos);
-    loccateg->setSql({QStringLiteral("select * from detdescr"), QStringLiteral("where mid=1"),
-                      QStringLiteral("order by descr")});
-    loccateg->setReadOnly(true);
+    const touch::CardQueries cardQueries = touch::makeCardQueries(module, this);
+    categ = cardQueries.categ;
+    stock = cardQueries.stock;
+    locstock = cardQueries.locstock;
+    loccateg = cardQueries.loccateg;
 
     Query1 = new Dataset(QStringLiteral("Query1"), this);
-    Query1->setConnection(pos);
+    Query1->setConnection(&module.pos());
     Query1->setSql(
         {QStringLiteral("select max(clc) from items "),
          QStringLiteral("where PRN<>'True' AND PRN<>'BOOK'  and myprn is not null and myprn<>''")});
@@ -358,36 +336,8 @@ void Tf_touchcash2::buildMenus() {
 // ---------------------------------------------------------------------------
 // Showing and closing
 
-void Tf_touchcash2::categBeforeOpen(Dataset& d) {
-    const int whereis = posmodule.settingInt(QStringLiteral("WHEREIS"));
-    if (whereis == 0) {
-        d.setSqlLine(1, QStringLiteral("where  STYPE in (19,26)  "));
-    } else {
-        d.setSqlLine(1, QStringLiteral("where  STYPE in (19,26)  and cast(whereis as integer)=:whereis"));
-        d.setParam(QStringLiteral("whereis"), whereis);
-    }
-}
-
-void Tf_touchcash2::stockBeforeOpen(Dataset& d) {
-    const int whereis = posmodule.settingInt(QStringLiteral("WHEREIS"));
-    if (whereis == 0) {
-        d.setSqlLine(1, QStringLiteral("where cast(category as integer)=:id and STYPE in (19,26)"));
-    } else {
-        d.setSqlLine(1, QStringLiteral(
-                            "where cast(category as integer)=:id and STYPE in (19,26) and whereis=:whereis"));
-        d.setParam(QStringLiteral("whereis"), QString::number(whereis));
-    }
-}
-
 void Tf_touchcash2::openCardQueries() {
-    for (Dataset* d : {categ, stock, locstock, loccateg}) {
-        try {
-            d->close();
-            d->open();
-        } catch (const std::exception& e) {
-            qWarning() << "touch cash," << d->name() << ":" << e.what();
-        }
-    }
+    touch::reopenCardQueries({categ, stock, locstock, loccateg}, QStringLiteral("touch cash"));
 }
 
 void Tf_touchcash2::FormShow() {
@@ -448,7 +398,7 @@ void Tf_touchcash2::layoutForSize() {
 
 void Tf_touchcash2::done(int r) {
     // FormCloseQuery: the card queries close; closing is always allowed.
-    for (Dataset* d : {stock, categ, loccateg, locstock}) sale::closeQuietly(*d);
+    touch::closeCardQueries({categ, stock, locstock, loccateg});
     QDialog::done(r);
 }
 

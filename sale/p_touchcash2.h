@@ -215,8 +215,6 @@ private:
     void connectCards();
     void connectCommands();
     void buildMenus();
-    void categBeforeOpen(Dataset& d);
-    void stockBeforeOpen(Dataset& d);
     void openCardQueries();
     void scheduleRefresh();
     void refreshCategories();

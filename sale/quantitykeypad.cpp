@@ -91,17 +91,22 @@ void QuantityKeypad::applyScale(double k) {
     for (QPushButton* b : findChildren<QPushButton*>()) b->setFont(ui::theme::font(qRound(26 * k), true));
 }
 
-GramKeys::GramKeys(QWidget* parent) : QFrame(parent) {
+QStringList GramKeys::touchCaptions() {
+    return {QStringLiteral("050 g"), QStringLiteral("100 g"), QStringLiteral("200 g"),
+            QStringLiteral("250 g"), QStringLiteral("300 g"), QStringLiteral("400 g"),
+            QStringLiteral("500 g"), QStringLiteral("600 g"), QStringLiteral("700 g"),
+            QStringLiteral("800 g")};
+}
+
+GramKeys::GramKeys(QWidget* parent, const QStringList& captions) : QFrame(parent) {
     setObjectName(QStringLiteral("RzPanel10"));
     setStyleSheet(QString::fromLatin1(kKeyStyle) + QStringLiteral("QPushButton { background: #f6efd0; }"));
     auto* grams = new QVBoxLayout(this);
     grams->setContentsMargins(0, 0, 0, 0);
     grams->setSpacing(4);
-    for (const char* g :
-         {"050 g", "100 g", "200 g", "250 g", "300 g", "400 g", "500 g", "600 g", "700 g", "800 g"}) {
-        const QString caption = QString::fromLatin1(g);
-        QPushButton* b = key(caption == QLatin1String("050 g") ? QStringLiteral("RzBitBtn26")
-                                                               : QStringLiteral("gram") + caption.left(3),
+    for (const QString& caption : captions) {
+        const bool fifty = caption == QLatin1String("050 g") || caption == QLatin1String("50 g");
+        QPushButton* b = key(fifty ? QStringLiteral("RzBitBtn26") : QStringLiteral("gram") + caption.left(3),
                              caption, this);
         keys << b;
         grams->addWidget(b, 1);

@@ -1,10 +1,12 @@
 #pragma once
 // The quantity keys of a touch sale screen: a column of the digits "1" to
 // "9" (and a hidden "10"), the quantity dialog key and the delete-line key;
-// beside it the gram keys "050 g" to "800 g".
+// beside it the gram keys ("050 g" to "800 g" unless the screen names its
+// own).
 
 #include <QFrame>
 #include <QList>
+#include <QStringList>
 
 class QPushButton;
 
@@ -26,9 +28,12 @@ public:
 class GramKeys : public QFrame {
     Q_OBJECT
 public:
-    explicit GramKeys(QWidget* parent);
+    // The 50-gram key is RzBitBtn26 whether its caption reads "050 g" or
+    // "50 g".
+    static QStringList touchCaptions();
+    explicit GramKeys(QWidget* parent, const QStringList& captions = touchCaptions());
 
-    QList<QPushButton*> keys;  // "050 g" .. "800 g"
+    QList<QPushButton*> keys;
 
     void applyScale(double k);
 };

@@ -10,7 +10,9 @@ namespace sale {
 
 TouchSession::TouchSession(Tposmodule& module, Money& pendingQuantity, Money& customerPointBalance,
                            BillKind kind)
-    : BillSession(module, kind), PendingQuantity(pendingQuantity), CustomerPointBalance(customerPointBalance) {}
+    : BillSession(module, kind),
+      PendingQuantity(pendingQuantity),
+      CustomerPointBalance(customerPointBalance) {}
 
 TouchSession::~TouchSession() = default;
 
@@ -33,12 +35,15 @@ TouchTotals TouchSession::totals() {
 }
 
 Dataset& TouchSession::screenUsers() {
-    if (!users_) {
-        users_ = std::make_unique<Dataset>(QStringLiteral("touser"));
-        users_->setTableName(QStringLiteral("user_"));
-    }
+    if (!users_) users_ = std::make_unique<Dataset>(QStringLiteral("touser"));
     users_->close();
-    users_->setConnection(&m.local(QStringLiteral("USER_.db")));
+    if (entry.users == EntryOptions::Users::PosTable) {
+        users_->setTableName(QStringLiteral("USER_"));
+        users_->setConnection(&m.pos());
+    } else {
+        users_->setTableName(QStringLiteral("user_"));
+        users_->setConnection(&m.local(QStringLiteral("USER_.db")));
+    }
     users_->open();
     return *users_;
 }

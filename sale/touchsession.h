@@ -59,8 +59,9 @@ public:
 
     // The totals routine, then onTotals.
     TouchTotals totals();
-    // The screen's own users table ("USER_.db"), reopened so that it reads
-    // the file as it is now.
+    // The screen's own users table (where entry.users says: "USER_.db" or
+    // the POS database's USER_), reopened so that it reads the table as it
+    // is now.
     Dataset& screenUsers();
 
     // The price level of the settings (PRICE); a screen with a level box

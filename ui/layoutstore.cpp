@@ -3,12 +3,35 @@
 #include <QDebug>
 #include <QDir>
 #include <QHeaderView>
+#include <QListView>
 #include <QSettings>
 #include <QSplitter>
 
 #include "platform/paths.h"
 
 namespace ui {
+
+namespace {
+
+QVariantMap listState(const QListView* v) {
+    return {{QStringLiteral("flow"), int(v->flow())},
+            {QStringLiteral("wrapping"), v->isWrapping()},
+            {QStringLiteral("spacing"), v->spacing()},
+            {QStringLiteral("direction"), int(v->layoutDirection())}};
+}
+
+void restoreList(QListView* v, const QVariantMap& state) {
+    if (state.contains(QStringLiteral("flow")))
+        v->setFlow(QListView::Flow(state.value(QStringLiteral("flow")).toInt()));
+    if (state.contains(QStringLiteral("wrapping")))
+        v->setWrapping(state.value(QStringLiteral("wrapping")).toBool());
+    if (state.contains(QStringLiteral("spacing")))
+        v->setSpacing(state.value(QStringLiteral("spacing")).toInt());
+    if (state.contains(QStringLiteral("direction")))
+        v->setLayoutDirection(Qt::LayoutDirection(state.value(QStringLiteral("direction")).toInt()));
+}
+
+}  // namespace
 
 QString LayoutStore::fileName() const {
     return QDir(platform::workingFolder()).filePath(name_);
@@ -19,6 +42,10 @@ void LayoutStore::restore() {
     QSettings file(fileName(), QSettings::IniFormat);
     for (QWidget* v : views_) {
         if (!v) continue;
+        if (auto* l = qobject_cast<QListView*>(v)) {
+            restoreList(l, file.value(v->objectName()).toMap());
+            continue;
+        }
         const QByteArray state = file.value(v->objectName()).toByteArray();
         if (state.isEmpty()) continue;
         if (auto* h = qobject_cast<QHeaderView*>(v))
@@ -37,6 +64,8 @@ bool LayoutStore::save() {
             file.setValue(v->objectName(), h->saveState());
         else if (auto* s = qobject_cast<QSplitter*>(v))
             file.setValue(v->objectName(), s->saveState());
+        else if (auto* l = qobject_cast<QListView*>(v))
+            file.setValue(v->objectName(), listState(l));
     }
     file.sync();
     if (file.status() != QSettings::NoError) {

@@ -30,6 +30,17 @@ struct Card {
     }
 };
 
+// A user with NADJUST only in the table named: "pos" (the POS database's
+// USER_) or "local" (the till's "USER_.db").
+void addAdjuster(SaleTill& t, const QString& where, const QString& password) {
+    const QString sql = QStringLiteral("insert into user_ (username, pass, nadjust) values (?, ?, 'True')");
+    const QList<Value> row = {QStringLiteral("Adjuster ") + where, password};
+    if (where == QLatin1String("pos"))
+        t.m->pos().exec(sql, row);
+    else
+        t.m->local(QStringLiteral("USER_.db")).exec(sql, row);
+}
+
 }  // namespace
 
 class TestItemEntry : public QObject {
@@ -411,6 +422,42 @@ private slots:
             sale::enterCode(*t.s, QStringLiteral("1001"));
             QCOMPARE(t.line("QTY").asMoney(), M("-1"));
         }
+    }
+
+    // The item menu checks a minus quantity's password against the POS
+    // database's USER_, the other screens against "USER_.db".
+    void minusPasswordFromPosUsers_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("menu, POS user") << "menu"
+                                        << "7777" << true;
+        QTest::newRow("menu, local user") << "menu"
+                                          << "8888" << false;
+        QTest::newRow("touch, POS user") << "touch"
+                                         << "7777" << false;
+        QTest::newRow("touch, local user") << "touch"
+                                           << "8888" << true;
+        QTest::newRow("multi-price, local user") << "multi"
+                                                 << "8888" << true;
+    }
+    void minusPasswordFromPosUsers() {
+        QFETCH(QString, screen);
+        QFETCH(QString, password);
+        QFETCH(bool, allowed);
+        SaleTill t;
+        QVERIFY(t.ready);
+        addAdjuster(t, QStringLiteral("pos"), QStringLiteral("7777"));
+        addAdjuster(t, QStringLiteral("local"), QStringLiteral("8888"));
+        t.set(QStringLiteral("MINUSQTY"), QStringLiteral("YES"));
+        if (screen == QLatin1String("menu"))
+            t.s->entry = sale::EntryOptions::itemMenu();
+        else if (screen == QLatin1String("multi"))
+            t.s->entry = sale::EntryOptions::multiPrice();
+        t.s->entry.minusRight = QStringLiteral("NADJUST");
+        t.dlg.ok(QStringLiteral("password"), password);
+        QCOMPARE(sale::minusQuantityAllowed(*t.s, QStringLiteral("-2")), allowed);
+        QCOMPARE(t.dlg.asked.last().kind, QStringLiteral("password"));
     }
 
     void emptyEnterIsPayment() {
