@@ -300,10 +300,21 @@ void CategoryTiles::refresh(int rows, const QColor& back, const QColor& ink, dou
     const Field* descr = categ_->isActive() ? categ_->findField(QStringLiteral("DESCR")) : nullptr;
     const int current = categ_->isActive() ? categ_->recNo() - 1 : -1;
     for (int i = 0; i < n; ++i) {
-        tiles_[i]->setText(descr ? categ_->valueAt(i, descr->index()).toString() : QString());
+        if (caption)
+            tiles_[i]->setText(caption(i));
+        else
+            tiles_[i]->setText(descr ? categ_->valueAt(i, descr->index()).toString() : QString());
         tiles_[i]->setFixedHeight(tileHeight);
         tiles_[i]->setFont(ui::theme::font(qRound(17 * k), true));
-        tiles_[i]->setStyleSheet(style);
+        const std::optional<QColor> own = colour ? colour(i) : std::nullopt;
+        tiles_[i]->setStyleSheet(
+            own ? QStringLiteral(
+                      "QPushButton { background: %1; color: %2; border-radius: 6px;"
+                      " border: 1px solid #1b222b; }"
+                      "QPushButton:checked { background: %3; color: %4; border: 3px solid #1b222b; }")
+                      .arg(own->name(), ui::theme::readableOn(*own).name(), selected.name(),
+                           ui::theme::readableOn(selected).name())
+                : style);
         tiles_[i]->setChecked(i == current);
     }
     if (n > 0) grid->setRowStretch((n - 1) / columns + 1, 1);

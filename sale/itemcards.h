@@ -1,4 +1,7 @@
 #pragma once
+
+#include <functional>
+#include <optional>
 // The item cards of a touch sale screen (one card for each item of the
 // current category: description, price, second price, the card's colour),
 // the two keys that jump to the first and the last category below them,
@@ -79,6 +82,11 @@ public:
 
     // Re-reads the categories with `rows` rows, colours as given.
     void refresh(int rows, const QColor& back, const QColor& ink, double k);
+
+    // A tile's text and colour by row, where the categories do not carry
+    // them as DESCR (the tiles' colour then).
+    std::function<QString(int row)> caption;
+    std::function<std::optional<QColor>(int row)> colour;
 
 signals:
     void tileTapped(int row);

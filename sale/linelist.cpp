@@ -108,6 +108,7 @@ QVariant LinesModel::data(const QModelIndex& index, int role) const {
 
 QVariant LinesModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o != Qt::Horizontal || role != Qt::DisplayRole) return DatasetModel::headerData(section, o, role);
+    if (section == 3) return discountCaption_;
     static const char* captions[] = {"PRN", "Description", "Qty", "%", "Total"};
     return section >= 0 && section < 5 ? QString::fromLatin1(captions[section]) : QVariant();
 }
@@ -182,6 +183,7 @@ LineList::LineList(Dataset* lines, QWidget* parent, const LineListOptions& optio
     tttt = new QTableView(this);
     tttt->setObjectName(QStringLiteral("tttt"));
     ttttDBTableView1 = new LinesModel(lines, tttt, options_.description);
+    ttttDBTableView1->setDiscountCaption(options_.discountCaption);
     ttttDBTableView1->setObjectName(QStringLiteral("ttttDBTableView1"));
     tttt->setModel(ttttDBTableView1);
     tttt->setColumnHidden(0, true);
@@ -433,9 +435,10 @@ void LineList::fitColumns() {
     const QFontMetrics head(tttt->horizontalHeader()->font());
     // The cell's own text margins, a grid line and a little air.
     const int pad = 2 * (tttt->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tttt) + 1) + 4;
-    int widths[5] = {0, 0, head.horizontalAdvance(QStringLiteral("Qty")),
-                     head.horizontalAdvance(QStringLiteral("%")),
-                     head.horizontalAdvance(QStringLiteral("Total"))};
+    int widths[5] = {0, 0, 0, 0, 0};
+    for (int c = 2; c <= 4; ++c)
+        widths[c] = head.horizontalAdvance(
+            ttttDBTableView1->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
     // Only the longest texts of a column are measured: figures differ in
     // width by their number of characters, hardly by which digits they are.
     const int rows = ttttDBTableView1->rowCount();

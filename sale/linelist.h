@@ -54,7 +54,8 @@ struct LineListOptions {
     bool units = true;                                      // every line's quantity
     bool printer = true;                                    // the printer state and the logo
     QString vatCaption = QStringLiteral("VAT");
-    QString totalCaption;  // beside the bill's total; none when empty
+    QString discountCaption = QStringLiteral("%");  // the discount column's title
+    QString totalCaption;                           // beside the bill's total; none when empty
 };
 
 // The bill's lines: description (one paragraph), quantity, discount and
@@ -64,6 +65,10 @@ public:
     LinesModel(Dataset* ds, QObject* parent, const QString& description = QStringLiteral("ALLDESCR"));
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    void setDiscountCaption(const QString& caption) { discountCaption_ = caption; }
+
+private:
+    QString discountCaption_ = QStringLiteral("%");
 };
 
 // What the line column shows of the bill.
