@@ -10,6 +10,7 @@
 
 #include "data/db/fbconnection.h"
 #include "data/db/sqliteconnection.h"
+#include "data/localtable.h"
 #include "data/money.h"
 #include "data/schema.h"
 
@@ -567,7 +568,23 @@ DemoTill createDemoTill(const QString& folder) {
                     {"SITE", QStringLiteral("01")}, {"QTY", M("1")}, {"PRICE", M(kItems[line - 1].price)},
                     {"TOTAL", M(kItems[line - 1].price)}, {"FDATE", day}});
     });
+    // The local copy of the item list and its descriptions that the
+    // multi-price screen sells from, as a till import brings them; each
+    // category's items in a colour of their own.
+    data::writeLocalTable(pos.query(QStringLiteral("select * from STOCK order by ITEM")),
+                          dir.filePath(QStringLiteral("stock.db")));
+    data::writeLocalTable(pos.query(QStringLiteral("select * from DETDESCR order by ID")),
+                          dir.filePath(QStringLiteral("detdescr.db")));
     pos.close();
+    {
+        db::SqliteConnection c(dir.filePath(QStringLiteral("stock.db")));
+        c.open();
+        const std::pair<const char*, int> colours[] = {
+            {"1", 13434828}, {"2", 16772300}, {"3", 13421823}, {"4", 13430015}, {"5", 16764108}};
+        for (const auto& [category, colour] : colours)
+            c.exec(QStringLiteral("update stock set OFRE = ? where CATEGORY = ?"), {colour, text(category)});
+        c.close();
+    }
     mkpath(dir.filePath(QStringLiteral("drive_d/data")));  // the export window's archive folder
 
     // The local copies.
