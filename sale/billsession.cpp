@@ -86,13 +86,14 @@ void BillSession::releaseBills() {
         qWarning() << "closing the bills:" << e.what();
     }
     bills.setSqlLine(1, kEveryBill);
-    if (kind_ != BillKind::MultiPrice) return;
+    // Off the screen the till works on no bill: every bill it still holds
+    // (one it stepped away from with "New", the multi-price screen's
+    // delivery bills) is free for the other tills and the delivery board.
     try {
-        m.pos().exec(QStringLiteral(
-            "update CURRFAC set HELDBY = null where HELDBY = CURRENT_CONNECTION and IACTIVE = 'D'"));
+        m.pos().exec(QStringLiteral("update CURRFAC set HELDBY = null where HELDBY = CURRENT_CONNECTION"));
     } catch (const std::exception& e) {
         // They are free again once this till's attachment ends.
-        qWarning() << "letting go of the delivery bills:" << e.what();
+        qWarning() << "letting go of the bills:" << e.what();
     }
 }
 

@@ -51,8 +51,8 @@ public:
     // Narrows the bills query to the open bills of the kind and opens it
     // with its lines.
     void showBills();
-    // Closes the bills query and lets it show every bill again. The
-    // multi-price screen's delivery bills are let go, for the delivery board.
+    // Closes the bills query and lets it show every bill again; every bill
+    // this till holds is let go.
     void releaseBills();
 
     // A new bill of the kind, numbered, posted and current. A bill that

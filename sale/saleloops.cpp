@@ -54,8 +54,8 @@ void runCashInvoiceLoop(Tposmodule& m, const std::function<void()>& showScreen) 
 }
 
 void runTouchCash(Tposmodule& m, const std::function<bool(bool)>& showScreen) {
-    BillSession session(m, BillKind::TakeAway);
     const bool multiPrice = m.settingInt(QStringLiteral("MILTIPRICE")) != 0;
+    BillSession session(m, multiPrice ? BillKind::MultiPrice : BillKind::TakeAway);
     Outcome started = attempt(kErrorToSave, [&] { session.showBills(); });
     if (started) started = session.startBill();
     if (!ui::show(started)) {
