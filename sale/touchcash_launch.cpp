@@ -8,13 +8,38 @@
 #include "platform/dialogs.h"
 #include "sale/closebill.h"
 #include "sale/p_touchcash2.h"
+#include "sale/p_touchcash3.h"
 #include "ui/p_repmodule.h"
 
+namespace {
+
+// Fill the screen also where no window manager maximises windows (a till
+// often runs without one).
+void fillScreen(QDialog& w, QWidget* parent) {
+    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        w.setGeometry(screen->availableGeometry());
+    w.setWindowState(w.windowState() | Qt::WindowMaximized);
+}
+
+bool showMultiPrice(Tposmodule& m, QWidget* parent) {
+    Tf_touchcash3 w(m, parent);
+    w.cashAndPrint = [](Tf_touchcash3& s) {
+        sale::multiPriceCashAndPrint(s.session, *repmodule);
+        s.RzDBGrid1Exit();
+    };
+    w.creditCardAndPrint = [](Tf_touchcash3& s) {
+        sale::multiPriceCardAndPrint(s.session, *repmodule);
+        s.RzDBGrid1Exit();
+    };
+    w.btnprint->hide();
+    fillScreen(w, parent);
+    return w.exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
 bool showTouchCashScreen(Tposmodule& m, QWidget* parent, bool multiPrice) {
-    if (multiPrice) {
-        ui::dialogs().message(QStringLiteral("The multi-price touch screen is not available yet."));
-        return true;
-    }
+    if (multiPrice) return showMultiPrice(m, parent);
     Tf_touchcash2 w(m, parent);
     w.showTender = [](Tf_touchcash2&) {
         ui::Question q;
@@ -35,10 +60,6 @@ bool showTouchCashScreen(Tposmodule& m, QWidget* parent, bool multiPrice) {
         s.refreshNow();
     };
     w.btnprint->hide();
-    // Fill the screen also where no window manager maximises windows (a
-    // till often runs without one).
-    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        w.setGeometry(screen->availableGeometry());
-    w.setWindowState(w.windowState() | Qt::WindowMaximized);
+    fillScreen(w, parent);
     return w.exec() == QDialog::Accepted;
 }

@@ -8,7 +8,6 @@ class Tposmodule;
 
 // Creates the screen with its tender dialog and closing commands, hides
 // "Print", shows it maximised and modal, and frees it. True when it returned
-// OK. With `multiPrice` the till would use the multi-price screen, which is
-// not there yet: it says so and returns true, so the launcher drops the
-// empty bill.
+// OK. With `multiPrice` the multi-price screen is shown instead, with its own
+// closings.
 bool showTouchCashScreen(Tposmodule& m, QWidget* parent, bool multiPrice = false);

@@ -28,6 +28,7 @@
 #include "sale/itemcards.h"
 #include "sale/p_helpdesk.h"
 #include "sale/p_touchcash2.h"
+#include "sale/p_touchcash3.h"
 #include "sale/saleloops.h"
 #include "sale/touchcash_launch.h"
 #include "saletill.h"
@@ -326,10 +327,20 @@ private slots:
         QVERIFY(!t.m->CURRFAC->isActive());
         QCOMPARE(t.m->CURRFAC->sql().value(1), QStringLiteral(" "));
 
+        // MILTIPRICE: the multi-price screen on a "Take Away" bill; "Exit" on
+        // the empty bill leaves it, and the bill goes.
         t.set(QStringLiteral("MILTIPRICE"), 1);
+        seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* w = qobject_cast<Tf_touchcash3*>(QApplication::activeModalWidget());
+            QVERIFY(w);
+            seen = true;
+            QVERIFY(!w->btnprint->isVisibleTo(w));
+            QCOMPARE((*t.m->CURRFAC)[QStringLiteral("TABLENO")].asString(), QStringLiteral("Take Away"));
+            QTest::mouseClick(w->btnexit, Qt::LeftButton);
+        });
         sale::runTouchCash(*t.m, show);
-        QCOMPARE(t.dlg.messages().last(),
-                 QStringLiteral("The multi-price touch screen is not available yet."));
+        QVERIFY(seen);
         QCOMPARE(bills(), before);
     }
 
