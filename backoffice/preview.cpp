@@ -1,9 +1,8 @@
 #include "backoffice/preview.h"
 
-#include <QScreen>
-
-#include "ui/reportpreview.h"
 #include "platform/report/report.h"
+#include "ui/fillscreen.h"
+#include "ui/reportpreview.h"
 
 namespace backoffice {
 
@@ -14,8 +13,7 @@ Previewer& previewer() {
         w.setStyleSheet(
             QStringLiteral("QPushButton { font-size: 14px; font-weight: bold; padding: 0 6px; }"));
         // The whole screen: room for every key and the page.
-        if (const QScreen* s = w.screen()) w.setGeometry(s->availableGeometry());
-        w.setWindowState(w.windowState() | Qt::WindowMaximized);
+        ui::fillScreen(w);
         w.exec();
     };
     return p;

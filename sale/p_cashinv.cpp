@@ -33,6 +33,7 @@
 #include "sale/stocksearch.h"
 #include "ui/bublinkinglabel.h"
 #include "ui/figurelabel.h"
+#include "ui/fillscreen.h"
 #include "ui/p_repmodule.h"
 #include "ui/reportpreview.h"
 #include "ui/theme.h"
@@ -759,7 +760,7 @@ void Tf_cashinv::itemMenu() {
     // The item menu works on this bill and is freed after every showing.
     if (!f_touchcash) new Tf_touchcash(posmodule, this);
     const std::unique_ptr<Tf_touchcash> window(f_touchcash);
-    window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    ui::fillScreen(*window, this);
     const bool accepted = window->exec() == QDialog::Accepted;
     session.itemMenuReturned(accepted);
 }

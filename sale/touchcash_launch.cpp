@@ -1,25 +1,16 @@
 #include "sale/touchcash_launch.h"
 
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
 #include "sale/closebill.h"
 #include "sale/p_touchcash2.h"
 #include "sale/p_touchcash3.h"
+#include "ui/fillscreen.h"
 #include "ui/p_repmodule.h"
 
 namespace {
-
-// Fill the screen also where no window manager maximises windows (a till
-// often runs without one).
-void fillScreen(QDialog& w, QWidget* parent) {
-    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        w.setGeometry(screen->availableGeometry());
-    w.setWindowState(w.windowState() | Qt::WindowMaximized);
-}
 
 bool showMultiPrice(Tposmodule& m, QWidget* parent) {
     Tf_touchcash3 w(m, parent);
@@ -32,7 +23,7 @@ bool showMultiPrice(Tposmodule& m, QWidget* parent) {
         s.RzDBGrid1Exit();
     };
     w.btnprint->hide();
-    fillScreen(w, parent);
+    ui::fillScreen(w, parent);
     return w.exec() == QDialog::Accepted;
 }
 
@@ -60,6 +51,6 @@ bool showTouchCashScreen(Tposmodule& m, QWidget* parent, bool multiPrice) {
         s.refreshNow();
     };
     w.btnprint->hide();
-    fillScreen(w, parent);
+    ui::fillScreen(w, parent);
     return w.exec() == QDialog::Accepted;
 }

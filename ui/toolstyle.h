@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QString>
 
+#include "ui/fillscreen.h"
+
 namespace ui {
 
 inline QString toolWindowStyle() {
@@ -17,13 +19,6 @@ inline QString toolWindowStyle() {
         "QLineEdit, QComboBox { min-height: 34px; }"
         "QPushButton:disabled { color: #8a94a3; background: #e3e7ec; border-color: #b8c2cf; }"
         "QScrollBar:vertical { width: 24px; } QScrollBar:horizontal { height: 24px; }");
-}
-
-// Fills the screen, also where no window manager maximises windows.
-inline void fillScreen(QDialog& d, QWidget* parent) {
-    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        d.setGeometry(screen->availableGeometry());
-    d.setWindowState(d.windowState() | Qt::WindowMaximized);
 }
 
 }  // namespace ui
