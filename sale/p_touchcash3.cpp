@@ -346,6 +346,12 @@ void Tf_touchcash3::layoutForSize() {
         cards_->applyScale(k);
         Cbprice->setFont(ui::theme::font(qRound(20 * k), true));
         Cbprice->setFixedWidth(qRound(64 * k));
+        // Levels big enough to pick with a finger.
+        Cbprice->setStyleSheet(
+            QStringLiteral("QComboBox { background: white; color: #1b222b; padding: 2px 4px; }"
+                           "QComboBox QAbstractItemView { background: white; color: #1b222b; }"
+                           "QComboBox QAbstractItemView::item { min-height: %1px; }")
+                .arg(qRound(44 * k)));
         cxGrid2->setFixedHeight(qRound(93 * k));
     }
     const int avail = width() - leftWidth - keypad_->width() - grams_->width() - 28;

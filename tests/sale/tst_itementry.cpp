@@ -485,9 +485,9 @@ private slots:
 
     void externalCompanies_data() {
         QTest::addColumn<QString>("code");
-        QTest::addColumn<bool>("answer");   // the amount dialog: OK with 250, or cancelled
+        QTest::addColumn<bool>("answer");   // the amount dialog: OK with 12.5, or cancelled
         QTest::addColumn<QString>("line");  // "" = none
-        QTest::newRow("type ITEM asks the amount") << "990001" << true << "990001 1x1@250-0";
+        QTest::newRow("type ITEM asks the amount") << "990001" << true << "990001 1x1@12.5-0";
         QTest::newRow("type ITEM, cancelled") << "990001" << false << "";
         // A BARCODE code read from a price label takes the label's value.
         QTest::newRow("type BARCODE from a scale label") << "2799999012345" << true << "2799999 1x1@12.34-0";
@@ -503,7 +503,7 @@ private slots:
         t.set(QStringLiteral("MYMIZANE"), 0);
         t.set(QStringLiteral("FRACTIONPRICE"), QStringLiteral("YES"));
         if (answer)
-            t.dlg.ok(QStringLiteral("mycompany"), QStringLiteral("250"));
+            t.dlg.ok(QStringLiteral("mycompany"), QStringLiteral("12.5"));
         else
             t.dlg.cancel(QStringLiteral("mycompany"));
         const auto r = sale::enterCode(*t.s, code);
