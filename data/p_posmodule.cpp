@@ -6,8 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <QSet>
+#include <QThread>
 #include <QTime>
 
 #include "data/db/fbconnection.h"
@@ -370,6 +370,34 @@ void Tposmodule::applySettingsPatches() {
             pos().exec(QStringLiteral("ALTER TABLE CURRFAC ADD HELDBY INTEGER"));
         } catch (const std::exception& e) {
             qWarning() << "bill column HELDBY could not be added:" << e.what();
+        }
+    }
+    addExternalCompanyKey();
+}
+
+void Tposmodule::addExternalCompanyKey() {
+    // The external-company editor keeps its changes by row key; databases
+    // made before the key was kept get one, their rows numbered. Each
+    // statement commits on its own: Firebird makes a column NOT NULL only
+    // once its values are committed.
+    bool keyed = false;
+    for (const db::ColumnInfo& c : pos().tableColumns(QStringLiteral("EXTCOMP")))
+        keyed = keyed || c.name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0;
+    if (keyed) return;
+    const QStringList steps = {
+        QStringLiteral("ALTER TABLE EXTCOMP ADD ID INTEGER"),
+        QStringLiteral("CREATE SEQUENCE EXTCOMP_ID"),
+        QStringLiteral("UPDATE EXTCOMP SET ID = NEXT VALUE FOR EXTCOMP_ID WHERE ID IS NULL"),
+        QStringLiteral("ALTER TABLE EXTCOMP ALTER ID SET NOT NULL"),
+        QStringLiteral("ALTER TABLE EXTCOMP ADD CONSTRAINT EXTCOMPKEY PRIMARY KEY (ID)"),
+        QStringLiteral("CREATE TRIGGER EXTCOMP_NEWID FOR EXTCOMP BEFORE INSERT AS BEGIN "
+                       "IF (NEW.ID IS NULL) THEN NEW.ID = NEXT VALUE FOR EXTCOMP_ID; END")};
+    for (const QString& sql : steps) {
+        try {
+            pos().exec(sql);
+        } catch (const std::exception& e) {
+            qWarning() << "external companies' key could not be added:" << e.what();
+            return;
         }
     }
 }

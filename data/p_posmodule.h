@@ -146,6 +146,7 @@ private:
     void posBeforeConnect();
     void cancelEdits();
     void applySettingsPatches();
+    void addExternalCompanyKey();
     bool logIn();
     void setUpDayHeader();
     Money secondCurrency(const QString& column);

@@ -35,6 +35,30 @@ class TestPosmodule : public QObject {
 private slots:
     void initTestCase() { initTestEnvironment(); }
 
+    // A database made before the external companies had a key gets one at
+    // start-up: the old rows numbered, new rows numbered by a trigger.
+    void externalCompanyKeyOnOldDatabase() {
+        TillTestFolder till;
+        QVERIFY(till.isValid());
+        posExec(till, "drop table EXTCOMP");
+        posExec(till,
+                "create table EXTCOMP (CODE varchar(20) not null, MYTYPE varchar(10), COMPANY varchar(50))");
+        posExec(till, "insert into EXTCOMP values ('990001', 'ITEM', 'Gift Cards')");
+        posExec(till, "insert into EXTCOMP values ('2799999', 'BARCODE', 'Mall Voucher')");
+        ScriptedDialogs dlg;
+        dlg.ok("keypad", "1234");
+        Tposmodule m;
+        QCOMPARE(m.DataModuleCreate(), Tposmodule::StartResult::Ready);
+        m.pos().exec("insert into EXTCOMP (CODE, MYTYPE, COMPANY) values ('77', 'ITEM', 'Lottery')");
+        const db::Result r = m.pos().query("select CODE, ID from EXTCOMP order by ID");
+        QCOMPARE(int(r.rows.size()), 3);
+        QStringList rows;
+        for (const db::Row& row : r.rows) rows << row[0].toString() + "=" + row[1].toString();
+        QCOMPARE(rows, QStringList({"990001=1", "2799999=2", "77=3"}));
+        m.EXTCOMP->open();
+        QCOMPARE(m.EXTCOMP->recordCount(), 3);
+    }
+
     void firstStartInsertsHeaderLaterStartEditsIt() {
         TillTestFolder till;
         QVERIFY(till.isValid());
