@@ -373,6 +373,21 @@ void Tposmodule::applySettingsPatches() {
         }
     }
     addExternalCompanyKey();
+
+    // A line never stands without its bill; older databases learn it too
+    // when none of their lines lacks one (such lines are left for the
+    // database tools, never dropped here).
+    for (const db::ColumnInfo& c : pos().tableColumns(QStringLiteral("ITEMS"))) {
+        if (c.name.compare(QLatin1String("CURRFAC"), Qt::CaseInsensitive) != 0 || !c.nullable) continue;
+        try {
+            if (pos().scalar(QStringLiteral("select count(*) from ITEMS where CURRFAC is null")).toInt() == 0)
+                pos().exec(QStringLiteral("ALTER TABLE ITEMS ALTER CURRFAC SET NOT NULL"));
+            else
+                qWarning() << "lines without a bill are in the database: ITEMS.CURRFAC stays nullable";
+        } catch (const std::exception& e) {
+            qWarning() << "ITEMS.CURRFAC could not be made NOT NULL:" << e.what();
+        }
+    }
 }
 
 void Tposmodule::addExternalCompanyKey() {

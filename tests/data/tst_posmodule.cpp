@@ -59,6 +59,23 @@ private slots:
         QCOMPARE(m.EXTCOMP->recordCount(), 3);
     }
 
+    // Lines of an older database learn that they need their bill.
+    void linesNeedTheirBillOnOldDatabase() {
+        TillTestFolder till;
+        QVERIFY(till.isValid());
+        posExec(till, "alter table ITEMS alter CURRFAC drop not null");
+        {
+            ScriptedDialogs dlg;
+            dlg.ok("keypad", "1234");
+            Tposmodule m;
+            QCOMPARE(m.DataModuleCreate(), Tposmodule::StartResult::Ready);
+            bool nullable = true;
+            for (const db::ColumnInfo& c : m.pos().tableColumns("ITEMS"))
+                if (c.name == "CURRFAC") nullable = c.nullable;
+            QVERIFY(!nullable);
+        }
+    }
+
     void firstStartInsertsHeaderLaterStartEditsIt() {
         TillTestFolder till;
         QVERIFY(till.isValid());
