@@ -246,13 +246,14 @@ void restoreDefaultView() {
 }
 
 std::optional<int> readLanguageFile() {
+    // No language chosen yet: the till speaks the dictionary's default.
+    if (!QFileInfo::exists(platform::localFile(QStringLiteral("lang.inf")))) return std::nullopt;
     try {
         bool ok = false;
         const int n = platform::readFirstLine(QStringLiteral("lang.inf")).toInt(&ok);
         if (ok) return n;
     } catch (const std::exception& e) {
-        // No language chosen yet: the till speaks English.
-        qWarning() << "lang.inf:" << e.what();
+        qWarning() << "lang.inf could not be read:" << e.what();
     }
     return std::nullopt;
 }
