@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QtTest>
 
+#include "app/p_pospr.h"
 #include "backoffice/dayreports.h"
 #include "backofficetill.h"
 #include "data/dataset.h"
@@ -216,6 +217,44 @@ private slots:
         o = dayreports::printInvoiceByNumber(*t.m, t.users, t.rep->frxReport1);
         QVERIFY(o.isRefused() && o.message().isEmpty());
         QCOMPARE(pdfFiles(printed).size(), 1);
+    }
+
+    // The main window's buttons, menu items and F1 run the reports.
+    void mainWindow() {
+        DayTill t;
+        QVERIFY(t.ready);
+        Tf_pospr w(*t.m);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QList<std::pair<std::function<void()>, QString>> commands = {
+            {[&] { w.RzBitBtn6->click(); }, "zreport.fr3"},
+            {[&] { w.RzBitBtn1->click(); }, "zdetails.fr3"},
+            {[&] { w.RzBitBtn3->click(); }, "chef.fr3"},
+            {[&] { w.action(QStringLiteral("X : Print Current Z- Report  F1"))->trigger(); }, "zreport.fr3"},
+            {[&] { w.action(QStringLiteral("Print Current Detail Report"))->trigger(); }, "zdetails.fr3"},
+            {[&] { w.action(QStringLiteral("Print Chef Detail"))->trigger(); }, "chef.fr3"},
+            {[&] { w.action(QStringLiteral("Print Old Z-Report"))->trigger(); }, "oldzreport.fr3"},
+            {[&] { QTest::keyClick(&w, Qt::Key_F1); }, "zreport.fr3"},
+        };
+        for (const auto& [run, file] : commands) {
+            t.previewed.clear();
+            t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+            run();
+            QCOMPARE(t.previewed, QStringList{file});
+        }
+        QVERIFY(t.dlg.messages().isEmpty());
+        // The waiter is told, and nothing is shown.
+        t.previewed.clear();
+        t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("2222"));
+        w.RzBitBtn6->click();
+        QVERIFY(t.previewed.isEmpty());
+        QCOMPARE(t.dlg.messages(), QStringList{dayreports::kNoPermission});
+        // The bill by its number, asked after the password.
+        t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+        t.dlg.cancel(QStringLiteral("input"));
+        w.action(QStringLiteral("Print Invoice By No"))->trigger();
+        QCOMPARE(t.dlg.asked.last().kind, QStringLiteral("input"));
+        QCOMPARE(t.dlg.messages().size(), 1);
     }
 
     void pictures() {
