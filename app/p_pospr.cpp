@@ -483,15 +483,15 @@ Tf_pospr::Tf_pospr(Tposmodule& module, QWidget* parent) : QMainWindow(parent), p
     connect(AdvGlassButton8, &QPushButton::clicked, this, &Tf_pospr::AdvGlassButton8Click);
     connect(AdvGlassButton4, &QPushButton::clicked, this, &Tf_pospr::AdvGlassButton4Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tf_pospr::RzBitBtn2Click);
+    connect(RzBitBtn6, &QPushButton::clicked, this, &Tf_pospr::PrintZReport1Click);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &Tf_pospr::PrintDetailReport1Click);
+    connect(RzBitBtn3, &QPushButton::clicked, this, &Tf_pospr::PrintChefDetail1Click);
     connect(RzBitBtn8, &QPushButton::clicked, this, &Tf_pospr::RzBitBtn8Click);
     connect(RzFieldStatus1, &QPushButton::clicked, this, &Tf_pospr::RzFieldStatus1Click);
     connect(RzFieldStatus2, &QPushButton::clicked, this, &Tf_pospr::RzFieldStatus2Click);
     // Commands of later work, present and telling so.
     const std::pair<QPushButton*, QString> later[] = {
         {AdvGlassButton2, QStringLiteral("Zed")},
-        {RzBitBtn6, QStringLiteral("X : Print")},
-        {RzBitBtn1, QStringLiteral("Print Current Detail Report")},
-        {RzBitBtn3, QStringLiteral("Print Chef Detail")},
         {RzBitBtn4, QStringLiteral("Transfer data to Server")},
         {AdvGlassButton9, QStringLiteral("Refresh Stock Only")},
         {RzBitBtn5, QStringLiteral("Refresh ALl")},
@@ -529,11 +529,11 @@ void Tf_pospr::buildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("suiMainMenu1"));
     QMenu* reports = bar->addMenu(QStringLiteral("Reports"));
-    later(reports, QStringLiteral("X : Print Current Z- Report  F1"));
-    later(reports, QStringLiteral("Print Current Detail Report"));
-    later(reports, QStringLiteral("Print Chef Detail"));
-    later(reports, QStringLiteral("Print Old Z-Report"));
-    later(reports, QStringLiteral("Print Invoice By No"));
+    item(reports, QStringLiteral("X : Print Current Z- Report  F1"), &Tf_pospr::PrintZReport1Click);
+    item(reports, QStringLiteral("Print Current Detail Report"), &Tf_pospr::PrintDetailReport1Click);
+    item(reports, QStringLiteral("Print Chef Detail"), &Tf_pospr::PrintChefDetail1Click);
+    item(reports, QStringLiteral("Print Old Z-Report"), &Tf_pospr::PrintOldZReport1Click);
+    item(reports, QStringLiteral("Print Invoice By No"), &Tf_pospr::PrintInvoiceByNo1Click);
 
     QMenu* utilities = bar->addMenu(QStringLiteral("Utilities"));
     later(utilities, QStringLiteral("Transfer data to Server"));
@@ -572,7 +572,7 @@ void Tf_pospr::buildMenus() {
     item(PopupMenu1, QStringLiteral("Printer On/Off"), &Tf_pospr::F91Click, {QKeySequence(Qt::Key_F2)});
     item(PopupMenu1, QStringLiteral("Design"), &Tf_pospr::Design1Click);
     later(PopupMenu1, QStringLiteral("Stock Refresh"), {QKeySequence(Qt::Key_F10)});
-    later(PopupMenu1, QStringLiteral("X-Printing"), {QKeySequence(Qt::Key_F1)});
+    item(PopupMenu1, QStringLiteral("X-Printing"), &Tf_pospr::PrintZReport1Click, {QKeySequence(Qt::Key_F1)});
 }
 
 QAction* Tf_pospr::action(const QString& caption) const {

@@ -158,6 +158,12 @@ public slots:
     void DatabaseMaintenance1Click();
     void EmptyPosdata1Click();
     void showSqlConsole();
+    // Day reports (p_pospr_reports.cpp).
+    void PrintZReport1Click();
+    void PrintDetailReport1Click();
+    void PrintChefDetail1Click();
+    void PrintOldZReport1Click();
+    void PrintInvoiceByNo1Click();
     // Hot keys.
     void AHMHotKeyHolder1GlobalKeys0KeyDown();  // Ctrl+Alt+D: report designer
     void AHMHotKeyHolder1GlobalKeys3KeyDown();  // Ctrl+K: touch keyboard
@@ -174,6 +180,8 @@ private:
     void buildMenus();
     // Help, Language: rewrites lang.inf and translates at once.
     void setLanguage(int number);
+    // Previews a day report (a dayreports::DayReport) behind its password.
+    void previewDayReport(int which);
 
     Tposmodule& posmodule_;
     QWidget* incomingCalls_ = nullptr;

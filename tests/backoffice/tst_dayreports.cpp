@@ -1,0 +1,274 @@
+// The day's reports on a demo till with the day's sales: each report with
+// and without its right, the password cases, the X report's copy of the
+// day's lines (and no X report from a copy that failed), a missing
+// template, and the receipt of a bill found by its number.
+//
+// Pictures: with TILL_SHOTS set to a folder, "pictures" writes the first
+// page of each report there (dayreport-<template>.png).
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include "app/p_pospr.h"
+#include "backoffice/dayreports.h"
+#include "backofficetill.h"
+#include "data/dataset.h"
+#include "data/users.h"
+#include "pdftext.h"
+#include "scripts/demo/demosales.h"
+
+using dayreports::DayReport;
+
+Q_DECLARE_METATYPE(DayReport)
+
+namespace {
+
+// A demo till with sales of the day and closed days, and the main window's
+// own users table.
+struct DayTill : BackOfficeTill {
+    Dataset users{QStringLiteral("touser")};
+    DayTill() {
+        users.setTableName(QStringLiteral("user_"));
+        if (ready) demo::addDemoSales(pos(), m->today(), 3);
+    }
+    Outcome run(DayReport which, const QString& password) {
+        dlg.ok(QStringLiteral("keypad"), password);
+        return dayreports::previewDayReport(*m, users, rep->frxReport1, which);
+    }
+    QString previewText(int i = 0) { return previewPdfs.size() > i ? pdfText(previewPdfs[i]) : QString(); }
+};
+
+QList<qint64> ids(const db::Result& r) {
+    QList<qint64> out;
+    for (const db::Row& row : r.rows) out << row[0].toInt();
+    return out;
+}
+
+}  // namespace
+
+class TestDayReports : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initTestEnvironment(); }
+
+    // Manager (1234) has every right; Cashier (1111) posreport only; Waiter
+    // (2222) neither.
+    void rights_data() {
+        QTest::addColumn<DayReport>("report");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");  // "" and a title: previewed
+        QTest::addColumn<QString>("title");
+        const QString noRight = dayreports::kNoPermission;
+        QTest::newRow("X, manager") << DayReport::X << "1234"
+                                    << ""
+                                    << "X REPORT";
+        QTest::newRow("detail, manager") << DayReport::Detail << "1234"
+                                         << ""
+                                         << "Current Detail Report";
+        QTest::newRow("chef, manager") << DayReport::Chef << "1234"
+                                       << ""
+                                       << "CHEF DETAIL";
+        QTest::newRow("old Z, manager") << DayReport::OldZ << "1234"
+                                        << ""
+                                        << "OLD Z REPORT";
+        QTest::newRow("detail, cashier") << DayReport::Detail << "1111"
+                                         << ""
+                                         << "Current Detail Report";
+        QTest::newRow("old Z, cashier") << DayReport::OldZ << "1111" << noRight << "";
+        QTest::newRow("X, waiter") << DayReport::X << "2222" << noRight << "";
+        QTest::newRow("detail, waiter") << DayReport::Detail << "2222" << noRight << "";
+        QTest::newRow("chef, waiter") << DayReport::Chef << "2222" << noRight << "";
+        QTest::newRow("wrong password") << DayReport::Chef << "9999" << dayreports::kWrongPassword << "";
+        QTest::newRow("empty password") << DayReport::X << "" << dayreports::kWrongPassword << "";
+        QTest::newRow("shifted form is not the password")
+            << DayReport::Detail << users::shiftPassword(QStringLiteral("1234")) << dayreports::kWrongPassword
+            << "";
+    }
+    void rights() {
+        QFETCH(DayReport, report);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        DayTill t;
+        QVERIFY(t.ready);
+        const Outcome o = t.run(report, password);
+        QCOMPARE(o.message(), message);
+        QCOMPARE(o.ok(), message.isEmpty());
+        QCOMPARE(t.previewed.size(), o.ok() ? 1 : 0);
+        if (o.ok()) {
+            QCOMPARE(t.previewed.first(), dayreports::templateOf(report));
+            QVERIFY2(t.previewText().contains(title), qPrintable(t.previewText()));
+        }
+        QVERIFY(!t.users.isActive());
+    }
+
+    void cancelledKeypad() {
+        DayTill t;
+        QVERIFY(t.ready);
+        t.dlg.cancel(QStringLiteral("keypad"));
+        const Outcome o = dayreports::previewDayReport(*t.m, t.users, t.rep->frxReport1, DayReport::X);
+        QVERIFY(o.isRefused());
+        QVERIFY(o.message().isEmpty());
+        QVERIFY(t.previewed.isEmpty());
+        QVERIFY(!QFile::exists(t.folder.file(QStringLiteral("items.db"))));
+    }
+
+    // The copy holds exactly the lines present when the report is asked
+    // for, open tables included, and the report adds them up.
+    void xReportCopiesTheDay() {
+        DayTill t;
+        QVERIFY(t.ready);
+        const QString everyLine = QStringLiteral("select ID from ITEMS order by ID");
+        QVERIFY(t.scalar(QStringLiteral("select count(*) from ITEMS i join CURRFAC c on c.ID = i.CURRFAC "
+                                        "where c.IACTIVE = 'True'"))
+                    .toInt() > 0);
+        QVERIFY(t.run(DayReport::X, QStringLiteral("1234")).ok());
+        db::Connection& copy = t.m->local(dayreports::kSnapshotFile);
+        QCOMPARE(ids(copy.query(QStringLiteral("select ID from items order by ID"))),
+                 ids(t.pos().query(everyLine)));
+
+        // A line sold since, and one taken away: the next copy follows.
+        t.exec(
+            QStringLiteral("insert into ITEMS (ID, CURRFAC, ITEM, DESCR, QTY, PRICE, TOTAL, VATAMOUNT) "
+                           "select 990001, min(ID), '9', 'Late Espresso', 3, 1234.5, 3703.5, 0 "
+                           "from CURRFAC"));
+        t.exec(QStringLiteral("delete from ITEMS where ID = (select min(ID) from ITEMS)"));
+        QVERIFY(t.run(DayReport::X, QStringLiteral("1234")).ok());
+        QCOMPARE(ids(copy.query(QStringLiteral("select ID from items order by ID"))),
+                 ids(t.pos().query(everyLine)));
+
+        const QString text = t.previewText(1);
+        const Money total = t.scalar(QStringLiteral("select sum(TOTAL) from ITEMS")).toMoney();
+        const int bills = int(t.scalar(QStringLiteral("select count(distinct CURRFAC) from ITEMS")).toInt());
+        QVERIFY2(text.contains(QStringLiteral("Late Espresso")), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression(
+                     QStringLiteral("TOTAL\\s+%1")
+                         .arg(QRegularExpression::escape(total.format(QStringLiteral("#,0.00;-#,0.00")))))),
+                 qPrintable(text));
+        QVERIFY(text.contains(QRegularExpression(QStringLiteral("Bills\\s+%1\\b").arg(bills))));
+        QVERIFY(text.contains(QStringLiteral("3,703.50")));
+    }
+
+    // A copy that cannot be made shows no X report at all (an older copy
+    // would print yesterday's figures as today's) and says why.
+    void failedCopyShowsNothing() {
+        DayTill t;
+        QVERIFY(t.ready);
+        QFile broken(t.folder.file(QStringLiteral("items.db")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write(QByteArray(4096, 'x'));
+        broken.close();
+        const Outcome o = t.run(DayReport::X, QStringLiteral("1234"));
+        QVERIFY(o.isFailed());
+        QVERIFY2(o.message().contains(QStringLiteral("items.db")), qPrintable(o.text()));
+        QVERIFY(t.previewed.isEmpty());
+    }
+
+    void missingTemplateIsNamed() {
+        DayTill t;
+        QVERIFY(t.ready);
+        QVERIFY(QFile::remove(t.folder.file(QStringLiteral("chef.fr3"))));
+        const Outcome o = t.run(DayReport::Chef, QStringLiteral("1234"));
+        QVERIFY(o.isRefused());
+        QCOMPARE(o.message(), QStringLiteral("File No Exist : chef.fr3"));
+        QVERIFY(t.previewed.isEmpty());
+    }
+
+    void invoiceByNumber() {
+        DayTill t;
+        QVERIFY(t.ready);
+        const QString printed = t.folder.file(QStringLiteral("printed/receipts"));
+        QVERIFY(QDir().mkpath(printed));
+        t.exec(QStringLiteral("update CONFIGS set PINVOICE = ?"), {printed});
+        t.m->CONFIGS->close();
+        t.m->CONFIGS->open();
+        const db::Result second = t.pos().query(
+            QStringLiteral("select c.AUTONO, i.DESCR from CURRFAC c join ITEMS i on i.CURRFAC = c.ID "
+                           "where c.IACTIVE = 'False' order by c.ID desc, i.ID"));
+        QVERIFY(!second.rows.empty());
+        const qint64 number = second.rows[0][0].toInt();
+        const QString descr = second.rows[0][1].toString();
+        auto print = [&](const QString& password, const QString& typed) {
+            t.dlg.ok(QStringLiteral("keypad"), password);
+            t.dlg.ok(QStringLiteral("input"), typed);
+            return dayreports::printInvoiceByNumber(*t.m, t.users, t.rep->frxReport1);
+        };
+
+        QVERIFY(print(QStringLiteral("1111"), QString::number(number)).ok());
+        QCOMPARE(pdfFiles(printed).size(), 1);
+        const QString text = pdfText(QDir(printed).filePath(pdfFiles(printed).first()));
+        QVERIFY2(text.contains(QStringLiteral("Invoice %1").arg(number)), qPrintable(text));
+        QVERIFY2(text.contains(descr), qPrintable(text));
+        QVERIFY(!t.m->CURRFAC->isActive());
+        QVERIFY(!t.m->items->isActive());
+
+        // Nothing else prints: a number of no bill, a text, a password
+        // without the right, a cancelled number box.
+        Outcome o = print(QStringLiteral("1234"), QStringLiteral("987654"));
+        QCOMPARE(o.message(), QStringLiteral("No invoice of the day has the number 987654."));
+        o = print(QStringLiteral("1234"), QStringLiteral("12a"));
+        QVERIFY(o.isRefused() && !o.message().isEmpty());
+        o = print(QStringLiteral("2222"), QString::number(number));
+        QCOMPARE(o.message(), dayreports::kNoPermission);
+        t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+        t.dlg.cancel(QStringLiteral("input"));
+        o = dayreports::printInvoiceByNumber(*t.m, t.users, t.rep->frxReport1);
+        QVERIFY(o.isRefused() && o.message().isEmpty());
+        QCOMPARE(pdfFiles(printed).size(), 1);
+    }
+
+    // The main window's buttons, menu items and F1 run the reports.
+    void mainWindow() {
+        DayTill t;
+        QVERIFY(t.ready);
+        Tf_pospr w(*t.m);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QList<std::pair<std::function<void()>, QString>> commands = {
+            {[&] { w.RzBitBtn6->click(); }, "zreport.fr3"},
+            {[&] { w.RzBitBtn1->click(); }, "zdetails.fr3"},
+            {[&] { w.RzBitBtn3->click(); }, "chef.fr3"},
+            {[&] { w.action(QStringLiteral("X : Print Current Z- Report  F1"))->trigger(); }, "zreport.fr3"},
+            {[&] { w.action(QStringLiteral("Print Current Detail Report"))->trigger(); }, "zdetails.fr3"},
+            {[&] { w.action(QStringLiteral("Print Chef Detail"))->trigger(); }, "chef.fr3"},
+            {[&] { w.action(QStringLiteral("Print Old Z-Report"))->trigger(); }, "oldzreport.fr3"},
+            {[&] { QTest::keyClick(&w, Qt::Key_F1); }, "zreport.fr3"},
+        };
+        for (const auto& [run, file] : commands) {
+            t.previewed.clear();
+            t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+            run();
+            QCOMPARE(t.previewed, QStringList{file});
+        }
+        QVERIFY(t.dlg.messages().isEmpty());
+        // The waiter is told, and nothing is shown.
+        t.previewed.clear();
+        t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("2222"));
+        w.RzBitBtn6->click();
+        QVERIFY(t.previewed.isEmpty());
+        QCOMPARE(t.dlg.messages(), QStringList{dayreports::kNoPermission});
+        // The bill by its number, asked after the password.
+        t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+        t.dlg.cancel(QStringLiteral("input"));
+        w.action(QStringLiteral("Print Invoice By No"))->trigger();
+        QCOMPARE(t.dlg.asked.last().kind, QStringLiteral("input"));
+        QCOMPARE(t.dlg.messages().size(), 1);
+    }
+
+    void pictures() {
+        if (!qEnvironmentVariableIsSet("TILL_SHOTS")) QSKIP("TILL_SHOTS is not set");
+        const QString dir = qEnvironmentVariable("TILL_SHOTS");
+        DayTill t;
+        QVERIFY(t.ready);
+        for (DayReport r : {DayReport::X, DayReport::Detail, DayReport::Chef, DayReport::OldZ})
+            QVERIFY(t.run(r, QStringLiteral("1234")).ok());
+        for (int i = 0; i < t.previewPdfs.size(); ++i)
+            QVERIFY(
+                pdfToPng(t.previewPdfs[i], dir + QStringLiteral("/dayreport-%1.png").arg(t.previewed[i])));
+    }
+};
+
+QTEST_MAIN(TestDayReports)
+#include "tst_dayreports.moc"
