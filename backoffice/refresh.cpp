@@ -8,6 +8,7 @@
 #include "data/dataset.h"
 #include "data/db/connection.h"
 #include "data/p_posmodule.h"
+#include "data/stockrefresh.h"
 #include "data/users.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -63,44 +64,6 @@ void reopen(Dataset* ds) {
     ds->open();
 }
 
-// A fresh attachment to the back office.
-Outcome reconnect(Tposmodule& m) {
-    try {
-        m.disconnectServers();
-        m.server();
-        return Outcome::done();
-    } catch (const std::exception& e) {
-        qWarning("refresh: %s", e.what());
-        return Outcome::failed(
-            QStringLiteral("No Connection To server ") + m.serverDatabaseName() + QStringLiteral(" !!!!"), e);
-    }
-}
-
-// The settings' price increase on every item, inside the caller's
-// transaction when there is one.
-void raisePrices(Tposmodule& m) {
-    const Money over = m.settingMoney(QStringLiteral("OVERPRICE"));
-    if (over.isZero()) return;
-    const Value rise(over / Money::fromInt(100));
-    m.pos().exec(QStringLiteral("update stock set posprice1=posprice1+posprice1 *? ,"
-                                " price1=price1+price1 *?   , price2=price2+price2 *? ,"
-                                " price3=price3+price3 *? ,price4=price4+price4 *? "),
-                 {rise, rise, rise, rise, rise});
-}
-
-// Empties a table of the till and fills it again from the back office in
-// one transaction; `also` runs inside the same transaction.
-void replaceTable(Tposmodule& m, const char* table, const char* move,
-                  const std::function<void()>& also = {}) {
-    db::Connection& pos = m.pos();
-    if (!pos.isOpen()) pos.open();
-    db::inTransaction(pos, [&] {
-        pos.exec(QStringLiteral("delete from ") + QString::fromLatin1(table));
-        batch::run(m, QString::fromLatin1(move));
-        if (also) also();
-    });
-}
-
 // A copy whose rows may be refused one by one reports the refusals.
 void runMove(Tposmodule& m, const char* move) {
     const batch::Result r = batch::run(m, QString::fromLatin1(move));
@@ -138,18 +101,7 @@ const Outcome kNothing = Outcome::refused(QString());
 }  // namespace
 
 Outcome refreshStock(Tposmodule& m) {
-    if (m.setting(QStringLiteral("EXTYESNO")) == QLatin1String("YES")) return kNothing;
-    for (Dataset* ds : {m.stock, m.locstock, m.tostock}) closeQuietly(ds);
-    Outcome o = reconnect(m);
-    if (o.ok()) {
-        // The items and their price increase in one transaction: a failure
-        // leaves the till's previous items.
-        o = attempt(kStockRefreshError,
-                    [&] { replaceTable(m, "stock", "bmstock", [&] { raisePrices(m); }); });
-    }
-    Steps reopening;
-    reopening.run(QStringLiteral("The item list could not be opened again."), [&] { reopen(m.locstock); });
-    return o.ok() ? reopening.outcome() : o;
+    return refresh::refreshStock(m);
 }
 
 Outcome refreshStockOnly(Tposmodule& m, const FtpExchange& ftp) {
@@ -159,7 +111,7 @@ Outcome refreshStockOnly(Tposmodule& m, const FtpExchange& ftp) {
     q.text = kRefreshQuestion;
     q.icon = ui::Icon::Warning;
     if (!ui::dialogs().ask(q).accepted) return kNothing;
-    if (Outcome o = reconnect(m); !o.ok()) return o;
+    if (Outcome o = refresh::reconnectServer(m); !o.ok()) return o;
 
     for (Dataset* ds :
          {m.TOSITES, m.stock, m.locstock, m.barcodes, m.tobar, m.MYSTOCK, m.tocurr, m.tostock, m.todescr})
@@ -168,17 +120,21 @@ Outcome refreshStockOnly(Tposmodule& m, const FtpExchange& ftp) {
     steps.run(QStringLiteral("Currencies"), [&] { batch::run(m, QStringLiteral("bmcurr")); });
     // The second back office's items and the price increase go only onto a
     // fresh copy: on the previous one the increase would be applied twice.
-    const bool itemsCopied = steps.run(kStockRefreshError, [&] { replaceTable(m, "stock", "bmstock"); });
+    const bool itemsCopied = steps.run(kStockRefreshError, [&] {
+        refresh::replaceTable(m, QStringLiteral("stock"), QStringLiteral("bmstock"));
+    });
     if (itemsCopied)
         steps.run(QStringLiteral("Items of the second back office"), [&] { mergeSecondItems(m); });
     if (m.setting(QStringLiteral("SITE")) != QLatin1String("00"))
         steps.run(QStringLiteral("Quantities of this site"), [&] { runMove(m, "bmqty"); });
-    steps.run(QStringLiteral("Barcodes"), [&] { replaceTable(m, "barcodes", "bmbar"); });
+    steps.run(QStringLiteral("Barcodes"),
+              [&] { refresh::replaceTable(m, QStringLiteral("barcodes"), QStringLiteral("bmbar")); });
     steps.run(QStringLiteral("Assemblies"), [&] { batch::run(m, QStringLiteral("bmassem")); });
-    steps.run(QStringLiteral("Descriptions"), [&] { replaceTable(m, "detdescr", "bmdescr"); });
+    steps.run(QStringLiteral("Descriptions"),
+              [&] { refresh::replaceTable(m, QStringLiteral("detdescr"), QStringLiteral("bmdescr")); });
     if (itemsCopied)
         steps.run(QStringLiteral("Price increase"),
-                  [&] { db::inTransaction(m.pos(), [&] { raisePrices(m); }); });
+                  [&] { db::inTransaction(m.pos(), [&] { refresh::raisePrices(m); }); });
     steps.run(QStringLiteral("The item list could not be opened again."), [&] {
         reopen(m.locstock);
         reopen(m.tocurr);
@@ -189,7 +145,7 @@ Outcome refreshStockOnly(Tposmodule& m, const FtpExchange& ftp) {
 Outcome refreshAll(Tposmodule& m, const FtpExchange& ftp) {
     if (!fullRefreshAllowed(m, ftp)) return kNothing;
     const QString user = m.CurrentUserName;
-    if (Outcome o = reconnect(m); !o.ok()) return o;
+    if (Outcome o = refresh::reconnectServer(m); !o.ok()) return o;
 
     for (Dataset* ds : {m.stock, m.locstock, m.barcodes, m.tobar, m.tosub, m.tocomp, m.tocontact, m.TOSITES,
                         m.tostock, m.touser, m.tocurr, m.todescr, m.qitinfo, m.toinfo})

@@ -15,6 +15,7 @@
 #include <QString>
 #include <functional>
 
+#include "data/stockrefresh.h"
 #include "platform/outcome.h"
 
 class Tposmodule;
@@ -23,7 +24,7 @@ namespace backoffice {
 
 inline const QString kRefreshComplete = QStringLiteral("The Refresh Is Complete");
 inline const QString kRefreshQuestion = QStringLiteral("Are You Sure to Refresh  The Stock List?");
-inline const QString kStockRefreshError = QStringLiteral("Stock Refresh Error!!");
+inline const QString kStockRefreshError = refresh::kStockRefreshError;
 inline const QString kAccountRefreshError = QStringLiteral("Acc# Refresh Error!!");
 
 // Shows the FTP exchange window modally (the full refreshes run it first
