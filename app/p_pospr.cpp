@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include "backoffice/launch.h"
+#include "backoffice/refresh.h"
 #include "data/dataset.h"
 #include "data/p_posmodule.h"
 #include "data/users.h"
@@ -236,9 +237,8 @@ void openReportDesigner(QWidget* parent) {
     repmodule->design(parent);
 }
 
-void uploadTillContacts(Tposmodule&) {
-    // The upload of the contacts entered at the till comes with the refresh
-    // from the back office.
+void uploadTillContacts(Tposmodule& m) {
+    ui::show(backoffice::uploadTillContacts(m));
 }
 
 void restoreDefaultView() {
@@ -486,16 +486,15 @@ Tf_pospr::Tf_pospr(Tposmodule& module, QWidget* parent) : QMainWindow(parent), p
     connect(RzBitBtn6, &QPushButton::clicked, this, &Tf_pospr::PrintZReport1Click);
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tf_pospr::PrintDetailReport1Click);
     connect(RzBitBtn3, &QPushButton::clicked, this, &Tf_pospr::PrintChefDetail1Click);
+    connect(RzBitBtn4, &QPushButton::clicked, this, &Tf_pospr::TransferdatetoServer1Click);
+    connect(AdvGlassButton9, &QPushButton::clicked, this, &Tf_pospr::AdvGlassButton9Click);
+    connect(RzBitBtn5, &QPushButton::clicked, this, &Tf_pospr::RzBitBtn5Click);
+    connect(RzBitBtn7, &QPushButton::clicked, this, &Tf_pospr::RzBitBtn7Click);
     connect(RzBitBtn8, &QPushButton::clicked, this, &Tf_pospr::RzBitBtn8Click);
     connect(RzFieldStatus1, &QPushButton::clicked, this, &Tf_pospr::RzFieldStatus1Click);
     connect(RzFieldStatus2, &QPushButton::clicked, this, &Tf_pospr::RzFieldStatus2Click);
     // Commands of later work, present and telling so.
-    const std::pair<QPushButton*, QString> later[] = {
-        {AdvGlassButton2, QStringLiteral("Zed")},
-        {RzBitBtn4, QStringLiteral("Transfer data to Server")},
-        {AdvGlassButton9, QStringLiteral("Refresh Stock Only")},
-        {RzBitBtn5, QStringLiteral("Refresh ALl")},
-        {RzBitBtn7, QStringLiteral("Load Images")}};
+    const std::pair<QPushButton*, QString> later[] = {{AdvGlassButton2, QStringLiteral("Zed")}};
     for (const auto& [b, what] : later)
         connect(b, &QPushButton::clicked, this, [what] { pospr::notAvailable(what); });
 
@@ -536,8 +535,8 @@ void Tf_pospr::buildMenus() {
     item(reports, QStringLiteral("Print Invoice By No"), &Tf_pospr::PrintInvoiceByNo1Click);
 
     QMenu* utilities = bar->addMenu(QStringLiteral("Utilities"));
-    later(utilities, QStringLiteral("Transfer data to Server"));
-    later(utilities, QStringLiteral("Copy Stock"));
+    item(utilities, QStringLiteral("Transfer data to Server"), &Tf_pospr::TransferdatetoServer1Click);
+    item(utilities, QStringLiteral("Copy Stock"), &Tf_pospr::CopyStock1Click);
     utilities->addSeparator();
     item(utilities, QStringLiteral("Maintenance Of Next Invoice"), &Tf_pospr::MaintenanceOfNextnvoice1Click);
     item(utilities, QStringLiteral("Maintenance With New SN"), &Tf_pospr::Maintenance1Click);
@@ -571,7 +570,8 @@ void Tf_pospr::buildMenus() {
          {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     item(PopupMenu1, QStringLiteral("Printer On/Off"), &Tf_pospr::F91Click, {QKeySequence(Qt::Key_F2)});
     item(PopupMenu1, QStringLiteral("Design"), &Tf_pospr::Design1Click);
-    later(PopupMenu1, QStringLiteral("Stock Refresh"), {QKeySequence(Qt::Key_F10)});
+    item(PopupMenu1, QStringLiteral("Stock Refresh"), &Tf_pospr::StockRefres1Click,
+         {QKeySequence(Qt::Key_F10)});
     item(PopupMenu1, QStringLiteral("X-Printing"), &Tf_pospr::PrintZReport1Click, {QKeySequence(Qt::Key_F1)});
 }
 

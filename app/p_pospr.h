@@ -51,7 +51,7 @@ bool askRight(Tposmodule& m, Dataset& users, const QString& right, bool blankLon
 QString changeUser(Tposmodule& m);
 
 // Sends the contacts entered at the till up to the back office when the
-// main window closes. Not available yet: does nothing.
+// main window closes; a failure is shown (closing goes on).
 void uploadTillContacts(Tposmodule& m);
 
 // The report module's designer on its current report (said not to be
@@ -137,6 +137,13 @@ public slots:
     void AdvGlassButton4Click();
     void RzBitBtn2Click();
     void RzBitBtn8Click();
+    // Back office (p_pospr_backoffice.cpp).
+    void TransferdatetoServer1Click();
+    void AdvGlassButton9Click();  // "Refresh Stock Only"
+    void RzBitBtn5Click();        // "Refresh ALl"
+    void RzBitBtn7Click();        // "Load Images"
+    void StockRefres1Click();     // "Stock Refresh" (F10)
+    void CopyStock1Click();
     void F91Click();
     void Design1Click();
     void ExternalCompanies1Click();

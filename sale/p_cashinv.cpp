@@ -24,6 +24,7 @@
 #include "data/datasetmodel.h"
 #include "data/moduleevents.h"
 #include "data/p_posmodule.h"
+#include "data/stockrefresh.h"
 #include "platform/dialogs.h"
 #include "platform/report/report.h"
 #include "platform/serialport.h"
@@ -826,7 +827,7 @@ void Tf_cashinv::command(const QString& c) {
             itemMenu();
             refresh = true;
         } else if (c == QLatin1String("Refresh Stock list")) {
-            sale::notAvailable(c);
+            if (const Outcome o = refresh::refreshStock(posmodule); !o.message().isEmpty()) ui::show(o);
         }
         // "Cash Manager" and "Discount Card" do nothing.
     } catch (const std::exception& e) {
