@@ -26,6 +26,8 @@
 
 #include "backoffice/launch.h"
 #include "backoffice/refresh.h"
+#include "backoffice/transfer.h"
+#include "backoffice/zedclose.h"
 #include "data/dataset.h"
 #include "data/p_posmodule.h"
 #include "data/users.h"
@@ -482,6 +484,7 @@ Tf_pospr::Tf_pospr(Tposmodule& module, QWidget* parent) : QMainWindow(parent), p
     connect(AdvGlassButton5, &QPushButton::clicked, this, &Tf_pospr::AdvGlassButton5Click);
     connect(AdvGlassButton8, &QPushButton::clicked, this, &Tf_pospr::AdvGlassButton8Click);
     connect(AdvGlassButton4, &QPushButton::clicked, this, &Tf_pospr::AdvGlassButton4Click);
+    connect(AdvGlassButton2, &QPushButton::clicked, this, &Tf_pospr::AdvGlassButton2Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tf_pospr::RzBitBtn2Click);
     connect(RzBitBtn6, &QPushButton::clicked, this, &Tf_pospr::PrintZReport1Click);
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tf_pospr::PrintDetailReport1Click);
@@ -493,10 +496,6 @@ Tf_pospr::Tf_pospr(Tposmodule& module, QWidget* parent) : QMainWindow(parent), p
     connect(RzBitBtn8, &QPushButton::clicked, this, &Tf_pospr::RzBitBtn8Click);
     connect(RzFieldStatus1, &QPushButton::clicked, this, &Tf_pospr::RzFieldStatus1Click);
     connect(RzFieldStatus2, &QPushButton::clicked, this, &Tf_pospr::RzFieldStatus2Click);
-    // Commands of later work, present and telling so.
-    const std::pair<QPushButton*, QString> later[] = {{AdvGlassButton2, QStringLiteral("Zed")}};
-    for (const auto& [b, what] : later)
-        connect(b, &QPushButton::clicked, this, [what] { pospr::notAvailable(what); });
 
     FormCreate();
     platform::translator().add(this);
@@ -592,7 +591,7 @@ void Tf_pospr::installHotKeys(QWidget* incomingCalls) {
     keys.add(Qt::ALT | Qt::Key_F4);
     keys.add(Qt::CTRL | Qt::ALT | Qt::Key_Delete);
     keys.add(Qt::CTRL | Qt::Key_K, [this] { AHMHotKeyHolder1GlobalKeys3KeyDown(); });
-    keys.add(QKeyCombination(Qt::Key_F12));
+    keys.add(QKeyCombination(Qt::Key_F12), [this] { AdvGlassButton2Click(); });
     keys.add(QKeyCombination(Qt::Key_F9), [this] {
         if (!incomingCalls_) return;
         incomingCalls_->show();
@@ -736,6 +735,31 @@ void Tf_pospr::RzBitBtn2Click() {
 void Tf_pospr::AdvGlassButton8Click() {
     pospr::changeUser(posmodule_);
     refreshDisplay();
+}
+
+// "Zed": the end-of-day close. A closed day ends the program; a posting
+// that failed is followed by the repair of the open day.
+void Tf_pospr::AdvGlassButton2Click() {
+    zed::Hooks hooks;
+    // A transfer that fails keeps the day in the posting tables for the
+    // next one; the cashier is told before the program ends.
+    hooks.transfer = [this] {
+        const Outcome o = backoffice::transferToServer(posmodule_);
+        if (o.kind() == Outcome::Kind::Failed) ui::show(o);
+    };
+    hooks.exportSales = [this] { runCloseExport(posmodule_); };
+    report::Report* zReport = repmodule ? &repmodule->frxReport1 : nullptr;
+    switch (zed::run(posmodule_, *touser, zReport, hooks)) {
+        case zed::Result::Closed:
+            close();
+            break;
+        case zed::Result::PostingFailed:
+            Maintenance1Click();
+            break;
+        case zed::Result::Exported:
+        case zed::Result::Stopped:
+            break;
+    }
 }
 
 void Tf_pospr::AdvGlassButton4Click() {

@@ -135,6 +135,7 @@ public slots:
     void AdvGlassButton5Click();
     void AdvGlassButton8Click();
     void AdvGlassButton4Click();
+    void AdvGlassButton2Click();  // "Zed"
     void RzBitBtn2Click();
     void RzBitBtn8Click();
     // Back office (p_pospr_backoffice.cpp).

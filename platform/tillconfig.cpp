@@ -45,6 +45,15 @@ TillConfig readTillConfig() {
         } else if (name == QLatin1String("database_password")) {
             if (value.isEmpty()) fail(QStringLiteral("%1: database_password is empty").arg(where()));
             config.databasePassword = value;
+        } else if (name == QLatin1String("mall_ftp_host")) {
+            config.mallFtpHost = value;
+        } else if (name == QLatin1String("mall_ftp_port")) {
+            bool ok = false;
+            const int port = value.toInt(&ok);
+            if (!ok || port < 1 || port > 65535)
+                fail(QStringLiteral("%1: mall_ftp_port must be a port from 1 to 65535, not \"%2\"")
+                         .arg(where(), value));
+            config.mallFtpPort = port;
         } else {
             fail(QStringLiteral("%1: unknown setting \"%2\"").arg(where(), name));
         }

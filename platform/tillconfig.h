@@ -7,6 +7,9 @@
 //     connect_timeout = 5
 //     # password of the database user on a Firebird server
 //     database_password = lumera
+//     # the mall operator's FTP server for a mall till's documents
+//     mall_ftp_host = ftp.mall.example
+//     mall_ftp_port = 21
 //
 // The file may hold the database password: keep it readable by the till's
 // user and group only.
@@ -21,6 +24,10 @@ struct TillConfig {
     // The database user's password on a Firebird server (the embedded engine
     // ignores it).
     QString databasePassword = QStringLiteral("lumera");
+    // The mall operator's FTP server that receives a mall till's day
+    // documents; empty: not configured, the documents stay queued.
+    QString mallFtpHost;
+    int mallFtpPort = 21;
 };
 
 inline constexpr const char* kTillConfigFile = "till.conf";

@@ -131,7 +131,7 @@ private slots:
         pos_->exec("INSERT INTO INVOICE (ID, CURRVALLC) VALUES ('SI1001', ?)", {M("89500")});
         pos_->exec("INSERT INTO CURRFAC (ID) VALUES (1)");
         for (const char* sql :
-             {"ALTER TABLE CONFIGS DROP MMM", "ALTER TABLE CURRFAC DROP CURRVALLC",
+             {"DROP PROCEDURE DOEMPTY", "ALTER TABLE CONFIGS DROP MMM", "ALTER TABLE CURRFAC DROP CURRVALLC",
               "ALTER TABLE CONFIGS DROP PRICE", "ALTER TABLE CONFIGS DROP SNACK",
               "ALTER TABLE CONFIGS DROP MYCOM", "ALTER TABLE ITEMS DROP EXTRANOTE",
               "ALTER TABLE ITEMS2 DROP EXTRANOTE", "DROP TABLE CENTRO", "DROP INDEX STOCKINDEX56"})
@@ -147,6 +147,9 @@ private slots:
         // The station printers hang on the price level: once PRICE is added,
         // KITCHEN exists and the rest of its chain is left out.
         QVERIFY(hasColumn(*pos_, "CONFIGS", "PRICE"));
+        // The posting procedure comes back with the columns it reads.
+        QCOMPARE(
+            pos_->scalar("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'DOEMPTY'").toInt(), 1);
         QVERIFY(!hasColumn(*pos_, "CONFIGS", "SNACK"));
         // A chain goes on through every table that lacks the column.
         QVERIFY(hasColumn(*pos_, "ITEMS", "EXTRANOTE"));

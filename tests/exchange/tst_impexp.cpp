@@ -151,6 +151,7 @@ void tst_impexp::exportFailureWritesNoArchive() {
     QCOMPARE(o.message(), QStringLiteral("Error to export.."));
     // A table that cannot be read: nothing is packed.
     QVERIFY(QDir().mkpath(t.folder.file("out")));
+    t.m->pos().exec(QStringLiteral("drop procedure DOEMPTY"));  // it reads the column
     t.m->pos().exec(QStringLiteral("alter table ITEMS2 drop FIDATE"));
     const Outcome broken = impexp::exportSales(*t.m, back, {kToday, kToday, true, t.folder.file("out")});
     QVERIFY(broken.isFailed());

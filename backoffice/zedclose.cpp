@@ -1,0 +1,212 @@
+#include "backoffice/zedclose.h"
+
+#include <QDebug>
+
+#include "data/dataset.h"
+#include "data/db/connection.h"
+#include "data/p_posmodule.h"
+#include "data/users.h"
+#include "exchange/mallfiles.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/report/report.h"
+
+namespace zed {
+
+namespace {
+
+const QString kUsersFile = QStringLiteral("user_.db");
+
+void openUsers(Tposmodule& m, Dataset& users) {
+    if (users.isActive()) return;
+    users.setConnection(&m.local(kUsersFile));
+    users.open();
+}
+
+void closeQuietly(Dataset& ds) {
+    try {
+        ds.close();
+    } catch (const std::exception& e) {
+        qWarning() << "closing" << ds.name() << e.what();
+    }
+}
+
+// Runs a step whose failure does not stop the close; the failure is logged.
+template <class F>
+void ignoringErrors(const char* step, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        qWarning() << "end of day:" << step << "failed:" << e.what();
+    }
+}
+
+// The day header carries today's date and the user closing the day.
+void stampDayHeader(Tposmodule& m) {
+    Dataset& header = *m.invoice;
+    if (!header.isActive()) header.open();
+    if (header.isEmpty()) {
+        qWarning() << "end of day: there is no day header to stamp";
+        return;
+    }
+    const QDate today = m.today();
+    header.edit();
+    try {
+        header[QStringLiteral("FTYPE")].setValue(1);
+        header[QStringLiteral("FDATE")].setValue(today);
+        header[QStringLiteral("FIDATE")].setValue(today);
+        header[QStringLiteral("USER_")].setValue(m.CurrentUserName);
+        header.post();
+    } catch (const std::exception&) {
+        header.cancel();
+        throw;
+    }
+}
+
+// The datasets of the day as the database now holds them.
+void reopenDay(Tposmodule& m) {
+    for (Dataset* ds : {m.invoice, m.CURRFAC}) {
+        ignoringErrors("reopening the day", [&] {
+            if (ds->isActive()) ds->close();
+            ds->open();
+        });
+    }
+}
+
+}  // namespace
+
+Outcome postDay(db::Connection& pos) {
+    return attempt(kPostingFailed, [&] {
+        db::inTransaction(pos, [&] { pos.exec(QStringLiteral("execute procedure DOEMPTY")); });
+    });
+}
+
+Result run(Tposmodule& m, Dataset& users, report::Report* zReport, const Hooks& hooks) {
+    db::Connection& pos = m.pos();
+    ui::Dialogs& dialogs = ui::dialogs();
+
+    ignoringErrors("recomputing the bills", [&] { pos.exec(QStringLiteral("execute procedure DOCHECK")); });
+
+    // A cash or delivery bill still being worked on keeps the day open.
+    try {
+        const db::Value busy =
+            pos.scalar(QStringLiteral("select count(*) from currfac where iactive = 'C' or iactive = 'D'"));
+        if (busy.toInt() > 0) {
+            dialogs.message(kOpenBills, ui::Icon::Warning);
+            return Result::Stopped;
+        }
+    } catch (const std::exception& e) {
+        ui::show(Outcome::failed(QStringLiteral("The bills of the day could not be read."), e));
+        return Result::Stopped;
+    }
+
+    try {
+        openUsers(m, users);
+    } catch (const std::exception& e) {
+        ui::show(Outcome::failed(QStringLiteral("The users table could not be opened."), e));
+        return Result::Stopped;
+    }
+    const std::optional<QString> typed = dialogs.keypad();
+    if (!typed) {
+        closeQuietly(users);
+        return Result::Stopped;
+    }
+
+    // A posted day later than today means the system's clock is wrong.
+    try {
+        const db::Value latest = pos.scalar(QStringLiteral("select max(fdate) from invoice2"));
+        if (!latest.isNull() && m.today() < latest.toDate()) {
+            closeQuietly(users);
+            dialogs.message(kCheckDate, ui::Icon::Warning);
+            return Result::Stopped;
+        }
+    } catch (const std::exception& e) {
+        closeQuietly(users);
+        ui::show(Outcome::failed(QStringLiteral("The posted days could not be read."), e));
+        return Result::Stopped;
+    }
+
+    // Only a user with the close right goes on; anyone else ends here without a word.
+    bool fullReport = false;
+    try {
+        if (!users.locate(QStringLiteral("pass"), db::Value(*typed)) ||
+            !users::hasRight(users, QStringLiteral("posclose"), users::Reading::Exact)) {
+            closeQuietly(users);
+            return Result::Stopped;
+        }
+        fullReport = users::hasRight(users, QStringLiteral("ACCREPRATIO"), users::Reading::Exact);
+    } catch (const std::exception& e) {
+        qWarning() << "end of day: password check:" << e.what();
+        closeQuietly(users);
+        return Result::Stopped;
+    }
+
+    ignoringErrors("stamping the day header", [&] { stampDayHeader(m); });
+    ignoringErrors("reopening the day header", [&] {
+        m.invoice->close();
+        m.invoice->open();
+        if (!m.CONFIGS->isActive()) m.CONFIGS->open();
+    });
+
+    const bool mallTill = m.setting(QStringLiteral("EXTYESNO")) == QLatin1String("cto");
+    if (mallTill) {
+        QDate dayDate = m.today();
+        ignoringErrors("reading the day's date", [&] {
+            if (!m.invoice->isEmpty()) dayDate = (*m.invoice)[QStringLiteral("FDATE")].asDate();
+        });
+        const Outcome prepared =
+            mall::prepareDocuments(pos, m.setting(QStringLiteral("CASHNAME")), dayDate, m.today());
+        if (!prepared) qWarning() << "end of day: mall documents:" << prepared.text();
+    }
+
+    // The Z report reads the day before it is posted.
+    if (zReport) {
+        ignoringErrors("printing the Z report", [&] {
+            const QString file = fullReport ? QStringLiteral("zed.fr3") : QStringLiteral("zedNO.fr3");
+            if (!zReport->loadFromFile(file)) qWarning() << "end of day: template" << file << "not found";
+            zReport->prepareReport();
+            const report::PrintResult printed = zReport->print();
+            if (!printed.ok) qWarning() << "end of day: the Z report did not print:" << printed.error;
+        });
+    }
+
+    closeQuietly(users);
+    const Outcome posted = postDay(pos);
+    reopenDay(m);
+    if (!posted) {
+        qWarning() << "end of day: posting:" << posted.error();
+        dialogs.message(kPostingFailed, ui::Icon::Error);
+        return Result::PostingFailed;
+    }
+
+    // The posting is committed: nothing after this undoes it.
+    if (mallTill) {
+        ignoringErrors("sending the mall documents", [&] {
+            const Outcome sent =
+                mall::uploadDocuments(pos, mall::configuredAccount(), platform::workingFolder());
+            if (!sent) qWarning() << "end of day: mall documents:" << sent.text();
+        });
+    }
+
+    if (users::isYes(m.setting(QStringLiteral("TRSERVER")))) {
+        if (hooks.transfer)
+            ignoringErrors("the transfer to the back office", [&] { hooks.transfer(); });
+        else
+            qWarning() << "end of day: the transfer to the back office is not available yet";
+    }
+
+    if (m.setting(QStringLiteral("EXTYESNO")) == QLatin1String("YES")) {
+        if (hooks.exportSales) ignoringErrors("the till export", [&] { hooks.exportSales(); });
+        return Result::Exported;
+    }
+
+    if (m.setting(QStringLiteral("FTPAUTO")) == QLatin1String("AUTO")) {
+        if (hooks.ftpWindow)
+            ignoringErrors("the FTP exchange", [&] { hooks.ftpWindow(); });
+        else
+            qWarning() << "end of day: the FTP exchange window is not available yet";
+    }
+    return Result::Closed;
+}
+
+}  // namespace zed

@@ -1,0 +1,53 @@
+#pragma once
+// The end-of-day close ("Zed"): recompute the bills, refuse while a cash or
+// delivery bill is in progress, check a manager's password and the date,
+// stamp the day header, queue the mall documents, print the Z report, post
+// the day in one transaction (DOEMPTY), send the mall documents, then hand
+// over to the back-office transfer, the till export or the FTP exchange.
+// Without widgets: the main window fills the hooks and acts on the result.
+
+#include <QString>
+#include <functional>
+
+#include "platform/outcome.h"
+
+class Dataset;
+class Tposmodule;
+namespace db {
+class Connection;
+}
+namespace report {
+class Report;
+}
+
+namespace zed {
+
+inline const QString kOpenBills = QStringLiteral("Please Close All Invoices!!!!");
+inline const QString kCheckDate = QStringLiteral("Check The Date Of System!!!!");
+inline const QString kPostingFailed = QStringLiteral("Error To local Posting Try Again Later !!!");
+
+enum class Result {
+    Stopped,        // refused or cancelled before the posting; nothing posted
+    PostingFailed,  // the posting was rolled back and said so: run "Maintenance With New SN"
+    Exported,       // the till export ran; it ends the program itself
+    Closed,         // the day is closed: close the main window, which ends the program
+};
+
+// What runs after the posting, filled by the main window. An empty hook is
+// left out (the FTP exchange window's is logged as not available yet).
+struct Hooks {
+    std::function<void()> transfer;     // to the back office, when TRSERVER reads yes
+    std::function<void()> exportSales;  // the till export, when EXTYESNO is "YES"
+    std::function<void()> ftpWindow;    // the FTP exchange window, when FTPAUTO is "AUTO"
+};
+
+// Posts the working day: DOEMPTY in one transaction of its own, committed
+// whole or rolled back whole.
+Outcome postDay(db::Connection& pos);
+
+// The close. `users` is the main window's own users table ("user_.db",
+// opened here when closed, closed again before the posting); `zReport` is
+// the report every document prints through (null: no Z report).
+Result run(Tposmodule& m, Dataset& users, report::Report* zReport, const Hooks& hooks = {});
+
+}  // namespace zed

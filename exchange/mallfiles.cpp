@@ -1,0 +1,167 @@
+#include "exchange/mallfiles.h"
+
+#include <curl/curl.h>
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+#include <QUrl>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+#include "data/db/connection.h"
+#include "platform/tillconfig.h"
+
+namespace mall {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct CurlDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+Account configuredAccount() {
+    Account a;
+    const platform::TillConfig config = platform::readTillConfig();
+    a.host = config.mallFtpHost;
+    a.port = config.mallFtpPort;
+    return a;
+}
+
+QString documentName(const QString& cashName, QDate today, qint64 billNo) {
+    return cashName + today.toString(QStringLiteral("ddMMyy")) + QString::number(billNo);
+}
+
+QString documentText(const QString& cashName, QDate dayDate, QDate today, qint64 billNo, Money total) {
+    const QStringList lines = {
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?> "),
+        QStringLiteral("<zed> "),
+        QStringLiteral("<no>") + cashName + QStringLiteral("</no>"),
+        QStringLiteral("<zdate>") + dayDate.toString(QStringLiteral("MM/dd/yyyy")) +
+            QStringLiteral("</zdate>"),
+        QStringLiteral("<invoice_no>") + today.toString(QStringLiteral("ddMMyy")) + u' ' +
+            QString::number(billNo) + QStringLiteral("</invoice_no>"),
+        QStringLiteral("<amount>") + total.toExactString() + QStringLiteral("</amount>"),
+        QStringLiteral("</zed>")};
+    return lines.join(kCrLf) + kCrLf;
+}
+
+Outcome prepareDocuments(db::Connection& pos, const QString& cashName, QDate dayDate, QDate today,
+                         int* written) {
+    if (written) *written = 0;
+    return attempt(QStringLiteral("The mall documents could not be prepared."), [&] {
+        const db::Result bills =
+            pos.query(QStringLiteral("select currfac.autono, sum(items.total) as mytotal "
+                                     "from currfac, items "
+                                     "where currfac.id = items.currfac "
+                                     "group by currfac.autono "
+                                     "order by currfac.autono"));
+        for (const db::Row& row : bills.rows) {
+            const Money total = row[1].toMoney();
+            if (total.isZero()) continue;
+            const qint64 billNo = row[0].toInt();
+            pos.exec(QStringLiteral(
+                         "update or insert into centro (filename, mytext) values (?, ?) matching (filename)"),
+                     {documentName(cashName, today, billNo),
+                      documentText(cashName, dayDate, today, billNo, total)});
+            if (written) ++*written;
+        }
+    });
+}
+
+Outcome uploadDocuments(db::Connection& pos, const Account& account, const QString& localFolder,
+                        int* uploaded) {
+    if (uploaded) *uploaded = 0;
+    if (account.host.isEmpty())
+        return Outcome::failed(QStringLiteral("The mall documents were not sent."),
+                               QStringLiteral("No mall FTP server is set (mall_ftp_host in till.conf)."));
+    initCurlOnce();
+    const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl)
+        return Outcome::failed(QStringLiteral("The mall documents were not sent."), QStringLiteral("curl"));
+    const QByteArray user = account.user.toUtf8();
+    const QByteArray password = account.password.toUtf8();
+    std::unique_ptr<curl_slist, SlistDeleter> commands(curl_slist_append(nullptr, "TYPE L 8"));
+    char errorText[CURL_ERROR_SIZE] = {};
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    curl_easy_setopt(c, CURLOPT_PORT, long(account.port));
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);  // plain passive mode (PASV)
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 15L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, 120L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+
+    try {
+        const db::Result queue =
+            pos.query(QStringLiteral("select filename, mytext from centro order by filename"));
+        bool first = true;
+        for (const db::Row& row : queue.rows) {
+            const QString name = row[0].toString() + QStringLiteral(".xml");
+            const QString local = QDir(localFolder).filePath(name);
+            {
+                QSaveFile f(local);
+                if (!f.open(QIODevice::WriteOnly) || f.write((row[1].toString() + kCrLf).toUtf8()) < 0 ||
+                    !f.commit())
+                    return Outcome::failed(
+                        QStringLiteral("The mall document %1 could not be written.").arg(name),
+                        f.errorString());
+            }
+            const std::unique_ptr<FILE, FileCloser> in(
+                std::fopen(QFile::encodeName(local).constData(), "rb"));
+            if (!in)
+                return Outcome::failed(QStringLiteral("The mall document %1 could not be read.").arg(name),
+                                       local);
+            // The folder is absolute on the server ("%2F" is its leading slash).
+            QString folder = account.folder;
+            while (folder.startsWith(u'/')) folder.remove(0, 1);
+            const QByteArray url = (QStringLiteral("ftp://") + account.host + QStringLiteral("/%2F") +
+                                    QString::fromUtf8(QUrl::toPercentEncoding(folder, "/")) + u'/' +
+                                    QString::fromUtf8(QUrl::toPercentEncoding(name)))
+                                       .toUtf8();
+            curl_easy_setopt(c, CURLOPT_URL, url.constData());
+            curl_easy_setopt(c, CURLOPT_READDATA, in.get());
+            curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(QFileInfo(local).size()));
+            // The transfer type is set once, after logging in.
+            curl_easy_setopt(c, CURLOPT_QUOTE, first ? commands.get() : nullptr);
+            errorText[0] = 0;
+            const CURLcode rc = curl_easy_perform(c);
+            if (rc != CURLE_OK) {
+                const QString why = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
+                qWarning() << "mall upload of" << name << "failed:" << why;
+                return Outcome::failed(QStringLiteral("The mall document %1 could not be sent.").arg(name),
+                                       why);
+            }
+            first = false;
+            pos.exec(QStringLiteral("delete from centro where filename = ?"), {row[0]});
+            if (uploaded) ++*uploaded;
+        }
+    } catch (const std::exception& e) {
+        qWarning() << "mall upload:" << e.what();
+        return Outcome::failed(QStringLiteral("The mall documents were not all sent."), e);
+    }
+    return Outcome::done();
+}
+
+}  // namespace mall

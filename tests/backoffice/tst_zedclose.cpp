@@ -1,0 +1,432 @@
+// The end-of-day close on a demo till: open tables survive with the closed
+// day's header while booked and mobile bills are posted, external-company
+// lines reach the history only, second-back-office items land under the
+// account's "R" twin, the refusals change nothing, a failed posting rolls
+// back whole, the Z report prints the day's total, and a mall till's
+// documents go to a real FTP server on 127.0.0.1 (one that fails halfway
+// leaves the rest queued).
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "backoffice/zedclose.h"
+#include "backofficetill.h"
+#include "exchange/mallfiles.h"
+#include "pdftext.h"
+
+namespace {
+
+// The whole day and what the close writes, as text, to compare before and after.
+QString snapshot(BackOfficeTill& t) {
+    QStringList out;
+    const QStringList queries = {
+        "select ID, AUTONO, IACTIVE, FNO, SID, TOTAL, VAT, SUBTOTAL from CURRFAC order by ID",
+        "select ID, CURRFAC, MID, SID, ITEM, TOTAL, EXTYESNO from ITEMS order by ID",
+        "select ID, FDATE, FIDATE, USER_ from INVOICE order by ID",
+        "select ID, NET from INVOICE2 order by ID",
+        "select ID, MID from ITEMS2 order by ID",
+        "select count(*) from ITEMS3"};
+    for (const QString& sql : queries) {
+        const db::Result r = t.pos().query(sql);
+        for (const db::Row& row : r.rows) {
+            QStringList cells;
+            for (const db::Value& v : row) cells << v.toString();
+            out << cells.join(u'|');
+        }
+        out << QStringLiteral("--");
+    }
+    return out.join(u'\n');
+}
+
+// A till with an empty day, three items (main back office, second back
+// office, external company) and the main window's own users table.
+struct ZedTill : BackOfficeTill {
+    Dataset users{QStringLiteral("touser")};
+    QString printer;  // the report module's folder printer
+    QString headerId;
+    zed::Hooks hooks;
+    QStringList ran;  // hooks run, in order
+
+    ZedTill() {
+        if (!ready) return;
+        users.setTableName(QStringLiteral("user_"));
+        printer = folder.file(QStringLiteral("zprinter"));
+        QDir().mkpath(printer);
+        rep->frxReport1.setPrinterName(printer);
+        exec("delete from CURRFAC");
+        exec("insert into STOCK (ITEM, DESCR1, YESNO) values ('ZA', 'Main item', 'ALL')");
+        exec("insert into STOCK (ITEM, DESCR1, YESNO) values ('ZN', 'Second office item', 'NOM')");
+        exec("insert into STOCK (ITEM, DESCR1, YESNO) values ('ZE', 'Gift card', 'ALL')");
+        exec("update CONFIGS set TRSERVER = 'False', EXTYESNO = 'NO', FTPAUTO = 'NONE', VATTYPE = 'TTC'");
+        m->CONFIGS->close();
+        m->CONFIGS->open();
+        headerId = scalar("select first 1 ID from INVOICE").toString();
+        hooks.transfer = [this] { ran << QStringLiteral("transfer"); };
+        hooks.exportSales = [this] { ran << QStringLiteral("export"); };
+        hooks.ftpWindow = [this] { ran << QStringLiteral("ftp"); };
+    }
+    int bill(const QString& state, const QString& sid = {}) {
+        const int id = m->GETNEXTC();
+        exec("insert into CURRFAC (ID, IACTIVE, TABLENO, SID) values (?, ?, 'Take Away', ?)",
+             {id, state, sid.isEmpty() ? db::Value() : db::Value(sid)});
+        return id;
+    }
+    int line(int billId, const QString& item, Money total, int external = 0) {
+        const int id = m->GETITEMS();
+        exec(
+            "insert into ITEMS (ID, CURRFAC, ITEM, DESCR, QTY, PRICE, TOTAL, EXTYESNO) values (?, ?, ?, ?, "
+            "1, ?, ?, ?)",
+            {id, billId, item, item, total, total, external});
+        return id;
+    }
+    zed::Result close(const QString& password = QStringLiteral("1234")) {
+        dlg.ok(QStringLiteral("keypad"), password);
+        return zed::run(*m, users, &rep->frxReport1, hooks);
+    }
+    int count(const QString& sql, const QList<db::Value>& params = {}) {
+        return int(scalar(sql, params).toInt());
+    }
+    Money money(const QString& sql, const QList<db::Value>& params = {}) {
+        return scalar(sql, params).toMoney();
+    }
+};
+
+// A free port on 127.0.0.1.
+int freePort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+bool accepts(int port) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(s);
+    return ok;
+}
+
+// The mall operator's FTP server, on 127.0.0.1, serving `root`.
+struct FtpServer {
+    QProcess process;
+    int port = freePort();
+    explicit FtpServer(const QString& root) {
+        process.start(QStringLiteral("/usr/bin/python3"),
+                      {"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", QString::number(port), "-u", "harbol",
+                       "-P", "Vexto581", "-d", root, "-w"});
+        process.waitForStarted();
+        for (int i = 0; i < 100 && !accepts(port); ++i) QThread::msleep(50);
+    }
+    ~FtpServer() {
+        process.terminate();
+        process.waitForFinished(3000);
+    }
+    bool running() { return process.state() == QProcess::Running && accepts(port); }
+};
+
+}  // namespace
+
+class TestZedClose : public QObject {
+    Q_OBJECT
+private slots:
+    void postsTheDayAndKeepsOpenTables();
+    void secondOfficeItemsAndExternalLines();
+    void refusalsChangeNothing_data();
+    void refusalsChangeNothing();
+    void postingFailureRollsBackWhole();
+    void zReportShowsTheDay_data();
+    void zReportShowsTheDay();
+    void afterThePosting_data();
+    void afterThePosting();
+    void mallDocumentsAndHalfwayUpload();
+};
+
+void TestZedClose::postsTheDayAndKeepsOpenTables() {
+    ZedTill t;
+    QVERIFY(t.ready);
+    const int cash = t.bill("False");
+    const int table = t.bill("True");
+    const int booked = t.bill("BOOK");
+    const int mobile = t.bill("MOB");
+    t.line(cash, "ZA", M("10"));
+    const int tableLine = t.line(table, "ZA", M("5"));
+    t.line(table, "ZE", M("2"), 1);  // an external-company line of an open table
+    t.line(booked, "ZA", M("3"));
+    t.line(mobile, "ZA", M("4"));
+
+    QCOMPARE(t.close(), zed::Result::Closed);
+    QVERIFY(t.dlg.messages().isEmpty());
+
+    // Only the open table is left, re-stamped with the closed day's header.
+    QCOMPARE(t.count("select count(*) from CURRFAC"), 1);
+    QCOMPARE(t.scalar("select FNO from CURRFAC where ID = ?", {table}).toString(), t.headerId);
+    QCOMPARE(t.scalar("select IACTIVE from CURRFAC where ID = ?", {table}).toString(),
+             QStringLiteral("True"));
+    QCOMPARE(t.count("select count(*) from ITEMS"), 1);  // its external line went without a copy
+    QCOMPARE(t.scalar("select MID from ITEMS where ID = ?", {tableLine}).toString(), t.headerId);
+    QCOMPARE(t.count("select count(*) from ITEMS3 where ITEM = 'ZE'"), 0);
+    QCOMPARE(t.count("select count(*) from INVOICE"), 0);
+
+    // The cash, booked and mobile bills are posted under one row of the till's account.
+    const QString mainId = t.headerId + QString::number(mobile);
+    QCOMPARE(t.count("select count(*) from INVOICE2 where FNO = ?", {t.headerId}), 1);
+    QCOMPARE(t.money("select NET from INVOICE2 where ID = ?", {mainId}), M("17"));
+    QCOMPARE(t.scalar("select YESNO from INVOICE2 where ID = ?", {mainId}).toString(), QStringLiteral("ALL"));
+    QCOMPARE(t.count("select count(*) from INVOICE2 where FNO = ?", {"R" + t.headerId}), 0);  // no twin
+    QCOMPARE(t.count("select count(*) from ITEMS2 where MID = ?", {mainId}), 3);
+    QCOMPARE(t.count("select count(*) from ITEMS3 where CURRFAC in (?, ?, ?)", {cash, booked, mobile}), 3);
+    QCOMPARE(t.count("select count(*) from ITEMS3 where CURRFAC = ?", {table}), 0);
+}
+
+void TestZedClose::secondOfficeItemsAndExternalLines() {
+    ZedTill t;
+    QVERIFY(t.ready);
+    const int mixed = t.bill("False");
+    t.line(mixed, "ZA", M("10"));
+    t.line(mixed, "ZN", M("6"));
+    const int onlyNom = t.bill("False", "7001");
+    t.line(onlyNom, "ZN", M("5"));
+    const int onlyExternal = t.bill("False", "7002");
+    t.line(onlyExternal, "ZE", M("8"), 1);
+
+    QCOMPARE(t.close(), zed::Result::Closed);
+
+    const QString main = t.headerId + QString::number(mixed);
+    QCOMPARE(t.money("select NET from INVOICE2 where ID = ? and YESNO = 'ALL' and FTYPE = 1", {main}),
+             M("10"));
+    QCOMPARE(t.money("select NET from INVOICE2 where ID = ? and YESNO = 'NOM' and FTYPE = 2", {"R" + main}),
+             M("6"));
+    QCOMPARE(t.scalar("select MID from ITEMS2 where ITEM = 'ZN' and CURRFAC = ?", {mixed}).toString(),
+             "R" + main);
+    // An account with only second-office items keeps only its twin.
+    QCOMPARE(t.count("select count(*) from INVOICE2 where SID = '7001'"), 1);
+    QCOMPARE(t.scalar("select ID from INVOICE2 where SID = '7001'").toString(),
+             "R" + t.headerId + QString::number(onlyNom));
+    // External-company lines reach the history only; their bill posts nothing.
+    QCOMPARE(t.count("select count(*) from ITEMS3 where CURRFAC = ? and ITEM = 'ZE'", {onlyExternal}), 1);
+    QCOMPARE(t.count("select count(*) from ITEMS2 where ITEM = 'ZE'"), 0);
+    QCOMPARE(t.count("select count(*) from INVOICE2 where SID = '7002'"), 0);
+}
+
+void TestZedClose::refusalsChangeNothing_data() {
+    QTest::addColumn<QString>("openState");  // a bill in progress, or none
+    QTest::addColumn<int>("postedDaysAhead");
+    QTest::addColumn<QString>("password");  // "" cancels the keypad
+    QTest::addColumn<QString>("posclose");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cash bill open") << "C" << 0 << "1234"
+                                    << "True" << zed::kOpenBills;
+    QTest::newRow("delivery open") << "D" << 0 << "1234"
+                                   << "True" << zed::kOpenBills;
+    QTest::newRow("later posted day") << "" << 1 << "1234"
+                                      << "True" << zed::kCheckDate;
+    QTest::newRow("keypad cancelled") << "" << 0 << ""
+                                      << "True" << QString();
+    QTest::newRow("wrong password") << "" << 0 << "9999"
+                                    << "True" << QString();
+    QTest::newRow("no close right") << "" << 0 << "1234"
+                                    << "Yes" << QString();
+}
+
+void TestZedClose::refusalsChangeNothing() {
+    QFETCH(QString, openState);
+    QFETCH(int, postedDaysAhead);
+    QFETCH(QString, password);
+    QFETCH(QString, posclose);
+    QFETCH(QString, message);
+    ZedTill t;
+    QVERIFY(t.ready);
+    t.setRight(QStringLiteral("POSCLOSE"), posclose);
+    t.line(t.bill("False"), "ZA", M("10"));
+    if (!openState.isEmpty()) t.line(t.bill(openState), "ZA", M("4"));
+    if (postedDaysAhead)
+        t.exec("insert into INVOICE2 (ID, FDATE, NET) values ('SIlater', ?, 0)",
+               {t.m->today().addDays(postedDaysAhead)});
+    // A day header from yesterday, to see whether the close stamps it.
+    t.exec("update INVOICE set FDATE = ?, FIDATE = ?, USER_ = 'Morning'",
+           {t.m->today().addDays(-1), t.m->today().addDays(-1)});
+    t.exec("execute procedure DOCHECK");
+    const QString before = snapshot(t);
+
+    if (password.isEmpty()) {
+        t.dlg.cancel(QStringLiteral("keypad"));
+        QCOMPARE(zed::run(*t.m, t.users, &t.rep->frxReport1, t.hooks), zed::Result::Stopped);
+    } else {
+        QCOMPARE(t.close(password), zed::Result::Stopped);
+    }
+    QCOMPARE(t.dlg.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(snapshot(t), before);
+    QVERIFY(pdfFiles(t.printer).isEmpty());
+    QVERIFY(t.ran.isEmpty());
+}
+
+void TestZedClose::postingFailureRollsBackWhole() {
+    ZedTill t;
+    QVERIFY(t.ready);
+    const int cash = t.bill("False");
+    t.line(cash, "ZA", M("10"));
+    t.line(cash, "ZE", M("2"), 1);
+    t.line(t.bill("BOOK"), "ZN", M("3"));
+    t.line(t.bill("True"), "ZA", M("5"));
+    const int late = t.line(t.bill("MOB"), "ZA", M("4"));
+    // A posted line already holds the id of one of today's lines: the
+    // posting fails at its last copy, after every earlier change.
+    t.exec("insert into ITEMS2 (ID, MID, ITEM, TOTAL) values (?, 'SI1001', 'ZA', 1)", {late});
+    t.exec("execute procedure DOCHECK");
+    t.exec("update INVOICE set FDATE = ?, FIDATE = ?", {t.m->today(), t.m->today()});
+    t.m->invoice->close();
+    t.m->invoice->open();
+    const QString before = snapshot(t);
+
+    QCOMPARE(t.close(), zed::Result::PostingFailed);
+    QCOMPARE(t.dlg.messages(), QStringList{zed::kPostingFailed});
+    QCOMPARE(snapshot(t), before);
+    QVERIFY(t.ran.isEmpty());
+    // The Z report had printed before the posting.
+    QCOMPARE(pdfFiles(t.printer).size(), 1);
+}
+
+void TestZedClose::zReportShowsTheDay_data() {
+    QTest::addColumn<QString>("accrep");
+    QTest::addColumn<bool>("billByBill");
+    QTest::newRow("zed.fr3") << "True" << true;
+    QTest::newRow("zedNO.fr3") << "False" << false;
+}
+
+void TestZedClose::zReportShowsTheDay() {
+    QFETCH(QString, accrep);
+    QFETCH(bool, billByBill);
+    ZedTill t;
+    QVERIFY(t.ready);
+    t.setRight(QStringLiteral("ACCREPRATIO"), accrep);
+    const int first = t.bill("False");
+    t.line(first, "ZA", M("1234.5"));
+    t.line(t.bill("BOOK"), "ZA", M("10"));
+    t.line(t.bill("True"), "ZA", M("77"));  // an open table is not in the day's total
+
+    QCOMPARE(t.close(), zed::Result::Closed);
+    const QStringList pdfs = pdfFiles(t.printer);
+    QCOMPARE(pdfs.size(), 1);
+    const QString text = pdfText(pdfs.first());
+    QVERIFY2(text.contains(QStringLiteral("Z Report")), qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("TOTAL\\s+1,244.50"))), qPrintable(text));
+    QCOMPARE(text.contains(QRegularExpression(QStringLiteral("\\b%1\\s+Take Away").arg(first))), billByBill);
+}
+
+void TestZedClose::afterThePosting_data() {
+    QTest::addColumn<QString>("trserver");
+    QTest::addColumn<QString>("extyesno");
+    QTest::addColumn<QString>("ftpauto");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("ran");
+    QTest::newRow("nothing more") << "False"
+                                  << "NO"
+                                  << "NONE" << int(zed::Result::Closed) << QStringList();
+    QTest::newRow("transfer") << "yes"
+                              << "NO"
+                              << "NONE" << int(zed::Result::Closed) << QStringList{"transfer"};
+    QTest::newRow("export ends it") << "True"
+                                    << "YES"
+                                    << "AUTO" << int(zed::Result::Exported)
+                                    << QStringList{"transfer", "export"};
+    QTest::newRow("ftp window") << "False"
+                                << "NO"
+                                << "AUTO" << int(zed::Result::Closed) << QStringList{"ftp"};
+}
+
+void TestZedClose::afterThePosting() {
+    QFETCH(QString, trserver);
+    QFETCH(QString, extyesno);
+    QFETCH(QString, ftpauto);
+    QFETCH(int, result);
+    QFETCH(QStringList, ran);
+    ZedTill t;
+    QVERIFY(t.ready);
+    t.exec("update CONFIGS set TRSERVER = ?, EXTYESNO = ?, FTPAUTO = ?", {trserver, extyesno, ftpauto});
+    t.m->CONFIGS->close();
+    t.m->CONFIGS->open();
+    t.line(t.bill("False"), "ZA", M("10"));
+    QCOMPARE(int(t.close()), result);
+    QCOMPARE(t.ran, ran);
+    QCOMPARE(t.count("select count(*) from CURRFAC"), 0);
+}
+
+void TestZedClose::mallDocumentsAndHalfwayUpload() {
+    ZedTill t;
+    QVERIFY(t.ready);
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("centro")));
+    FtpServer ftp(root.path());
+    QVERIFY2(ftp.running(), qPrintable(ftp.process.errorString()));
+    {
+        QFile conf(t.folder.file(QStringLiteral("till.conf")));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral("mall_ftp_host = 127.0.0.1\nmall_ftp_port = %1\n").arg(ftp.port).toUtf8());
+    }
+    t.exec("update CONFIGS set EXTYESNO = 'cto', CASHNAME = 'MALL1'");
+    t.m->CONFIGS->close();
+    t.m->CONFIGS->open();
+
+    const int sent = t.bill("False");
+    t.line(sent, "ZA", M("10"));
+    const int zero = t.bill("False");  // a zero total gets no document
+    t.line(zero, "ZA", M("5"));
+    t.line(zero, "ZA", M("-5"));
+    const int blocked = t.bill("True");  // open tables have documents too
+    t.line(blocked, "ZA", M("7.25"));
+    const int after = t.bill("False");
+    t.line(after, "ZA", M("3"));
+    const QDate today = t.m->today();
+    auto name = [&](int bill) { return mall::documentName(QStringLiteral("MALL1"), today, bill); };
+    // The server refuses the second document (a folder holds its name).
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("centro/") + name(blocked) + QStringLiteral(".xml")));
+
+    QCOMPARE(t.close(), zed::Result::Closed);
+    // The posting stands whatever the upload did.
+    QCOMPARE(t.count("select count(*) from CURRFAC"), 1);
+
+    QFile doc(root.path() + QStringLiteral("/centro/") + name(sent) + QStringLiteral(".xml"));
+    QVERIFY(doc.open(QIODevice::ReadOnly));
+    const QString expected = QStringLiteral(
+                                 "<?xml version=\"1.0\" encoding=\"utf-8\"?> \r\n<zed> \r\n<no>MALL1</no>\r\n"
+                                 "<zdate>%1</zdate>\r\n<invoice_no>%2 %3</invoice_no>\r\n"
+                                 "<amount>10</amount>\r\n</zed>\r\n\r\n")
+                                 .arg(today.toString("MM/dd/yyyy"), today.toString("ddMMyy"))
+                                 .arg(sent);
+    QCOMPARE(QString::fromUtf8(doc.readAll()), expected);
+    const db::Result queued = t.pos().query("select FILENAME from CENTRO order by FILENAME");
+    QStringList left;
+    for (const db::Row& r : queued.rows) left << r[0].toString();
+    QCOMPARE(left, (QStringList{name(blocked), name(after)}));
+    QVERIFY(!QFile::exists(root.path() + QStringLiteral("/centro/") + name(zero) + QStringLiteral(".xml")));
+
+    // The next run sends what was left.
+    QVERIFY(QDir(root.path() + QStringLiteral("/centro/") + name(blocked) + QStringLiteral(".xml"))
+                .removeRecursively());
+    int uploaded = 0;
+    mall::Account account = mall::configuredAccount();
+    QVERIFY(mall::uploadDocuments(t.pos(), account, t.folder.path(), &uploaded).ok());
+    QCOMPARE(uploaded, 2);
+    QCOMPARE(t.count("select count(*) from CENTRO"), 0);
+    QVERIFY(QFile::exists(root.path() + QStringLiteral("/centro/") + name(after) + QStringLiteral(".xml")));
+}
+
+QTEST_MAIN(TestZedClose)
+#include "tst_zedclose.moc"
