@@ -519,10 +519,6 @@ void Tf_pospr::buildMenus() {
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    auto later = [&](QMenu* menu, const QString& caption, QList<QKeySequence> keys = {}) {
-        return item(
-            menu, caption, [caption] { pospr::notAvailable(caption); }, keys);
-    };
 
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("suiMainMenu1"));
