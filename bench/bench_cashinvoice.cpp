@@ -8,16 +8,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <algorithm>
-#include <vector>
 
+#include "benchtill.h"
 #include "data/datasetmodel.h"
 #include "data/db/connection.h"
 #include "data/p_posmodule.h"
 #include "sale/p_cashinv.h"
-#include "benchtill.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
 #include "tilltestfolder.h"
@@ -46,17 +44,7 @@ struct Till {
         screen = std::make_unique<Tf_cashinv>(*m, *rep);
         screen->resize(1280, 720);
         screen->show();
-        settle();
-    }
-    static void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
-    // Back to 200 lines, outside the measured time.
-    void dropLastLine() {
-        Dataset& lines = *m->items;
-        lines.last();
-        lines.remove();
-        settle();
+        bench::settle();
     }
 };
 
@@ -68,24 +56,20 @@ Till& till() {
 void BM_ScanToTotals(benchmark::State& state) {
     Till& t = till();
     Tf_cashinv& w = *t.screen;
-    std::vector<double> ms;
     int i = 0;
-    for (auto _ : state) {
-        const QString code = bench::barcodeOf((i++ * 7919) % kItems);
-        QElapsedTimer clock;
-        clock.start();
-        w.e_bar->setText(code);
-        w.e_barEnter();
-        Till::settle();
-        const double elapsed = clock.nsecsElapsed() / 1e6;
-        ms.push_back(elapsed);
-        state.SetIterationTime(elapsed / 1000);
-        if (t.m->items->recordCount() != kLines + 1) state.SkipWithError("no line added");
-        if (w.totalll->text().isEmpty()) state.SkipWithError("no running total");
-        t.dropLastLine();
-    }
-    bench::reportTimes(state, ms);
-    state.SetLabel("cash invoice scan, 20,000 items, 200 lines");
+    QString code;
+    bench::timeRuns(
+        state, "cash invoice scan, 20,000 items, 200 lines",
+        [&] { code = bench::barcodeOf((i++ * 7919) % kItems); },
+        [&] {
+            w.e_bar->setText(code);
+            w.e_barEnter();
+        },
+        [&] {
+            bench::checkLineAdded(state, *t.m, kLines);
+            if (w.totalll->text().isEmpty()) state.SkipWithError("no running total");
+            bench::dropLastLine(*t.m);  // back to 200 lines
+        });
 }
 BENCHMARK(BM_ScanToTotals)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 

@@ -10,9 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QListView>
-#include <vector>
 
 #include "benchtill.h"
 #include "data/db/sqliteconnection.h"
@@ -48,17 +46,8 @@ struct Till {
         screen = std::make_unique<Tf_touchcash3>(*m);
         screen->resize(1280, 720);
         screen->show();
-        settle();
+        bench::settle();
         screen->Cbprice->setCurrentText(QStringLiteral("2"));
-    }
-    static void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
-    void dropLastLine() {
-        Dataset& lines = *m->items;
-        lines.last();
-        lines.remove();
-        settle();
     }
 };
 
@@ -75,20 +64,9 @@ void BM_MultiPriceTapToTotals(benchmark::State& state) {
         return;
     }
     const QModelIndex card = w.cxGrid1DBCardView1->index(0, 0);
-    std::vector<double> ms;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        w.cxGrid1DBCardView1CellClick(card);
-        Till::settle();
-        const double elapsed = clock.nsecsElapsed() / 1e6;
-        ms.push_back(elapsed);
-        state.SetIterationTime(elapsed / 1000);
-        if (t.m->items->recordCount() != kLines + 1) state.SkipWithError("no line added");
-        t.dropLastLine();
-    }
-    bench::reportTimes(state, ms);
-    state.SetLabel("multi-price card tap, 20,000 local items, 200 lines");
+    bench::timeRuns(
+        state, "multi-price card tap, 20,000 local items, 200 lines",
+        [&] { w.cxGrid1DBCardView1CellClick(card); }, [&] { bench::dropAddedLine(state, *t.m, kLines); });
 }
 BENCHMARK(BM_MultiPriceTapToTotals)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 

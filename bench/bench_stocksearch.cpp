@@ -17,18 +17,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTableView>
 #include <algorithm>
-#include <vector>
 
+#include "benchtill.h"
 #include "data/db/connection.h"
 #include "data/p_posmodule.h"
 #include "sale/p_stocklist.h"
 #include "sale/stocklistmodel.h"
 #include "sale/stocksearch.h"
-#include "benchtill.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
 #include "tilltestfolder.h"
@@ -78,10 +76,7 @@ struct Till {
         list->setWindowState(Qt::WindowNoState);
         list->resize(1280, 720);
         list->show();
-        settle();
-    }
-    static void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        bench::settle();
     }
 };
 
@@ -93,25 +88,23 @@ Till& till() {
 void search(benchmark::State& state, const QStringList& fragments, int atLeast, const char* label) {
     Till& t = till();
     Tf_stocklist& w = *t.list;
-    std::vector<double> ms;
     int i = 0;
-    for (auto _ : state) {
-        const QString fragment = fragments[i++ % fragments.size()];
-        w.Edit1->clear();  // an empty text changes nothing
-        Till::settle();
-        QElapsedTimer clock;
-        clock.start();
-        w.Edit1->setText(fragment);
-        w.cxGrid1->repaint();
-        Till::settle();
-        const double elapsed = clock.nsecsElapsed() / 1e6;
-        ms.push_back(elapsed);
-        state.SetIterationTime(elapsed / 1000);
-        if (w.dstock->rowCount() < std::min(atLeast, PagedDatasetModel::kFirstPage))
-            state.SkipWithError("too few rows found");
-    }
-    bench::reportTimes(state, ms);
-    state.SetLabel(label);
+    QString fragment;
+    bench::timeRuns(
+        state, label,
+        [&] {
+            fragment = fragments[i++ % fragments.size()];
+            w.Edit1->clear();  // an empty text changes nothing
+            bench::settle();
+        },
+        [&] {
+            w.Edit1->setText(fragment);
+            w.cxGrid1->repaint();
+        },
+        [&] {
+            if (w.dstock->rowCount() < std::min(atLeast, PagedDatasetModel::kFirstPage))
+                state.SkipWithError("too few rows found");
+        });
 }
 
 void BM_OneInTen(benchmark::State& state) {

@@ -9,17 +9,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
 #include <algorithm>
-#include <vector>
 
+#include "benchtill.h"
 #include "data/datasetmodel.h"
 #include "data/db/connection.h"
 #include "data/p_posmodule.h"
 #include "sale/p_touchcash2.h"
-#include "benchtill.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
 #include "tilltestfolder.h"
@@ -45,17 +43,7 @@ struct Till {
         screen = std::make_unique<Tf_touchcash2>(*m);
         screen->resize(1280, 720);
         screen->show();
-        settle();
-    }
-    static void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
-    // Back to 200 lines, outside the measured time.
-    void dropLastLine() {
-        Dataset& lines = *m->items;
-        lines.last();
-        lines.remove();
-        settle();
+        bench::settle();
     }
 };
 
@@ -68,43 +56,25 @@ void BM_TapCardToTotals(benchmark::State& state) {
     Till& t = till();
     Tf_touchcash2& w = *t.screen;
     const QModelIndex espresso = w.sDBCardView1->index(0);
-    std::vector<double> ms;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        w.sDBCardView1CellClick(espresso);
-        Till::settle();
-        const double elapsed = clock.nsecsElapsed() / 1e6;
-        ms.push_back(elapsed);
-        state.SetIterationTime(elapsed / 1000);
-        if (t.m->items->recordCount() != kLines + 1) state.SkipWithError("no line added");
-        t.dropLastLine();
-    }
-    bench::reportTimes(state, ms);
-    state.SetLabel("card tap, 20,000 items, 200 lines");
+    bench::timeRuns(
+        state, "card tap, 20,000 items, 200 lines", [&] { w.sDBCardView1CellClick(espresso); },
+        [&] { bench::dropAddedLine(state, *t.m, kLines); });
 }
 BENCHMARK(BM_TapCardToTotals)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
 void BM_ScanToTotals(benchmark::State& state) {
     Till& t = till();
     Tf_touchcash2& w = *t.screen;
-    std::vector<double> ms;
     int i = 0;
-    for (auto _ : state) {
-        const QString code = bench::barcodeOf((i++ * 7919) % kItems);
-        QElapsedTimer clock;
-        clock.start();
-        w.e_bar->setText(code);
-        w.e_barKeyDown();
-        Till::settle();
-        const double elapsed = clock.nsecsElapsed() / 1e6;
-        ms.push_back(elapsed);
-        state.SetIterationTime(elapsed / 1000);
-        if (t.m->items->recordCount() != kLines + 1) state.SkipWithError("no line added");
-        t.dropLastLine();
-    }
-    bench::reportTimes(state, ms);
-    state.SetLabel("barcode scan, 20,000 items, 200 lines");
+    QString code;
+    bench::timeRuns(
+        state, "barcode scan, 20,000 items, 200 lines",
+        [&] { code = bench::barcodeOf((i++ * 7919) % kItems); },
+        [&] {
+            w.e_bar->setText(code);
+            w.e_barKeyDown();
+        },
+        [&] { bench::dropAddedLine(state, *t.m, kLines); });
 }
 BENCHMARK(BM_ScanToTotals)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 

@@ -1,11 +1,13 @@
 #pragma once
 // What the sale benchmarks share: a logged-in demo till, a STOCK of bench
-// items, a bill of many lines, and the median / p99 / max of timed runs.
+// items, a bill of many lines, the timed loop of a run up to the settled
+// window, and the median / p99 / max of its samples.
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QString>
 #include <algorithm>
-#include <benchmark/benchmark.h>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -44,13 +46,15 @@ inline QString barcodeOf(int n) {
 // barcodeOf(n) and "BX<n>".
 inline void fillStock(db::Connection& c, int count) {
     db::inTransaction(c, [&] {
-        auto st = c.prepare(QStringLiteral("insert into stock (item, descr1, category, stype, posprice1, vat, "
-                                           "barcode1, barcode2, yesno, qty) "
-                                           "values (?, ?, ?, 0, ?, 11, ?, ?, 'ALL', 100)"));
+        auto st =
+            c.prepare(QStringLiteral("insert into stock (item, descr1, category, stype, posprice1, vat, "
+                                     "barcode1, barcode2, yesno, qty) "
+                                     "values (?, ?, ?, 0, ?, 11, ?, ?, 'ALL', 100)"));
         for (int i = 0; i < count; ++i) {
-            st->bindAll({db::Value(QStringLiteral("B%1").arg(i)), db::Value(QStringLiteral("Bench item %1").arg(i)),
-                         db::Value(QString::number(1 + i % 6)), db::Value(Money::parse(QStringLiteral("1.25"))),
-                         db::Value(barcodeOf(i)), db::Value(QStringLiteral("BX%1").arg(i))});
+            st->bindAll(
+                {db::Value(QStringLiteral("B%1").arg(i)), db::Value(QStringLiteral("Bench item %1").arg(i)),
+                 db::Value(QString::number(1 + i % 6)), db::Value(Money::parse(QStringLiteral("1.25"))),
+                 db::Value(barcodeOf(i)), db::Value(QStringLiteral("BX%1").arg(i))});
             st->execute();
             st->reset();
         }
@@ -85,6 +89,32 @@ inline void openBillOfLines(Tposmodule& m, int lines) {
     m.items->open();
 }
 
+// Lets the window finish what a run started: the posted refreshes and the
+// repaint.
+inline void settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+// Drops the bill's last line (outside the measured time), settled.
+inline void dropLastLine(Tposmodule& m) {
+    Dataset& lines = *m.items;
+    lines.last();
+    lines.remove();
+    settle();
+}
+
+// The run added one line to a bill of `lines` lines.
+inline void checkLineAdded(benchmark::State& state, Tposmodule& m, int lines) {
+    if (m.items->recordCount() != lines + 1) state.SkipWithError("no line added");
+}
+
+// After a run that added one line to a bill of `lines` lines: checks it and
+// drops it again.
+inline void dropAddedLine(benchmark::State& state, Tposmodule& m, int lines) {
+    checkLineAdded(state, m, lines);
+    dropLastLine(m);
+}
+
 // The median, p99 and max of `ms` as counters of `state`.
 inline void reportTimes(benchmark::State& state, std::vector<double>& ms) {
     if (ms.empty()) return;
@@ -92,6 +122,34 @@ inline void reportTimes(benchmark::State& state, std::vector<double>& ms) {
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
     state.counters["max_ms"] = ms.back();
+}
+
+// Times `run` in every iteration of `state`, up to the settled window, as
+// the iteration's manual time: `prepare` runs before the clock starts,
+// `after` once it has stopped (its checks, undoing the run). Reports the
+// times and `label`.
+template <class Prepare, class Run, class After>
+void timeRuns(benchmark::State& state, const char* label, Prepare prepare, Run run, After after) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        prepare();
+        QElapsedTimer clock;
+        clock.start();
+        run();
+        settle();
+        const double elapsed = clock.nsecsElapsed() / 1e6;
+        ms.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1000);
+        after();
+    }
+    reportTimes(state, ms);
+    state.SetLabel(label);
+}
+
+template <class Run, class After>
+void timeRuns(benchmark::State& state, const char* label, Run run, After after) {
+    timeRuns(
+        state, label, [] {}, run, after);
 }
 
 }  // namespace bench

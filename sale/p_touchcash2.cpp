@@ -1,25 +1,20 @@
 #include "sale/p_touchcash2.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDebug>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "data/dataset.h"
 #include "data/linearith.h"
 #include "data/moduleevents.h"
 #include "data/p_posmodule.h"
-#include "data/users.h"
 #include "platform/dialogs.h"
 #include "platform/report/report.h"
 #include "sale/billstrip.h"
@@ -63,13 +58,11 @@ using namespace touchcash2;
 // Creation
 
 Tf_touchcash2::Tf_touchcash2(Tposmodule& module, QWidget* parent)
-    : QDialog(parent),
-      posmodule(module),
-      session(module, touchcash2::PendingQuantity, touchcash2::CustomerPointBalance) {
+    : TouchSaleWindow(module, touchcash2::PendingQuantity, &touchcash2::CustomerPointBalance,
+                      sale::BillKind::TakeAway, parent) {
     setObjectName(QStringLiteral("f_touchcash2"));
-    setWindowTitle(QStringLiteral("Cash Invoice"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     f_touchcash2 = this;
+    showCardFailures = false;  // a failed card tap is logged
 
     const touch::CardQueries cardQueries = touch::makeCardQueries(module, this);
     categ = cardQueries.categ;
@@ -84,28 +77,12 @@ Tf_touchcash2::Tf_touchcash2(Tposmodule& module, QWidget* parent)
          QStringLiteral("where PRN<>'True' AND PRN<>'BOOK'  and myprn is not null and myprn<>''")});
     Query1->setReadOnly(true);
 
-    session.onMessage = [this](const QString& text, int colour, bool blinking) {
-        showMessage(text, colour, blinking);
-    };
-    session.onPending = [this] { showPending(); };
-    session.onTotals = [this](const sale::TouchTotals& t) { showTotals(t); };
     session.onEmptyEnter = [this] { RzBitBtn6Click(); };
 
     buildLayout();
     buildMenus();
     FormCreate();
-
-    refreshTimer_ = new QTimer(this);
-    refreshTimer_->setSingleShot(true);
-    refreshTimer_->setInterval(0);
-    connect(refreshTimer_, &QTimer::timeout, this, &Tf_touchcash2::refreshNow);
-    for (Dataset* d : {module.CURRFAC, module.items}) {
-        connect(d, &Dataset::rowsChanged, this, &Tf_touchcash2::scheduleRefresh);
-        connect(d, &Dataset::scrolled, this, &Tf_touchcash2::scheduleRefresh);
-        connect(d, &Dataset::rowChanged, this, &Tf_touchcash2::scheduleRefresh);
-    }
-    connect(categ, &Dataset::opened, this, &Tf_touchcash2::refreshCategories);
-    connect(categ, &Dataset::scrolled, this, &Tf_touchcash2::refreshCategories);
+    watchBill();
 
     // The line arithmetic reads the "SP" box while the screen is open.
     // The session holds the box's state (set when it is toggled).
@@ -130,23 +107,14 @@ void Tf_touchcash2::FormCreate() {
 }
 
 void Tf_touchcash2::buildLayout() {
-    setFont(ui::theme::font(14));
-    // The window's own ground through its palette: a style sheet here would
-    // reach every dialog the screen opens.
-    QPalette ground = palette();
-    ground.setColor(QPalette::Window, ui::theme::kScreen);
-    setPalette(ground);
-    setAutoFillBackground(true);
-
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 0);
     root->setSpacing(4);
 
     // Top strip: the open cash bills.
-    billStrip_ = new touch::BillStrip(posmodule.CURRFAC, this);
+    useBillStrip(new touch::BillStrip(posmodule.CURRFAC, this));
     DBCtrlGrid1 = billStrip_->grid();
     DBNavigator2 = billStrip_->navigator();
-    connect(billStrip_, &touch::BillStrip::billTapped, this, &Tf_touchcash2::DBCtrlGrid1Click);
     connect(billStrip_, &touch::BillStrip::cardEndTapped, this, [this](bool last) {
         if (sDBCardView1->rowCount() > 0)
             s->scrollTo(sDBCardView1->index(last ? sDBCardView1->rowCount() - 1 : 0));
@@ -158,14 +126,8 @@ void Tf_touchcash2::buildLayout() {
     middle->setSpacing(4);
 
     // Left column: entry, messages, lines, totals.
-    lineList_ = new touch::LineList(posmodule.items, this);
-    e_bar = lineList_->e_bar;
-    plabel = lineList_->plabel;
-    lqty = lineList_->lqty;
-    tttt = lineList_->tttt;
+    useLineList(new touch::LineList(posmodule.items, this));
     ttttDBTableView1 = lineList_->ttttDBTableView1;
-    RzLabel1 = lineList_->RzLabel1;
-    RzLabel2 = lineList_->RzLabel2;
     RzBitBtn24 = lineList_->RzBitBtn24;
     footerCount = lineList_->footerCount;
     footerQty = lineList_->footerQty;
@@ -173,36 +135,30 @@ void Tf_touchcash2::buildLayout() {
     mylqty = lineList_->mylqty;
     lvat = lineList_->lvat;
     ltotal = lineList_->ltotal;
-    lname = lineList_->lname;
     lmyprn = lineList_->lmyprn;
     Image1 = lineList_->Image1;
-    cbsp = lineList_->cbsp;
     middle->addWidget(lineList_);
-    connectLineList();
+    e_bar->installEventFilter(this);
+    connect(RzLabel2, &touch::VerticalLabel::clicked, this, &Tf_touchcash2::RzLabel2Click);
+    connect(RzBitBtn24, &QPushButton::clicked, this, &Tf_touchcash2::RzBitBtn24Click);
 
     // Quantity keypad and gram keys.
     auto* pad = new touch::QuantityKeypad(this);
     keypad = pad;
     RzBitBtn22 = pad->ten;
-    digitKeys = pad->digits;
-    RzBitBtn2 = pad->quantity;
     RzBitBtn16 = pad->deleteLine;
-    for (QPushButton* b : digitKeys) connect(b, &QPushButton::clicked, this, &Tf_touchcash2::RzBitBtn15Click);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &Tf_touchcash2::RzBitBtn2Click);
-    connect(RzBitBtn16, &QPushButton::clicked, this, &Tf_touchcash2::RzBitBtn16Click);
-    middle->addWidget(keypad);
     auto* grams = new touch::GramKeys(this);
     RzPanel10 = grams;
-    gramKeys = grams->keys;
-    for (QPushButton* b : gramKeys) connect(b, &QPushButton::clicked, this, &Tf_touchcash2::RzBitBtn19Click);
+    useKeys(pad, grams);
+    connect(RzBitBtn16, &QPushButton::clicked, this, &Tf_touchcash2::RzBitBtn16Click);
+    middle->addWidget(keypad);
     middle->addWidget(RzPanel10);
 
     // Centre: item cards.
-    cards_ = new touch::ItemCards(stock, this);
+    useCards(new touch::ItemCards(stock, this));
     s = cards_->view();
     sDBCardView1 = cards_->model();
     DBNavigator1 = cards_->navigator();
-    connectCards();
     middle->addWidget(cards_, 1);
 
     // Right column: the commands.
@@ -224,10 +180,9 @@ void Tf_touchcash2::buildLayout() {
     root->addLayout(middle, 1);
 
     // Bottom strip: category tiles.
-    tiles_ = new touch::CategoryTiles(categ, this);
+    useTiles(new touch::CategoryTiles(categ, this));
     DBCtrlGrid2 = tiles_;
     categoryTiles = tiles_->group();
-    connect(tiles_, &touch::CategoryTiles::tileTapped, this, &Tf_touchcash2::DBCtrlGrid2Click);
     root->addWidget(DBCtrlGrid2);
 
     statusBar_ = new touch::TouchStatusBar(this);
@@ -237,45 +192,6 @@ void Tf_touchcash2::buildLayout() {
     us = statusBar_->us;
     sbSalesMan = statusBar_->sbSalesMan;
     root->addWidget(StatusBar1);
-}
-
-void Tf_touchcash2::connectLineList() {
-    e_bar->installEventFilter(this);
-    connect(RzLabel1, &touch::VerticalLabel::clicked, this, &Tf_touchcash2::RzLabel1Click);
-    connect(RzLabel2, &touch::VerticalLabel::clicked, this, &Tf_touchcash2::RzLabel2Click);
-    connect(RzBitBtn24, &QPushButton::clicked, this, &Tf_touchcash2::RzBitBtn24Click);
-    connect(tttt, &QTableView::clicked, this, [this](const QModelIndex& i) {
-        try {
-            if (i.isValid() && posmodule.items->isActive()) posmodule.items->setRecNo(i.row() + 1);
-        } catch (const std::exception& e) {
-            qWarning() << "line:" << e.what();
-        }
-        backToEntry();
-    });
-    connect(tttt, &QTableView::doubleClicked, this, [this] { ttttDBTableView1DblClick(); });
-    connect(cbsp, &QCheckBox::toggled, this, [this](bool on) {
-        session.specialPrice = on;
-        backToEntry();
-    });
-}
-
-void Tf_touchcash2::connectCards() {
-    s->viewport()->installEventFilter(this);
-    connect(s, &QListView::clicked, this, &Tf_touchcash2::sDBCardView1CellClick);
-    connect(s, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const QModelIndex i = s->indexAt(at);
-        if (i.isValid() && stock->isActive()) stock->setRecNo(i.row() + 1);
-        PopupMenu2->exec(s->viewport()->mapToGlobal(at));
-        backToEntry();
-    });
-    connect(cards_, &touch::ItemCards::categoryEndTapped, this, [this](bool last) {
-        try {
-            if (categ->isActive() && !categ->isEmpty()) last ? categ->last() : categ->first();
-        } catch (const std::exception& e) {
-            qWarning() << "categories:" << e.what();
-        }
-        backToEntry();
-    });
 }
 
 void Tf_touchcash2::connectCommands() {
@@ -290,47 +206,29 @@ void Tf_touchcash2::connectCommands() {
 }
 
 void Tf_touchcash2::buildMenus() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    auto add = [this](QMenu* menu, QAction*& action, const char* name, const QString& caption,
-                      const QKeySequence& keys, void (Tf_touchcash2::*slot)()) {
-        action = menu->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        if (!keys.isEmpty()) {
-            action->setShortcut(keys);
-            action->setShortcutContext(Qt::WindowShortcut);
-            addAction(action);
-        }
-        connect(action, &QAction::triggered, this, slot);
-    };
-    add(PopupMenu1, OpenInvoiceAfterPrint1, "OpenInvoiceAfterPrint1",
-        QStringLiteral("Open Invoice After Print"), {}, &Tf_touchcash2::OpenInvoiceAfterPrint1Click);
-    add(PopupMenu1, N1, "N1", QStringLiteral("Items List"), QKeySequence(Qt::Key_F2),
-        &Tf_touchcash2::N1Click);
-    add(PopupMenu1, N01, "N01", QStringLiteral("Void Current Item"), QKeySequence(Qt::Key_F9),
-        &Tf_touchcash2::N01Click);
-    add(PopupMenu1, ExcludeVat1, "ExcludeVat1", QStringLiteral("Exclude Vat"),
-        QKeySequence(Qt::CTRL | Qt::Key_V), &Tf_touchcash2::ExcludeVat1Click);
-    add(PopupMenu1, Barcodeslist1, "Barcodeslist1", QStringLiteral("Barcodes list"), QKeySequence(Qt::Key_F1),
-        &Tf_touchcash2::Barcodeslist1Click);
-    add(PopupMenu1, DeleteTheLasttransaction2, "DeleteTheLasttransaction2",
-        QStringLiteral("Delete The Last transaction"), QKeySequence(Qt::Key_F6),
-        &Tf_touchcash2::DeleteTheLasttransaction2Click);
-    add(PopupMenu1, OpenDrawer2, "OpenDrawer2", QStringLiteral("Open Drawer"), QKeySequence(Qt::Key_F3),
-        &Tf_touchcash2::OpenDrawer2Click);
-    for (QWidget* w : std::initializer_list<QWidget*>{this, commands_, tttt}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& at) {
-            PopupMenu1->exec(w->mapToGlobal(at));
-            backToEntry();
-        });
-    }
+    PopupMenu1 = newMenu("PopupMenu1");
+    addMenuAction(PopupMenu1, OpenInvoiceAfterPrint1, "OpenInvoiceAfterPrint1",
+                  QStringLiteral("Open Invoice After Print"), {},
+                  &Tf_touchcash2::OpenInvoiceAfterPrint1Click);
+    addMenuAction(PopupMenu1, N1, "N1", QStringLiteral("Items List"), QKeySequence(Qt::Key_F2),
+                  &Tf_touchcash2::N1Click);
+    addMenuAction(PopupMenu1, N01, "N01", QStringLiteral("Void Current Item"), QKeySequence(Qt::Key_F9),
+                  &Tf_touchcash2::N01Click);
+    addMenuAction(PopupMenu1, ExcludeVat1, "ExcludeVat1", QStringLiteral("Exclude Vat"),
+                  QKeySequence(Qt::CTRL | Qt::Key_V), &Tf_touchcash2::ExcludeVat1Click);
+    addMenuAction(PopupMenu1, Barcodeslist1, "Barcodeslist1", QStringLiteral("Barcodes list"),
+                  QKeySequence(Qt::Key_F1), &Tf_touchcash2::Barcodeslist1Click);
+    addMenuAction(PopupMenu1, DeleteTheLasttransaction2, "DeleteTheLasttransaction2",
+                  QStringLiteral("Delete The Last transaction"), QKeySequence(Qt::Key_F6),
+                  &Tf_touchcash2::DeleteTheLasttransaction2Click);
+    addMenuAction(PopupMenu1, OpenDrawer2, "OpenDrawer2", QStringLiteral("Open Drawer"),
+                  QKeySequence(Qt::Key_F3), &Tf_touchcash2::OpenDrawer2Click);
+    popUpMenu1On({this, commands_, tttt});
 
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    add(PopupMenu2, Design1, "Design1", QStringLiteral("Design"), {}, &Tf_touchcash2::Design1Click);
-    add(PopupMenu2, ShowBarcode1, "ShowBarcode1", QStringLiteral("Show Barcode"), {},
-        &Tf_touchcash2::ShowBarcode1Click);
+    PopupMenu2 = newMenu("PopupMenu2");
+    addMenuAction(PopupMenu2, Design1, "Design1", QStringLiteral("Design"), {}, &Tf_touchcash2::Design1Click);
+    addMenuAction(PopupMenu2, ShowBarcode1, "ShowBarcode1", QStringLiteral("Show Barcode"), {},
+                  &Tf_touchcash2::ShowBarcode1Click);
 }
 
 // ---------------------------------------------------------------------------
@@ -355,20 +253,6 @@ void Tf_touchcash2::FormShow() {
     showPending();
     RzDBGrid1Exit();
     refreshNow();
-}
-
-void Tf_touchcash2::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (!shown_) {
-        shown_ = true;
-        FormShow();
-    }
-    backToEntry();
-}
-
-void Tf_touchcash2::resizeEvent(QResizeEvent* e) {
-    QDialog::resizeEvent(e);
-    layoutForSize();
 }
 
 void Tf_touchcash2::layoutForSize() {
@@ -405,54 +289,22 @@ void Tf_touchcash2::done(int r) {
 // ---------------------------------------------------------------------------
 // Showing the bill
 
-void Tf_touchcash2::showMessage(const QString& text, int colour, bool blinking) {
-    lineList_->showMessage(text, colour, blinking);
-}
-
-void Tf_touchcash2::showPending() {
-    lineList_->showPending(touchcash2::PendingQuantity);
-}
-
-void Tf_touchcash2::showTotals(const sale::TouchTotals&) {
-    // The totals routine has written the bill: show it as it now stands.
-    showBill();
-}
-
 void Tf_touchcash2::showBill() {
-    // Every figure from the current bill and its lines, so that switching
-    // bills in the strip never leaves another bill's figures behind.
     touch::BillFigures figures;
     Money second;
     QString salesMan, name;
     try {
-        const sale::Bill bill = session.bill();
-        if (bill.exists() && !posmodule.CURRFAC->isEmpty()) {
-            figures.vat = bill.vat();
-            figures.total = bill.total();
-            second = bill.totalInSecondCurrency();
-            salesMan = bill.extraNote();
-            name = bill.name();
+        if (const auto bill = readBill(figures, name)) {
+            second = bill->totalInSecondCurrency();
+            salesMan = bill->extraNote();
         }
         figures.units = sale::sumLines(sale::readTouchLines(*posmodule.items)).allQty;
     } catch (const std::exception& e) {
         qWarning() << "bill display:" << e.what();
     }
-    lineList_->showFigures(figures);
-    lname->setText(name);
-    lname->setBlinking(!name.isEmpty());
+    showFigures(figures, name);
     statusBar_->showSecondCurrency(second);
     sbSalesMan->setText(salesMan);
-}
-
-void Tf_touchcash2::scheduleRefresh() {
-    if (refreshTimer_ && !refreshTimer_->isActive()) refreshTimer_->start();
-}
-
-void Tf_touchcash2::refreshNow() {
-    if (refreshTimer_) refreshTimer_->stop();
-    billStrip_->refresh();
-    lineList_->refreshLines();
-    showBill();
 }
 
 void Tf_touchcash2::refreshCategories() {
@@ -468,10 +320,6 @@ void Tf_touchcash2::refreshCategories() {
     tiles_->refresh(posmodule.settingInt(QStringLiteral("CATCOL")), back, ink, scale_ > 0 ? scale_ : 1.0);
 }
 
-void Tf_touchcash2::backToEntry() {
-    if (e_bar && e_bar->isEnabled() && isVisible()) e_bar->setFocus();
-}
-
 void Tf_touchcash2::setPanelsEnabled(bool on) {
     for (QWidget* w : std::initializer_list<QWidget*>{keypad, s, RzPanel10, commands_})
         if (w) w->setEnabled(on);
@@ -483,13 +331,6 @@ void Tf_touchcash2::setPanelsEnabled(bool on) {
 void Tf_touchcash2::RzDBGrid1Exit() {
     session.totals();
     sale::closeQuietly(*Query1);
-    backToEntry();
-}
-
-void Tf_touchcash2::e_barKeyDown() {
-    const QString text = e_bar->text();
-    const sale::EntryResult r = sale::enterCode(session, text);
-    if (r.clearField) e_bar->clear();
     backToEntry();
 }
 
@@ -517,44 +358,19 @@ bool Tf_touchcash2::eventFilter(QObject* watched, QEvent* e) {
             }
         }
     }
-    if (s && watched == s->viewport() && e->type() == QEvent::MouseButtonPress)
-        cardButton_ = static_cast<QMouseEvent*>(e)->button();
-    return QDialog::eventFilter(watched, e);
+    return TouchSaleWindow::eventFilter(watched, e);
 }
 
 void Tf_touchcash2::sDBCardView1CellClick(const QModelIndex& card) {
-    if (cardButton_ == Qt::RightButton) return;  // the card menu opens instead
-    try {
-        if (card.isValid() && stock->isActive() && !stock->isEmpty()) {
-            stock->setRecNo(card.row() + 1);
-            sale::addCardLine(session, *stock);
-        }
-    } catch (const std::exception& e) {
-        qWarning() << "card tap:" << e.what();
-    }
-    backToEntry();
+    tapCard(card);
 }
 
 void Tf_touchcash2::DBCtrlGrid1Click(int bill) {
-    // The bill becomes this till's only when no other till works on it.
-    ui::show(session.choose(bill + 1));
-    refreshNow();
-    backToEntry();
+    chooseBill(bill);
 }
 
 void Tf_touchcash2::DBCtrlGrid2Click(int category) {
-    try {
-        if (categ->isActive() && category >= 0 && category < categ->recordCount())
-            categ->setRecNo(category + 1);
-    } catch (const std::exception& e) {
-        qWarning() << "category:" << e.what();
-    }
-    backToEntry();
-}
-
-void Tf_touchcash2::ttttDBTableView1DblClick() {
-    sale::changePrice(session);
-    backToEntry();
+    tapCategory(category);
 }
 
 // ---------------------------------------------------------------------------
@@ -657,47 +473,24 @@ void Tf_touchcash2::RzBitBtn24Click() {
     backToEntry();
 }
 
-void Tf_touchcash2::RzLabel1Click() {
-    sale::lineNotes(session);
-}
-
 void Tf_touchcash2::RzLabel2Click() {
     sale::freeByPoint(session);
 }
 
-void Tf_touchcash2::RzBitBtn15Click() {
-    if (auto* b = qobject_cast<QPushButton*>(sender())) sale::quantityKey(session, b->text().toInt());
-    backToEntry();
-}
-
-void Tf_touchcash2::RzBitBtn2Click() {
-    sale::quantityDialog(session);
-    backToEntry();
-}
-
-void Tf_touchcash2::RzBitBtn19Click() {
-    if (auto* b = qobject_cast<QPushButton*>(sender())) sale::gramKey(session, b->text());
-    backToEntry();
-}
-
 void Tf_touchcash2::RzBitBtn16Click() {
-    sale::deleteLine(session);
-    backToEntry();
+    deleteCurrentLine();
 }
 
 void Tf_touchcash2::OpenInvoiceAfterPrint1Click() {
-    sale::openInvoiceAfterPrint(session);
-    refreshNow();
+    openInvoiceAfterPrint();
 }
 
 void Tf_touchcash2::N1Click() {
-    if (posmodule.settingInt(QStringLiteral("MOB")) != 2) {
-        if (const auto code = sale::chooseFromStockList(posmodule)) {
-            e_bar->setText(*code);
-            e_barKeyDown();
-        }
-    }
-    backToEntry();
+    // Not offered where the settings' MOB is 2.
+    if (posmodule.settingInt(QStringLiteral("MOB")) != 2)
+        enterFromStockList();
+    else
+        backToEntry();
 }
 
 void Tf_touchcash2::N01Click() {
@@ -711,11 +504,7 @@ void Tf_touchcash2::ExcludeVat1Click() {
 }
 
 void Tf_touchcash2::Barcodeslist1Click() {
-    if (const auto barcode = sale::chooseFromBarcodeList()) {
-        e_bar->setText(*barcode);
-        e_barKeyDown();
-    }
-    backToEntry();
+    enterFromBarcodeList();
 }
 
 void Tf_touchcash2::DeleteTheLasttransaction2Click() {
@@ -723,26 +512,9 @@ void Tf_touchcash2::DeleteTheLasttransaction2Click() {
 }
 
 void Tf_touchcash2::OpenDrawer2Click() {
-    sale::openDrawer(posmodule);
-    backToEntry();
+    openDrawer();
 }
 
 void Tf_touchcash2::Design1Click() {
-    if (stock->isActive() && !stock->isEmpty() &&
-        sale::designItem(posmodule, (*stock)[QStringLiteral("ITEM")].asString())) {
-        try {
-            stock->refresh();  // the cards show the item as designed
-        } catch (const std::exception& e) {
-            qWarning() << "item cards:" << e.what();
-        }
-    }
-    backToEntry();
-}
-
-void Tf_touchcash2::ShowBarcode1Click() {
-    ui::Question q;
-    q.kind = QStringLiteral("selbar");
-    q.caption = QStringLiteral("Select Barcode");
-    ui::dialogs().ask(q);
-    backToEntry();
+    designCard();
 }

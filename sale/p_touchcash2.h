@@ -17,41 +17,24 @@
 // (sale/itemcards), the command column (sale/commandcolumn) and the status
 // bar (sale/touchstatusbar). The members below point into them.
 
-#include <QDialog>
 #include <functional>
 
 #include "data/money.h"
-#include "sale/touchsession.h"
+#include "sale/touchwindow.h"
 #include "ui/figurelabel.h"
 
-class Dataset;
 class DatasetModel;
 class QAbstractListModel;
-class QAction;
 class QButtonGroup;
-class QCheckBox;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QListView;
-class QMenu;
-class QModelIndex;
-class QPushButton;
 class QScrollArea;
 class QStatusBar;
-class QTableView;
-class QTimer;
-class TBUBlinkingLabel;
-class Tposmodule;
 
 namespace touch {
-class BillStrip;
-class CategoryTiles;
 class CommandColumn;
-class ItemCards;
-class LineList;
 class TouchStatusBar;
-class VerticalLabel;
 }  // namespace touch
 
 namespace touchcash2 {
@@ -62,21 +45,14 @@ extern Money PendingQuantity;
 extern Money CustomerPointBalance;
 }  // namespace touchcash2
 
-class Tf_touchcash2 : public QDialog {
+class Tf_touchcash2 : public TouchSaleWindow {
     Q_OBJECT
 public:
     explicit Tf_touchcash2(Tposmodule& module, QWidget* parent = nullptr);
     ~Tf_touchcash2() override;
 
-    Tposmodule& posmodule;
-    sale::TouchSession session;
-
-    // --- datasets of the window ---------------------------------------------
-    Dataset* categ = nullptr;     // touch categories that hold items
-    Dataset* stock = nullptr;     // item cards of the current category
-    Dataset* locstock = nullptr;  // opened and closed with the window
-    Dataset* loccateg = nullptr;  // opened and closed with the window
-    Dataset* Query1 = nullptr;    // highest kitchen-screen number
+    // --- datasets of the window (the cards' are the base's) -------------------
+    Dataset* Query1 = nullptr;  // highest kitchen-screen number
 
     // --- top strip -------------------------------------------------------------
     QScrollArea* DBCtrlGrid1 = nullptr;  // the open cash bills
@@ -95,34 +71,23 @@ public:
     QPushButton* RzBitBtn28 = nullptr;  // "Printer On /Off"
     QPushButton* RzBitBtn1 = nullptr;   // "New"
 
-    // --- left column ---------------------------------------------------------------
-    QLineEdit* e_bar = nullptr;
-    TBUBlinkingLabel* plabel = nullptr;  // messages of the entry
-    TBUBlinkingLabel* lqty = nullptr;    // the pending quantity
-    QTableView* tttt = nullptr;          // the lines
+    // --- left column (the entry, the lines, "Notes" and "SP" are the base's) ---
     DatasetModel* ttttDBTableView1 = nullptr;
-    touch::VerticalLabel* RzLabel1 = nullptr;  // "Notes"
-    touch::VerticalLabel* RzLabel2 = nullptr;  // "Free By Point"
-    QPushButton* RzBitBtn24 = nullptr;         // "%"
-    QLabel* footerCount = nullptr;             // the list's footer
+    QPushButton* RzBitBtn24 = nullptr;  // "%"
+    QLabel* footerCount = nullptr;      // the list's footer
     ui::FigureLabel* footerQty = nullptr;
     ui::FigureLabel* footerTotal = nullptr;
     ui::FigureLabel* mylqty = nullptr;  // every line's quantity
     ui::FigureLabel* lvat = nullptr;    // the bill's VAT
     ui::FigureLabel* ltotal = nullptr;  // the bill's TOTAL
-    TBUBlinkingLabel* lname = nullptr;  // the bill's NAME
     QLabel* lmyprn = nullptr;           // the settings' MYPRN
     QLabel* Image1 = nullptr;           // the logo
-    QCheckBox* cbsp = nullptr;          // "SP"
 
-    // --- keypads -------------------------------------------------------------------
+    // --- keypads (the digit, quantity and gram keys are the base's) ------------
     QFrame* keypad = nullptr;
     QPushButton* RzBitBtn22 = nullptr;  // "10", hidden
-    QList<QPushButton*> digitKeys;      // "1" .. "9"
-    QPushButton* RzBitBtn2 = nullptr;   // the quantity keypad
     QPushButton* RzBitBtn16 = nullptr;  // delete the line
     QFrame* RzPanel10 = nullptr;        // gram keys
-    QList<QPushButton*> gramKeys;
 
     // --- centre and bottom -----------------------------------------------------------
     QListView* s = nullptr;                      // item cards
@@ -136,18 +101,12 @@ public:
     TBUBlinkingLabel* us = nullptr;  // the bill's total in the second currency
     QLabel* sbSalesMan = nullptr;
 
-    // --- menus -------------------------------------------------------------------------
-    QMenu* PopupMenu1 = nullptr;
-    QAction* OpenInvoiceAfterPrint1 = nullptr;
-    QAction* N1 = nullptr;   // "Items List" F2
+    // --- menus (the base holds both and their shared entries) -------------------
     QAction* N01 = nullptr;  // "Void Current Item" F9
     QAction* ExcludeVat1 = nullptr;
     QAction* Barcodeslist1 = nullptr;
     QAction* DeleteTheLasttransaction2 = nullptr;
     QAction* OpenDrawer2 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QAction* Design1 = nullptr;
-    QAction* ShowBarcode1 = nullptr;
 
     // The tender dialog and the closings come with the closing of a bill.
     // While empty, "Cash In/Back" on a bill with lines, "Cash && Print" and
@@ -158,19 +117,13 @@ public:
 
     // Enables the keypad, the cards, the gram keys and the command column.
     void setPanelsEnabled(bool on);
-    // Shows a message in plabel (colours as the settings store them).
-    void showMessage(const QString& text, int colour, bool blinking);
-    // Re-reads the bills strip, the lines, the labels and the tiles.
-    void refreshNow();
 
 public slots:
     void RzDBGrid1Exit();  // the totals routine
-    void e_barKeyDown();   // Enter in the entry field
     void e_barEnter();     // the entry field got the focus
     void sDBCardView1CellClick(const QModelIndex& card);
     void DBCtrlGrid1Click(int bill);
     void DBCtrlGrid2Click(int category);
-    void ttttDBTableView1DblClick();
 
     void btnexitClick();
     void RzBitBtn8Click();
@@ -184,11 +137,7 @@ public slots:
     void RzBitBtn28Click();
     void RzBitBtn1Click();
     void RzBitBtn24Click();
-    void RzLabel1Click();
     void RzLabel2Click();
-    void RzBitBtn15Click();  // keys "1" .. "9"
-    void RzBitBtn2Click();
-    void RzBitBtn19Click();  // gram keys
     void RzBitBtn16Click();
 
     void OpenInvoiceAfterPrint1Click();
@@ -199,43 +148,27 @@ public slots:
     void DeleteTheLasttransaction2Click();
     void OpenDrawer2Click();
     void Design1Click();
-    void ShowBarcode1Click();
 
 protected:
-    void showEvent(QShowEvent* e) override;  // FormShow
-    void resizeEvent(QResizeEvent* e) override;
+    void FormShow() override;
     void done(int r) override;  // FormCloseQuery
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // The line column's figures, with the units, the second currency and the
+    // sales person of the status bar.
+    void showBill() override;
+    void refreshCategories() override;
+    void layoutForSize() override;
 
 private:
     void FormCreate();
-    void FormShow();
     void buildLayout();
-    void connectLineList();
-    void connectCards();
     void connectCommands();
     void buildMenus();
     void openCardQueries();
-    void scheduleRefresh();
-    void refreshCategories();
-    void showTotals(const sale::TouchTotals& t);
-    void showBill();
-    void showPending();
-    void layoutForSize();
-    void backToEntry();
 
-    // The panels of the screen.
-    touch::BillStrip* billStrip_ = nullptr;
-    touch::LineList* lineList_ = nullptr;
-    touch::ItemCards* cards_ = nullptr;
+    // The panels of the screen the base does not hold.
     touch::CommandColumn* commands_ = nullptr;
-    touch::CategoryTiles* tiles_ = nullptr;
     touch::TouchStatusBar* statusBar_ = nullptr;
-
-    QTimer* refreshTimer_ = nullptr;
-    bool shown_ = false;
-    double scale_ = 0;
-    Qt::MouseButton cardButton_ = Qt::LeftButton;
 };
 
 // The window while it exists (the customer window runs its totals).
