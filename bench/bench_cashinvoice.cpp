@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchmain.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <algorithm>
@@ -49,8 +51,7 @@ struct Till {
 };
 
 Till& till() {
-    static Till t;
-    return t;
+    return bench::kept<Till>();
 }
 
 void BM_ScanToTotals(benchmark::State& state) {
@@ -76,11 +77,5 @@ BENCHMARK(BM_ScanToTotals)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    initTestEnvironment();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::main(argc, argv);
 }

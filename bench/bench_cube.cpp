@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchmain.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 
@@ -67,8 +69,7 @@ struct Till {
 };
 
 Till& till() {
-    static Till t;
-    return t;
+    return bench::kept<Till>();
 }
 
 // The cube window's first view over the whole year: the outer row field
@@ -140,11 +141,5 @@ BENCHMARK(BM_CubeSumTheStandardSlice)->Unit(benchmark::kMillisecond)->Iterations
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    initTestEnvironment();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::main(argc, argv);
 }

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchmain.h"
+
 #include <QCoreApplication>
 #include <vector>
 
@@ -69,7 +71,7 @@ struct Till {
 };
 
 void BM_QuantityChangeOn200LineBill(benchmark::State& state) {
-    static Till till;
+    Till& till = bench::kept<Till>();
     Dataset& items = *till.m.items;
     const int total = items.findField(QStringLiteral("TOTAL"))->index();
     const int vat = items.findField(QStringLiteral("VATAMOUNT"))->index();
@@ -96,10 +98,5 @@ BENCHMARK(BM_QuantityChangeOn200LineBill)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    initTestEnvironment();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::main(argc, argv);
 }

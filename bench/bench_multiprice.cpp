@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchmain.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QListView>
@@ -52,8 +54,7 @@ struct Till {
 };
 
 Till& till() {
-    static Till t;
-    return t;
+    return bench::kept<Till>();
 }
 
 void BM_MultiPriceTapToTotals(benchmark::State& state) {
@@ -73,11 +74,5 @@ BENCHMARK(BM_MultiPriceTapToTotals)->UseManualTime()->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    initTestEnvironment();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::main(argc, argv);
 }

@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchmain.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -35,8 +37,7 @@ struct Till {
 };
 
 Till& till() {
-    static Till t;
-    return t;
+    return bench::kept<Till>();
 }
 
 void BM_BillWith200Lines(benchmark::State& state) {
@@ -122,10 +123,5 @@ BENCHMARK(BM_StartUpToLogIn)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    initTestEnvironment();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::main(argc, argv);
 }

@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchmain.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
@@ -81,8 +83,7 @@ struct Till {
 };
 
 Till& till() {
-    static Till t;
-    return t;
+    return bench::kept<Till>();
 }
 
 void search(benchmark::State& state, const QStringList& fragments, int atLeast, const char* label) {
@@ -126,11 +127,5 @@ BENCHMARK(BM_Rare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    initTestEnvironment();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::main(argc, argv);
 }
