@@ -36,11 +36,13 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/translator.h"
+#include "restaurant/restaurantmap.h"
 #include "sale/billsession.h"
 #include "sale/cashinv_launch.h"
 #include "sale/linecommands.h"
 #include "sale/saleloops.h"
 #include "sale/touchcash_launch.h"
+#include "ui/fillscreen.h"
 #include "ui/p_config.h"
 #include "ui/p_repmodule.h"
 #include "ui/touchkeyboard.h"
@@ -839,7 +841,10 @@ void Tf_pospr::RzFieldStatus1Click() {
 }
 
 void Tf_pospr::RzFieldStatus2Click() {
-    pospr::notAvailable(QStringLiteral("Restaurant Map"));
+    // Built afresh at every opening: the map shows the tables as they are now.
+    TRestaurantMapForm map(posmodule_, this);
+    ui::fillScreen(map, this);
+    map.exec();
 }
 
 // ---------------------------------------------------------------------------

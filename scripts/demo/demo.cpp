@@ -545,7 +545,7 @@ DemoTill createDemoTill(const QString& folder) {
                     {"TOP_POS", 20 + ((t - 1) / 4) * 120},
                     {"WIDTH", 80},
                     {"HEIGHT", 80},
-                    {"MYSTATUS", 0}});
+                    {"MYSTATUS", (t - 1) % 3}});  // each of the three statuses
         }
         for (const UserSpec& u : users) insert(pos, QStringLiteral("USER_"), userFields(u, userColumns));
         int order = 0;
