@@ -159,15 +159,27 @@ Result run(Tposmodule& m, Dataset& users, report::Report* zReport, const Hooks& 
         if (!prepared) qWarning() << "end of day: mall documents:" << prepared.text();
     }
 
-    // The Z report reads the day before it is posted.
+    // The Z report reads the day before it is posted. One that does not
+    // print does not stop the close; the manager is told, and "Print Old
+    // Z-Report" shows the closed day afterwards.
     if (zReport) {
-        ignoringErrors("printing the Z report", [&] {
-            const QString file = fullReport ? QStringLiteral("zed.fr3") : QStringLiteral("zedNO.fr3");
-            if (!zReport->loadFromFile(file)) qWarning() << "end of day: template" << file << "not found";
-            zReport->prepareReport();
-            const report::PrintResult printed = zReport->print();
-            if (!printed.ok) qWarning() << "end of day: the Z report did not print:" << printed.error;
-        });
+        QString notPrinted;
+        const QString file = fullReport ? QStringLiteral("zed.fr3") : QStringLiteral("zedNO.fr3");
+        try {
+            if (!zReport->loadFromFile(file)) {
+                notPrinted = QStringLiteral("File No Exist : %1").arg(file);
+            } else {
+                zReport->prepareReport();
+                const report::PrintResult printed = zReport->print();
+                if (!printed.ok) notPrinted = printed.error;
+            }
+        } catch (const std::exception& e) {
+            notPrinted = QString::fromUtf8(e.what());
+        }
+        if (!notPrinted.isEmpty()) {
+            qWarning() << "end of day: the Z report did not print:" << notPrinted;
+            dialogs.message(kZNotPrinted.arg(notPrinted), ui::Icon::Warning);
+        }
     }
 
     closeQuietly(users);
@@ -184,7 +196,10 @@ Result run(Tposmodule& m, Dataset& users, report::Report* zReport, const Hooks& 
         ignoringErrors("sending the mall documents", [&] {
             const Outcome sent =
                 mall::uploadDocuments(pos, mall::configuredAccount(), platform::workingFolder());
-            if (!sent) qWarning() << "end of day: mall documents:" << sent.text();
+            if (!sent) {
+                qWarning() << "end of day: mall documents:" << sent.text();
+                dialogs.message(kMallNotSent.arg(sent.text()), ui::Icon::Warning);
+            }
         });
     }
 

@@ -25,6 +25,10 @@ namespace zed {
 inline const QString kOpenBills = QStringLiteral("Please Close All Invoices!!!!");
 inline const QString kCheckDate = QStringLiteral("Check The Date Of System!!!!");
 inline const QString kPostingFailed = QStringLiteral("Error To local Posting Try Again Later !!!");
+inline const QString kZNotPrinted = QStringLiteral(
+    "The Z report was not printed: %1\nThe day is posted; \"Print Old Z-Report\" shows it again.");
+inline const QString kMallNotSent =
+    QStringLiteral("The mall files were not all sent: %1\nThe rest are sent at the next close.");
 
 enum class Result {
     Stopped,        // refused or cancelled before the posting; nothing posted

@@ -153,6 +153,7 @@ private slots:
     void postingFailureRollsBackWhole();
     void zReportShowsTheDay_data();
     void zReportShowsTheDay();
+    void zReportNotPrinted();
     void afterThePosting_data();
     void afterThePosting();
     void mallDocumentsAndHalfwayUpload();
@@ -330,6 +331,23 @@ void TestZedClose::zReportShowsTheDay() {
     QCOMPARE(text.contains(QRegularExpression(QStringLiteral("\\b%1\\s+Take Away").arg(first))), billByBill);
 }
 
+// A Z report that does not print does not stop the close; the manager is
+// told where to find the day again.
+void TestZedClose::zReportNotPrinted() {
+    ZedTill t;
+    QVERIFY(t.ready);
+    QFile blocker(t.folder.file(QStringLiteral("not-a-folder")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    t.rep->frxReport1.setPrinterName(blocker.fileName() + QStringLiteral("/printer"));
+    t.line(t.bill("False"), "ZA", M("10"));
+    QCOMPARE(t.close(), zed::Result::Closed);
+    QCOMPARE(t.count("select count(*) from CURRFAC"), 0);
+    QCOMPARE(t.dlg.messages().size(), 1);
+    QVERIFY2(t.dlg.messages().first().startsWith(QStringLiteral("The Z report was not printed")),
+             qPrintable(t.dlg.messages().first()));
+}
+
 void TestZedClose::afterThePosting_data() {
     QTest::addColumn<QString>("trserver");
     QTest::addColumn<QString>("extyesno");
@@ -399,7 +417,8 @@ void TestZedClose::mallDocumentsAndHalfwayUpload() {
     QVERIFY(QDir(root.path()).mkpath(QStringLiteral("centro/") + name(blocked) + QStringLiteral(".xml")));
 
     QCOMPARE(t.close(), zed::Result::Closed);
-    // The posting stands whatever the upload did.
+    // The manager hears of it; the posting stands whatever the upload did.
+    QVERIFY(t.dlg.messages().last().startsWith(QStringLiteral("The mall files were not all sent")));
     QCOMPARE(t.count("select count(*) from CURRFAC"), 1);
 
     QFile doc(root.path() + QStringLiteral("/centro/") + name(sent) + QStringLiteral(".xml"));
