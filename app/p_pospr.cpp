@@ -31,6 +31,7 @@
 #include "data/dataset.h"
 #include "data/p_posmodule.h"
 #include "data/users.h"
+#include "exchange/p_ftp.h"
 #include "exchange/p_impexp.h"
 #include "platform/dateformat.h"
 #include "platform/dialogs.h"
@@ -746,6 +747,7 @@ void Tf_pospr::AdvGlassButton2Click() {
         if (o.kind() == Outcome::Kind::Failed) ui::show(o);
     };
     hooks.exportSales = [this] { runCloseExport(posmodule_); };
+    hooks.ftpWindow = [this] { Ftp1Click(); };
     report::Report* zReport = repmodule ? &repmodule->frxReport1 : nullptr;
     switch (zed::run(posmodule_, *touser, zReport, hooks)) {
         case zed::Result::Closed:
@@ -806,7 +808,9 @@ void Tf_pospr::ImportExportToFiles1Click() {
 }
 
 void Tf_pospr::Ftp1Click() {
-    pospr::notAvailable(QStringLiteral("Ftp"));
+    if (f_ftp) return;
+    Tf_ftp window(posmodule_, this);
+    if (window.ready()) window.exec();
 }
 
 void Tf_pospr::setLanguage(int number) {

@@ -219,7 +219,7 @@ Result run(Tposmodule& m, Dataset& users, report::Report* zReport, const Hooks& 
         if (hooks.ftpWindow)
             ignoringErrors("the FTP exchange", [&] { hooks.ftpWindow(); });
         else
-            qWarning() << "end of day: the FTP exchange window is not available yet";
+            qWarning() << "end of day: no FTP exchange window is set";
     }
     return Result::Closed;
 }

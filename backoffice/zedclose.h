@@ -38,7 +38,7 @@ enum class Result {
 };
 
 // What runs after the posting, filled by the main window. An empty hook is
-// left out (the FTP exchange window's is logged as not available yet).
+// left out (a missing FTP exchange window is logged).
 struct Hooks {
     std::function<void()> transfer;     // to the back office, when TRSERVER reads yes
     std::function<void()> exportSales;  // the till export, when EXTYESNO is "YES"

@@ -54,6 +54,15 @@ TillConfig readTillConfig() {
                 fail(QStringLiteral("%1: mall_ftp_port must be a port from 1 to 65535, not \"%2\"")
                          .arg(where(), value));
             config.mallFtpPort = port;
+        } else if (name == QLatin1String("sheet_ftp_host")) {
+            config.sheetFtpHost = value;
+        } else if (name == QLatin1String("sheet_ftp_port")) {
+            bool ok = false;
+            const int port = value.toInt(&ok);
+            if (!ok || port < 1 || port > 65535)
+                fail(QStringLiteral("%1: sheet_ftp_port must be a port from 1 to 65535, not \"%2\"")
+                         .arg(where(), value));
+            config.sheetFtpPort = port;
         } else {
             fail(QStringLiteral("%1: unknown setting \"%2\"").arg(where(), name));
         }

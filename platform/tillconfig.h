@@ -10,6 +10,9 @@
 //     # the mall operator's FTP server for a mall till's documents
 //     mall_ftp_host = ftp.mall.example
 //     mall_ftp_port = 21
+//     # the outside organisation's FTP server that receives the sales sheet
+//     sheet_ftp_host = ftp.sales.example
+//     sheet_ftp_port = 21
 //
 // The file may hold the database password: keep it readable by the till's
 // user and group only.
@@ -28,6 +31,10 @@ struct TillConfig {
     // documents; empty: not configured, the documents stay queued.
     QString mallFtpHost;
     int mallFtpPort = 21;
+    // The outside organisation's FTP server that receives the sales sheet;
+    // empty: its fixed host.
+    QString sheetFtpHost;
+    int sheetFtpPort = 21;
 };
 
 inline constexpr const char* kTillConfigFile = "till.conf";

@@ -822,6 +822,25 @@ CREATE TABLE MGROUP (
 )
 ^
 
+-- Warehouses shared by the sites of one organisation.
+CREATE TABLE ALLSTOCK (
+  ID   INTEGER NOT NULL,
+  NAME VARCHAR(50),
+  SITE VARCHAR(3),
+  CONSTRAINT ALLSTOCKPRIMARYKEY1 PRIMARY KEY (ID)
+)
+^
+
+-- Currency rates by day, shared by the sites of one organisation.
+CREATE TABLE CURRDATE (
+  ID      INTEGER NOT NULL,
+  CURRID  INTEGER,
+  CDATE   DATE,
+  CURRVAL MYCURR,
+  CONSTRAINT CURRDATEPRIMARYKEY1 PRIMARY KEY (ID)
+)
+^
+
 CREATE TABLE PAYM (
   ID     VARCHAR(30) NOT NULL,
   PDATE  DATE,

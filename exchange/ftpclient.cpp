@@ -1,0 +1,164 @@
+#include "exchange/ftpclient.h"
+
+#include <curl/curl.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+namespace ftp {
+
+namespace {
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct CurlDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+
+// The URL of a file in the account's folder. Every part is percent-encoded, so a name is
+// always one file name on the server; "%2F" keeps an absolute folder's leading slash.
+QByteArray fileUrl(const Account& account, const QString& name) {
+    QString host;
+    int port = 21;
+    splitHost(account.host, &host, &port, account.port);
+    QString url = QStringLiteral("ftp://") + host + u':' + QString::number(port) + u'/';
+    QString folder = account.folder.trimmed();
+    folder.replace(u'\\', u'/');
+    if (folder.startsWith(u'/')) url += QStringLiteral("%2F");
+    for (const QString& part : folder.split(u'/', Qt::SkipEmptyParts))
+        url += QString::fromLatin1(QUrl::toPercentEncoding(part)) + u'/';
+    return (url + QString::fromLatin1(QUrl::toPercentEncoding(name))).toUtf8();
+}
+
+struct Transfer {
+    const Progress* progress = nullptr;
+    int last = -1;
+    QSaveFile* out = nullptr;
+};
+
+size_t writeData(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const qint64 n = qint64(size * count);
+    return t->out->write(data, n) == n ? size_t(n) : 0;
+}
+
+int progressOf(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
+    auto* t = static_cast<Transfer*>(user);
+    const curl_off_t total = dlTotal > 0 ? dlTotal : ulTotal;
+    const curl_off_t now = dlTotal > 0 ? dlNow : ulNow;
+    if (total > 0 && t->progress && *t->progress) {
+        const int percent = int(now * 100 / total);
+        if (percent != t->last) {
+            t->last = percent;
+            (*t->progress)(percent);
+        }
+    }
+    return 0;
+}
+
+// Runs one transfer on a handle set up by the caller. Gives the error text, empty when it
+// went through.
+QString perform(CURL* c, const Account& account, const QByteArray& url, Transfer& transfer) {
+    const QByteArray user = account.user.toUtf8();
+    const QByteArray password = account.password.toUtf8();
+    const std::unique_ptr<curl_slist, SlistDeleter> commands(curl_slist_append(nullptr, "TYPE L 8"));
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);  // plain passive mode (PASV)
+    curl_easy_setopt(c, CURLOPT_QUOTE, commands.get());
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 15L);
+    // A transfer that stalls for a minute is given up.
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &progressOf);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    const CURLcode rc = curl_easy_perform(c);
+    if (rc == CURLE_OK) return {};
+    return QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
+}
+
+}  // namespace
+
+void splitHost(const QString& text, QString* host, int* port, int defaultPort) {
+    const QString t = text.trimmed();
+    const qsizetype colon = t.lastIndexOf(u':');
+    bool ok = false;
+    const int p = colon > 0 ? t.mid(colon + 1).toInt(&ok) : 0;
+    if (ok && p > 0 && p < 65536) {
+        *host = t.left(colon);
+        *port = p;
+    } else {
+        *host = t;
+        *port = defaultPort;
+    }
+}
+
+Outcome download(const Account& account, const QString& remoteName, const QString& localPath,
+                 const Progress& progress) {
+    const QString what = QStringLiteral("The file %1 could not be downloaded.").arg(remoteName);
+    if (account.host.trimmed().isEmpty())
+        return Outcome::failed(what, QStringLiteral("No FTP server is set."));
+    if (remoteName.trimmed().isEmpty())
+        return Outcome::failed(what, QStringLiteral("No file name is set for the download."));
+    initCurlOnce();
+    const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) return Outcome::failed(what, QStringLiteral("The FTP client could not start."));
+
+    QSaveFile out(localPath);
+    if (!out.open(QIODevice::WriteOnly)) return Outcome::failed(what, out.errorString());
+    Transfer transfer{&progress, -1, &out};
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &writeData);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
+    const QString error = perform(curl.get(), account, fileUrl(account, remoteName), transfer);
+    if (!error.isEmpty()) {
+        out.cancelWriting();
+        qWarning("FTP download of %s failed: %s", qPrintable(remoteName), qPrintable(error));
+        return Outcome::failed(what, error);
+    }
+    if (!out.commit()) return Outcome::failed(what, out.errorString());
+    return Outcome::done();
+}
+
+Outcome upload(const Account& account, const QString& localPath, const QString& remoteName,
+               const Progress& progress) {
+    const QString what = QStringLiteral("The file %1 could not be uploaded.").arg(remoteName);
+    if (account.host.trimmed().isEmpty())
+        return Outcome::failed(what, QStringLiteral("No FTP server is set."));
+    initCurlOnce();
+    const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) return Outcome::failed(what, QStringLiteral("The FTP client could not start."));
+    const std::unique_ptr<FILE, FileCloser> in(std::fopen(QFile::encodeName(localPath).constData(), "rb"));
+    if (!in) return Outcome::failed(what, QStringLiteral("%1 cannot be read.").arg(localPath));
+
+    Transfer transfer{&progress, -1, nullptr};
+    curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_READDATA, in.get());
+    curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t(QFileInfo(localPath).size()));
+    const QString error = perform(curl.get(), account, fileUrl(account, remoteName), transfer);
+    if (!error.isEmpty()) {
+        qWarning("FTP upload of %s failed: %s", qPrintable(remoteName), qPrintable(error));
+        return Outcome::failed(what, error);
+    }
+    return Outcome::done();
+}
+
+}  // namespace ftp

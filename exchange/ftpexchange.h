@@ -1,0 +1,89 @@
+#pragma once
+// Keeping the back offices of several sites in step through an FTP server: another site's
+// stock set or job set (an archive of Paradox tables) is downloaded and merged into this
+// site's back-office database; this site's transactions of a date range go up as an archive.
+// Callable without the window.
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+#include "exchange/ftpclient.h"
+#include "platform/outcome.h"
+
+class TBackupFile;
+class Tposmodule;
+
+namespace db {
+class Connection;
+}
+
+namespace ftpx {
+
+inline const QString kNoRight = QStringLiteral("No priviligies!!");
+inline const QString kComplete = QStringLiteral("complete");
+inline const QString kExportError = QStringLiteral("Error to export..");
+inline const QString kNoIpFile = QStringLiteral("Ftpdata.txt Not Fount");
+
+// What ftp.txt and the back office's CONFIGS give: the account and the names of the two sets
+// on the server. ftp.txt holds, one a line: host ("name" or "name:port"), user ID, password
+// (always replaced by CONFIGS.FTPPASS), remote folder, stock set name, job set name.
+struct Settings {
+    ftp::Account account;
+    QString stockSet;
+    QString jobSet;
+};
+
+// Whether ftp.txt is in the working folder.
+bool hasSettingsFile();
+
+// Reads ftp.txt and the first row of the back office's CONFIGS: FTPPASS is the password,
+// FTPFILEST and FTPFILEJOB (when not blank) the set names. The password may come back blank:
+// the caller asks it then.
+Outcome readSettings(db::Connection& server, Settings* settings);
+
+// CONFIGS.FTPDAYS of the back office's first settings row; 0 when it cannot be read.
+int ftpDays(db::Connection& server);
+
+// The name of the transactions archive: the file part of the first line of ip.txt and ".bsz".
+// Refused with "Ftpdata.txt Not Fount" when ip.txt is missing or unreadable.
+Outcome uploadArchiveName(QString* name);
+
+// The fixed local file every download is written to before it is restored.
+QString downloadedArchive();
+
+enum class Download {
+    AllStockAccounts,  // "Ftp ALL Stock/Acc# Download": stock, barcodes, sub, user_, DETDESCR
+    Stock,             // "Ftp Stock Download": stock, barcodes, DETDESCR, and SITES.db
+    Jobs,              // job, mgroup, CONTACTLIST, ALLSTOCK, CURRDATE
+};
+
+// The folder a download's tables are kept in: "import" or "exportjob".
+QString downloadFolder(Download what);
+
+// Hooks a window gives to show the work going on; all optional.
+struct Progress {
+    std::function<void(int percent)> transfer;      // while a file moves
+    std::function<void(bool busy)> transferring;    // true before, false after a file moves
+    std::function<void(const QString& file)> file;  // the table being restored or merged
+};
+
+// Needs the right FTPDSTOCK of the current user. Downloads the set into downloadedArchive(),
+// restores it into a staging folder and, only when that succeeded, puts the tables it held
+// into downloadFolder(what) (by their own names, nowhere else), then merges the folder's
+// tables into the back office in one transaction: a table the archive did not hold is merged
+// from the copy an earlier download left there. Any failure rolls the whole merge back.
+Outcome download(Tposmodule& m, TBackupFile& back, Download what, const Settings& settings,
+                 const Progress& progress = {});
+
+// The merge step alone, from the tables in downloadFolder(what).
+Outcome mergeTables(Tposmodule& m, Download what, const Progress& progress = {});
+
+// Needs the right FTPUTRANS. Writes paym, invoice, items, DEPOSIT and DDEPOSIT of the date
+// range from the back office into a fresh "ftpexport" folder, packs them into the archive
+// uploadArchiveName() in the working folder and, when `settings` is given, uploads it under
+// the same name. Nothing is uploaded when a table or the archive could not be written.
+Outcome uploadTransactions(Tposmodule& m, TBackupFile& back, const QDate& from, const QDate& to,
+                           const Settings* settings, const Progress& progress = {});
+
+}  // namespace ftpx

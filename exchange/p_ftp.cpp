@@ -1,0 +1,289 @@
+#include "exchange/p_ftp.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "data/p_posmodule.h"
+#include "data/users.h"
+#include "exchange/backupfile.h"
+#include "exchange/salessheet.h"
+#include "platform/dateformat.h"
+#include "platform/dialogs.h"
+#include "ui/touchkeys.h"
+#include "ui/windowguard.h"
+
+Tf_ftp* f_ftp = nullptr;
+
+namespace {
+
+constexpr int kRowHeight = 56;
+
+QPushButton* bigButton(const QString& caption, const char* name, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFont(ui::pixelFont(b->font(), 20, true));
+    b->setMinimumHeight(64);
+    b->setMinimumWidth(b->sizeHint().width() + 24);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Lets the window repaint while a transfer runs, without taking taps.
+void keepPainting() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace
+
+Tf_ftp::Tf_ftp(Tposmodule& module, QWidget* parent)
+    : QDialog(parent, ui::dialogFlags(true, true, false)), posmodule_(module) {
+    setObjectName(QStringLiteral("f_ftp"));
+    if (!f_ftp) f_ftp = this;
+    setWindowTitle(QStringLiteral("Ftp"));
+    setStyleSheet(ui::dialogFrameStyle(objectName()) +
+                  QStringLiteral(" QDialog#f_ftp { background: #eef2f7; }"
+                                 " QDialog#f_ftp QLabel, QDialog#f_ftp QGroupBox { color: #10203a; }"
+                                 " QDialog#f_ftp QGroupBox { font-weight: bold; }"));
+
+    auto date = [&](const char* name) {
+        auto* d = new QDateEdit(this);
+        d->setObjectName(QString::fromLatin1(name));
+        d->setDisplayFormat(QString::fromLatin1(platform::kDateFormat));
+        d->setCalendarPopup(true);
+        d->setFont(ui::pixelFont(font(), 22, true));
+        d->setMinimumSize(210, kRowHeight);
+        return d;
+    };
+
+    GroupBox2 = new QGroupBox(QStringLiteral("Download"), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setFont(ui::pixelFont(font(), 18, true));
+    RzBitBtn2 = bigButton(QStringLiteral("Ftp ALL Stock/Acc# Download"), "RzBitBtn2", GroupBox2);
+    RzBitBtn6 = bigButton(QStringLiteral("Ftp Stock Download"), "RzBitBtn6", GroupBox2);
+    auto* down = new QVBoxLayout(GroupBox2);
+    down->setSpacing(12);
+    down->addWidget(RzBitBtn2);
+    down->addWidget(RzBitBtn6);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Upload"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setFont(ui::pixelFont(font(), 18, true));
+    DateEdit1 = date("DateEdit1");
+    DateEdit2 = date("DateEdit2");
+    DateEdit1->setParent(GroupBox1);
+    DateEdit2->setParent(GroupBox1);
+    RzBitBtn5 = bigButton(QStringLiteral("Upload Transactions"), "RzBitBtn5", GroupBox1);
+    wwww = bigButton(QStringLiteral("Export WFP File "), "wwww", GroupBox1);
+    wwwwMenu = new QMenu(wwww);
+    wwwwMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* design = wwwwMenu->addAction(QStringLiteral("design excel"));
+    design->setObjectName(QStringLiteral("designexcel1"));
+    wwww->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(wwww, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { wwwwMenu->popup(wwww->mapToGlobal(at)); });
+    connect(design, &QAction::triggered, this, &Tf_ftp::designexcel1Click);
+    auto* up = new QGridLayout(GroupBox1);
+    up->setSpacing(12);
+    up->addWidget(DateEdit1, 0, 0);
+    up->addWidget(DateEdit2, 0, 1);
+    up->addWidget(RzBitBtn5, 1, 0);
+    up->addWidget(wwww, 1, 1);
+
+    RzBitBtn8 = bigButton(QStringLiteral("Download  Job,Depart,Contact,Ware House"), "RzBitBtn8", this);
+    RzBitBtn1 = bigButton(QStringLiteral("Open Quarter"), "RzBitBtn1", this);
+    BitBtn1 = bigButton(QStringLiteral("Close"), "BitBtn1", this);
+
+    myfile = new QLabel(this);
+    myfile->setObjectName(QStringLiteral("myfile"));
+    myfile->setFont(ui::pixelFont(font(), 18, true));
+    myfile->setTextFormat(Qt::PlainText);
+    l_file = new QLabel(this);
+    l_file->setObjectName(QStringLiteral("l_file"));
+    l_file->setFont(ui::pixelFont(font(), 16));
+    l_file->setMinimumHeight(28);
+    l_file->setTextFormat(Qt::PlainText);
+    prog = new QProgressBar(this);
+    prog->setObjectName(QStringLiteral("prog"));
+    prog->setRange(0, 100);
+    prog->setValue(0);
+    prog->setMinimumHeight(30);
+    Animate1 = new QProgressBar(this);
+    Animate1->setObjectName(QStringLiteral("Animate1"));
+    Animate1->setRange(0, 0);  // runs without an end while shown
+    Animate1->setTextVisible(false);
+    Animate1->setMaximumHeight(12);
+    Animate1->hide();
+
+    Back = new TBackupFile(this);
+    Back->setObjectName(QStringLiteral("Back"));
+    Back->BackupTitle.clear();
+    Back->setBackupMode(TBackupFile::bmAll);
+    Back->CompressionLevel = TBackupFile::clFastest;
+    Back->RestoreMode = TBackupFile::rmAll;
+    Back->MaxSize = 0;
+    Back->OnProgress = [this](TBackupFile&, const QString& name, int percent, bool&) {
+        l_file->setText(name);
+        prog->setValue(percent);
+        keepPainting();
+    };
+    Back->OnRestoreFile = [this](TBackupFile&, QString& name, qint32, bool&) {
+        l_file->setText(name);
+        keepPainting();
+    };
+
+    auto* groups = new QHBoxLayout;
+    groups->setSpacing(16);
+    groups->addWidget(GroupBox2, 1);
+    groups->addWidget(GroupBox1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addWidget(RzBitBtn8, 1);
+    buttons->addWidget(RzBitBtn1);
+    buttons->addWidget(BitBtn1);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(20, 20, 20, 20);
+    box->setSpacing(14);
+    box->addWidget(myfile);
+    box->addLayout(groups);
+    box->addLayout(buttons);
+    box->addWidget(l_file);
+    box->addWidget(prog);
+    box->addWidget(Animate1);
+
+    connect(RzBitBtn2, &QPushButton::clicked, this, &Tf_ftp::RzBitBtn2Click);
+    connect(RzBitBtn6, &QPushButton::clicked, this, &Tf_ftp::RzBitBtn6Click);
+    connect(RzBitBtn8, &QPushButton::clicked, this, &Tf_ftp::RzBitBtn8Click);
+    connect(RzBitBtn5, &QPushButton::clicked, this, &Tf_ftp::RzBitBtn5Click);
+    connect(wwww, &QPushButton::clicked, this, &Tf_ftp::wwwwClick);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &Tf_ftp::RzBitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    ui::setEscapeButton(BitBtn1);
+    const QList<QWidget*> order = {RzBitBtn2, RzBitBtn6, DateEdit1, DateEdit2, RzBitBtn5,
+                                   wwww,      RzBitBtn8, RzBitBtn1, BitBtn1};
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+
+    FormShow();
+}
+
+Tf_ftp::~Tf_ftp() {
+    if (f_ftp == this) f_ftp = nullptr;
+}
+
+void Tf_ftp::FormShow() {
+    QString name;
+    const Outcome named = ftpx::uploadArchiveName(&name);
+    if (!named) {
+        ui::show(named);
+        ready_ = false;
+        return;
+    }
+    myfile->setText(name);
+    const QDate today = posmodule_.today();
+    DateEdit2->setDate(today);
+    DateEdit1->setDate(today.addDays(-ftpx::ftpDays(posmodule_.server())));
+}
+
+void Tf_ftp::NMFTP1Connect() {
+    GroupBox1->setEnabled(false);
+    GroupBox2->setEnabled(false);
+    Animate1->show();
+    keepPainting();
+}
+
+void Tf_ftp::NMFTP1Disconnect() {
+    Animate1->hide();
+    prog->setValue(0);
+    GroupBox1->setEnabled(true);
+    GroupBox2->setEnabled(true);
+}
+
+ftpx::Progress Tf_ftp::progress() {
+    ftpx::Progress p;
+    p.transfer = [this](int percent) {
+        prog->setValue(percent);
+        keepPainting();
+    };
+    p.transferring = [this](bool busy) { busy ? NMFTP1Connect() : NMFTP1Disconnect(); };
+    p.file = [this](const QString& file) {
+        l_file->setText(file);
+        keepPainting();
+    };
+    return p;
+}
+
+bool Tf_ftp::settings(ftpx::Settings* s) {
+    if (!ftpx::hasSettingsFile()) return false;
+    if (!ui::show(ftpx::readSettings(posmodule_.server(), s))) return false;
+    if (s->account.password.trimmed().isEmpty()) {
+        const auto typed = ui::dialogs().input(QStringLiteral("Enter The Password : "), QString(), QString());
+        if (!typed) return false;
+        s->account.password = *typed;
+    }
+    return true;
+}
+
+void Tf_ftp::download(ftpx::Download what) {
+    if (!users::hasRight(*posmodule_.touser, QStringLiteral("FTPDSTOCK"))) {
+        ui::show(Outcome::refused(ftpx::kNoRight));
+        return;
+    }
+    ftpx::Settings s;
+    if (!settings(&s)) return;
+    const Outcome o = ftpx::download(posmodule_, *Back, what, s, progress());
+    prog->setValue(0);
+    if (ui::show(o)) ui::dialogs().message(ftpx::kComplete);
+}
+
+void Tf_ftp::RzBitBtn2Click() {
+    download(ftpx::Download::AllStockAccounts);
+}
+
+void Tf_ftp::RzBitBtn6Click() {
+    download(ftpx::Download::Stock);
+}
+
+void Tf_ftp::RzBitBtn8Click() {
+    download(ftpx::Download::Jobs);
+}
+
+void Tf_ftp::RzBitBtn5Click() {
+    if (!users::hasRight(*posmodule_.touser, QStringLiteral("FTPUTRANS"))) {
+        ui::show(Outcome::refused(ftpx::kNoRight));
+        return;
+    }
+    ftpx::Settings s;
+    const bool send = settings(&s);
+    const Outcome o = ftpx::uploadTransactions(posmodule_, *Back, DateEdit1->date(), DateEdit2->date(),
+                                               send ? &s : nullptr, progress());
+    prog->setValue(0);
+    if (ui::show(o) && send) ui::dialogs().message(ftpx::kComplete);
+}
+
+void Tf_ftp::wwwwClick() {
+    auto p = progress();
+    p.transferring(true);
+    const Outcome o = salessheet::exportSheet(posmodule_, DateEdit1->date(), DateEdit2->date(),
+                                              salessheet::outsideAccount(), QDateTime::currentDateTime(),
+                                              nullptr, p.transfer);
+    p.transferring(false);
+    if (ui::show(o)) ui::dialogs().message(ftpx::kComplete);
+}
+
+void Tf_ftp::RzBitBtn1Click() {
+    ui::show(salessheet::openQuarter(posmodule_, DateEdit1->date(), DateEdit2->date()));
+}
+
+void Tf_ftp::designexcel1Click() {
+    ui::dialogs().message(
+        QStringLiteral("The sales sheet's layout is fixed: a title row, the column names, "
+                       "then one row per line."));
+}

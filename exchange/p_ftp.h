@@ -1,0 +1,70 @@
+#pragma once
+// The FTP exchange window ("Ftp"): downloads another site's stock or job set into the back
+// office, uploads this site's transactions of a date range, and sends the sales sheet to the
+// outside organisation. Each button runs one plain function of exchange/ftpexchange.h or
+// exchange/salessheet.h and shows its outcome.
+
+#include <QDialog>
+
+#include "exchange/ftpexchange.h"
+
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class TBackupFile;
+class Tposmodule;
+
+class Tf_ftp : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tf_ftp(Tposmodule& module, QWidget* parent = nullptr);
+    ~Tf_ftp() override;
+
+    QGroupBox* GroupBox2 = nullptr;    // "Download"
+    QPushButton* RzBitBtn2 = nullptr;  // "Ftp ALL Stock/Acc# Download"
+    QPushButton* RzBitBtn6 = nullptr;  // "Ftp Stock Download"
+    QGroupBox* GroupBox1 = nullptr;    // "Upload"
+    QDateEdit* DateEdit1 = nullptr;
+    QDateEdit* DateEdit2 = nullptr;
+    QPushButton* RzBitBtn5 = nullptr;  // "Upload Transactions"
+    QPushButton* wwww = nullptr;       // "Export WFP File "
+    QMenu* wwwwMenu = nullptr;         // "design excel"
+    QPushButton* RzBitBtn8 = nullptr;  // "Download  Job,Depart,Contact,Ware House"
+    QPushButton* RzBitBtn1 = nullptr;  // "Open Quarter"
+    QPushButton* BitBtn1 = nullptr;    // close
+    QLabel* myfile = nullptr;          // the upload archive's name
+    QLabel* l_file = nullptr;          // the file being packed, restored or merged
+    QProgressBar* prog = nullptr;
+    QProgressBar* Animate1 = nullptr;  // busy indicator while a file moves
+    TBackupFile* Back = nullptr;
+
+    // False when the window closed itself while showing (no ip.txt).
+    bool ready() const { return ready_; }
+
+public slots:
+    void RzBitBtn2Click();
+    void RzBitBtn6Click();
+    void RzBitBtn8Click();
+    void RzBitBtn5Click();
+    void wwwwClick();
+    void RzBitBtn1Click();
+    void designexcel1Click();
+
+private:
+    void FormShow();
+    void download(ftpx::Download what);
+    // ftp.txt and CONFIGS; asks the password when it is blank. False when there is no ftp.txt,
+    // the settings cannot be read (shown) or the password was not given.
+    bool settings(ftpx::Settings* s);
+    ftpx::Progress progress();
+    void NMFTP1Connect();
+    void NMFTP1Disconnect();
+
+    Tposmodule& posmodule_;
+    bool ready_ = true;
+};
+
+extern Tf_ftp* f_ftp;

@@ -1,0 +1,52 @@
+#pragma once
+// The sales sheet for the outside organisation: the till's line history (ITEMS3) of a date
+// range that was not sent yet, as an Excel workbook (Office Open XML, written with
+// libxlsxwriter), uploaded to the organisation's own FTP account. The lines sent are flagged
+// PRN = 'FTP'; "Open Quarter" clears the flag of a range so its lines go out again.
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include "exchange/ftpclient.h"
+#include "platform/outcome.h"
+
+class Tposmodule;
+
+namespace salessheet {
+
+inline const QString kEmpty = QStringLiteral("Data Is Empty!!!");
+inline const QString kWriteError = QStringLiteral("Error to Write Excel File!!");
+// The workbook's sheet and the title on its first row.
+inline const QString kSheet = QStringLiteral("Quenmar");
+inline const QString kTitle = QStringLiteral("Sales");
+
+// The organisation's fixed account; its host and port may be set in till.conf
+// (sheet_ftp_host, sheet_ftp_port).
+ftp::Account outsideAccount();
+
+// The sheet's name: the till's name, "_", the last day as yyyyMMdd, "_", the time as HHmm.
+QString sheetName(const QString& cashName, const QDate& to, const QDateTime& now);
+// The sheet's file name: the name and ".xlsx".
+QString sheetFile(const QString& name);
+
+// Writes the lines of the range not yet sent (PRN other than 'FTP', or none) into a workbook
+// at `path`: the title row, a row of column names, then one row per line with every ITEMS3
+// column and CRADNO, WPHONE, FAX of the line's contact (back-office CONTACTLIST), the line's
+// time (ftime) and the second currency's rate (currvallc). `ids` receives the lines written.
+// Refused with "Data Is Empty!!!" when there is none; the file is then not written.
+Outcome writeSheet(Tposmodule& m, const QDate& from, const QDate& to, const QString& path,
+                   QList<qint64>* ids = nullptr);
+
+// The whole sales sheet: writes it in the working folder as sheetFile(sheetName(...)),
+// uploads it under the same name to `account` (no folder change) and then, in one
+// transaction, flags exactly the lines it holds as sent. Nothing is uploaded when the sheet
+// could not be made, and nothing flagged when the upload failed.
+Outcome exportSheet(Tposmodule& m, const QDate& from, const QDate& to, const ftp::Account& account,
+                    const QDateTime& now, QString* path = nullptr, const ftp::Progress& progress = {});
+
+// "Open Quarter": the lines of the range go into the next sheet again (PRN = '0').
+Outcome openQuarter(Tposmodule& m, const QDate& from, const QDate& to);
+
+}  // namespace salessheet

@@ -1,0 +1,387 @@
+// The FTP exchange between sites and the sales sheet, against a real FTP server on 127.0.0.1,
+// the demo till's real back-office database and real archive files.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+#include "data/db/sqliteconnection.h"
+#include "exchange/backupfile.h"
+#include "exchange/ftpexchange.h"
+#include "exchange/p_ftp.h"
+#include "exchange/paradoxtable.h"
+#include "exchange/salessheet.h"
+#include "platform/paths.h"
+#include "tests/backoffice/backofficetill.h"
+
+using ftpx::Download;
+
+namespace {
+
+const QString kUser = QStringLiteral("site");
+const QString kPass = QStringLiteral("pw123");
+const QDate kDay(2024, 3, 5);
+
+int freePort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+bool accepts(int port) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(s);
+    return ok;
+}
+
+// The other site's FTP server, serving `root`; "sets" is the remote folder.
+struct FtpServer {
+    QProcess process;
+    int port = freePort();
+    QString root;
+    explicit FtpServer(const QString& dir) : root(dir) {
+        QDir().mkpath(root + "/sets");
+        process.start(QStringLiteral("/usr/bin/python3"),
+                      {"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", QString::number(port), "-u", kUser, "-P",
+                       kPass, "-d", root, "-w"});
+        process.waitForStarted();
+        for (int i = 0; i < 100 && !accepts(port); ++i) QThread::msleep(50);
+    }
+    ~FtpServer() {
+        process.terminate();
+        process.waitForFinished(3000);
+    }
+    bool running() { return process.state() == QProcess::Running && accepts(port); }
+    QString file(const QString& name) const { return root + "/sets/" + name; }
+};
+
+struct FtpTill : BackOfficeTill {
+    FtpTill() {
+        if (!ready) return;
+        m->today = [] { return kDay; };
+        server().exec("update CONFIGS set FTPPASS = ?, FTPFILEST = null, FTPFILEJOB = null", {kPass});
+    }
+    db::Connection& server() { return m->server(); }
+    // ftp.txt for a server on `port` (0: nothing listens there).
+    void writeFtpTxt(int port, const QString& password = kPass) {
+        QFile f(folder.file("ftp.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("127.0.0.1:%1\n%2\nignored\nsets\nstock.bsz\njobs.bsz\n")
+                    .arg(port)
+                    .arg(kUser)
+                    .toUtf8());
+        server().exec("update CONFIGS set FTPPASS = ?", {password});
+    }
+    ftpx::Settings settings() {
+        ftpx::Settings s;
+        const Outcome o = ftpx::readSettings(server(), &s);
+        if (!o) qWarning("%s", qPrintable(o.text()));
+        return s;
+    }
+};
+
+db::Result table(const QList<db::ColumnInfo>& columns, const std::vector<db::Row>& rows) {
+    db::Result r;
+    r.columns.assign(columns.begin(), columns.end());
+    r.rows = rows;
+    return r;
+}
+
+// A set archive holding the named Paradox tables.
+void makeSet(const QString& archive, const QList<std::pair<QString, db::Result>>& tables) {
+    QTemporaryDir dir;
+    for (const auto& [file, rows] : tables)
+        exchange::writeParadoxTable(dir.filePath(file), rows, "windows-1256");
+    TBackupFile back;
+    QVERIFY(back.Backup({dir.filePath("*.*")}, archive));
+}
+
+db::Result stockRows(const QString& secondItem) {
+    return table(
+        {{"ITEM", db::Type::Text, 20}, {"DESCR1", db::Type::Text, 50}, {"POSPRICE1", db::Type::Money}},
+        {{"FTP1", "new name", Money::parse("7.5")}, {secondItem, "added", Money::parse("2")}});
+}
+
+QString text(db::Connection& c, const QString& sql, const QList<db::Value>& p = {}) {
+    return c.scalar(sql, p).toString();
+}
+
+}  // namespace
+
+class tst_ftp : public QObject {
+    Q_OBJECT
+private slots:
+    void downloadsMerge_data();
+    void downloadsMerge();
+    void failedDownloadsLeaveTheBackOffice_data();
+    void failedDownloadsLeaveTheBackOffice();
+    void settingsFromFileAndBackOffice();
+    void transactionsUploadAndRetry();
+    void salesSheetSentOnceAndReopened();
+    void windowAndMissingIpFile();
+};
+
+void tst_ftp::downloadsMerge_data() {
+    QTest::addColumn<int>("what");
+    QTest::newRow("all stock and accounts") << int(Download::AllStockAccounts);
+    QTest::newRow("stock") << int(Download::Stock);
+    QTest::newRow("jobs") << int(Download::Jobs);
+}
+
+void tst_ftp::downloadsMerge() {
+    QFETCH(int, what);
+    FtpTill t;
+    QVERIFY(t.ready);
+    QTemporaryDir root;
+    FtpServer ftp(root.path());
+    QVERIFY(ftp.running());
+    t.writeFtpTxt(ftp.port);
+    t.server().exec("insert into STOCK (ITEM, DESCR1, DESCR2) values ('FTP1', 'old name', 'kept')");
+    t.server().exec("insert into JOB (ID, JOB) values (1, 'old job')");
+
+    const db::Result sub = table({{"SID", db::Type::Text, 20}, {"SNAME", db::Type::Text, 50}},
+                                 {{"S-OK", "good"}, {"S-TOO-LONG-FOR-THE-COLUMN-SID", "skipped"}});
+    const db::Result sites =
+        table({{"ITEM", db::Type::Text, 20}, {"QTY", db::Type::Money}}, {{"FTP1", Money::parse("3")}});
+    makeSet(ftp.file("stock.bsz"),
+            {{"stock.db", stockRows("FTP2")}, {"sub.db", sub}, {"sitesftp.db", sites}});
+    makeSet(ftp.file("jobs.bsz"), {{"job.db", table({{"id", db::Type::Int}, {"job", db::Type::Text, 50}},
+                                                    {{1, "chef"}, {2, "waiter"}})}});
+
+    const Outcome o = ftpx::download(*t.m, *std::make_unique<TBackupFile>(), Download(what), t.settings());
+    QVERIFY2(o.ok(), qPrintable(o.text()));
+    db::Connection& s = t.server();
+    if (Download(what) == Download::Jobs) {
+        QCOMPARE(text(s, "select JOB from JOB where ID = 1"), QStringLiteral("chef"));
+        QCOMPARE(text(s, "select JOB from JOB where ID = 2"), QStringLiteral("waiter"));
+        QCOMPARE(text(s, "select DESCR1 from STOCK where ITEM = 'FTP1'"), QStringLiteral("old name"));
+        return;
+    }
+    // New keys added, existing keys updated in the moved columns only.
+    QCOMPARE(text(s, "select DESCR1 || '/' || DESCR2 from STOCK where ITEM = 'FTP1'"),
+             QStringLiteral("new name/kept"));
+    QCOMPARE(text(s, "select DESCR1 from STOCK where ITEM = 'FTP2'"), QStringLiteral("added"));
+    QVERIFY(QFileInfo::exists(t.folder.file("import/stock.db")));
+    // Accounts only with the full set, where a bad row is skipped and the rest goes on.
+    const bool all = Download(what) == Download::AllStockAccounts;
+    QCOMPARE(s.scalar("select count(*) from SUB where SID = 'S-OK'").toInt(), all ? 1 : 0);
+    // The stock set's site quantities become the till's SITES.db.
+    if (Download(what) == Download::Stock) {
+        db::SqliteConnection local(platform::localFile("SITES.db"));
+        local.open();
+        QCOMPARE(local.scalar("select ITEM from SITES").toString(), QStringLiteral("FTP1"));
+    }
+}
+
+void tst_ftp::failedDownloadsLeaveTheBackOffice_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("no right") << "right" << int(Outcome::Kind::Refused);
+    QTest::newRow("login refused") << "password" << int(Outcome::Kind::Failed);
+    QTest::newRow("no server") << "down" << int(Outcome::Kind::Failed);
+    QTest::newRow("no such set") << "missing" << int(Outcome::Kind::Failed);
+    QTest::newRow("corrupt archive") << "garbage" << int(Outcome::Kind::Failed);
+    QTest::newRow("cut-off archive") << "truncated" << int(Outcome::Kind::Failed);
+    QTest::newRow("bad row after a merged table") << "badrow" << int(Outcome::Kind::Failed);
+}
+
+void tst_ftp::failedDownloadsLeaveTheBackOffice() {
+    QFETCH(QString, fault);
+    QFETCH(int, kind);
+    FtpTill t;
+    QVERIFY(t.ready);
+    QTemporaryDir root;
+    FtpServer ftp(root.path());
+    QVERIFY(ftp.running());
+    t.writeFtpTxt(fault == "down" ? freePort() : ftp.port, fault == "password" ? "wrong" : kPass);
+    t.server().exec("insert into STOCK (ITEM, DESCR1) values ('FTP1', 'old name')");
+    if (fault == "right") t.setRight("FTPDSTOCK", "False");
+
+    // A stock table that merges, then a barcode row too long for its column.
+    const db::Result barcodes = table({{"BARCODE", db::Type::Text, 40}, {"ITEM", db::Type::Text, 20}},
+                                      {{"123", "FTP1"}, {"1234567890123456789012345678901", "FTP1"}});
+    makeSet(ftp.file("stock.bsz"), {{"stock.db", stockRows("FTP2")}, {"barcodes.db", barcodes}});
+    if (fault == "missing") QFile::remove(ftp.file("stock.bsz"));
+    if (fault == "garbage" || fault == "truncated") {
+        QFile f(ftp.file("stock.bsz"));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const QByteArray whole = f.readAll();
+        f.resize(0);
+        f.seek(0);
+        f.write(fault == "garbage" ? QByteArray(4000, 'x') : whole.left(whole.size() / 2));
+    }
+
+    TBackupFile back;
+    back.OnProgress = nullptr;
+    const Outcome o = ftpx::download(*t.m, back, Download::Stock, t.settings());
+    QCOMPARE(int(o.kind()), kind);
+    QVERIFY(!o.text().isEmpty());
+    if (fault == "right") QCOMPARE(o.message(), ftpx::kNoRight);
+    if (fault == "badrow")
+        QVERIFY2(o.text().contains("Nothing of the download was merged"), qPrintable(o.text()));
+    // Nothing of the set reached the back office.
+    QCOMPARE(text(t.server(), "select DESCR1 from STOCK where ITEM = 'FTP1'"), QStringLiteral("old name"));
+    QCOMPARE(t.server().scalar("select count(*) from STOCK where ITEM = 'FTP2'").toInt(), 0);
+    QCOMPARE(t.server().scalar("select count(*) from BARCODES where BARCODE = '123'").toInt(), 0);
+    // A damaged archive does not reach the set's folder either.
+    if (fault != "badrow") QVERIFY(!QFileInfo::exists(t.folder.file("import/stock.db")));
+}
+
+void tst_ftp::settingsFromFileAndBackOffice() {
+    FtpTill t;
+    QVERIFY(t.ready);
+    t.writeFtpTxt(2121, QString());
+    ftpx::Settings s = t.settings();
+    QCOMPARE(s.account.host, QStringLiteral("127.0.0.1"));
+    QCOMPARE(s.account.port, 2121);
+    QCOMPARE(s.account.password, QString());  // line 3 is never used
+    QCOMPARE(s.stockSet, QStringLiteral("stock.bsz"));
+    t.server().exec("update CONFIGS set FTPFILEST = 'other.bsz', FTPFILEJOB = ' ', FTPDAYS = 3");
+    s = t.settings();
+    QCOMPARE(s.stockSet, QStringLiteral("other.bsz"));
+    QCOMPARE(s.jobSet, QStringLiteral("jobs.bsz"));
+    QCOMPARE(ftpx::ftpDays(t.server()), 3);
+}
+
+void tst_ftp::transactionsUploadAndRetry() {
+    FtpTill t;
+    QVERIFY(t.ready);
+    t.server().exec("insert into PAYM (ID, PDATE, SID, AMOUNT) values ('P1', ?, 'S1', 12.5)", {kDay});
+    t.server().exec("insert into PAYM (ID, PDATE, SID, AMOUNT) values ('P2', ?, 'S1', 1)",
+                    {kDay.addDays(-9)});
+    QString name;
+    QVERIFY(ftpx::uploadArchiveName(&name).ok());
+    QCOMPARE(name, QStringLiteral("backoffice.fdb.bsz"));
+
+    t.setRight("FTPUTRANS", "False");
+    QCOMPARE(ftpx::uploadTransactions(*t.m, *std::make_unique<TBackupFile>(), kDay, kDay, nullptr).message(),
+             ftpx::kNoRight);
+    t.setRight("FTPUTRANS", "True");
+
+    // The server is not there: said so, the archive is kept, and the upload can run again.
+    t.writeFtpTxt(freePort());
+    ftpx::Settings s = t.settings();
+    TBackupFile back;
+    QVERIFY(ftpx::uploadTransactions(*t.m, back, kDay, kDay, &s).isFailed());
+    QVERIFY(QFileInfo::exists(t.folder.file(name)));
+
+    QTemporaryDir root;
+    FtpServer ftp(root.path());
+    QVERIFY(ftp.running());
+    t.writeFtpTxt(ftp.port);
+    s = t.settings();
+    const Outcome o = ftpx::uploadTransactions(*t.m, back, kDay, kDay, &s);
+    QVERIFY2(o.ok(), qPrintable(o.text()));
+    QTemporaryDir out;
+    QVERIFY(back.Restore(ftp.file(name), out.path()));
+    const db::Result paym = exchange::readParadoxTable(out.filePath("paym.db"), "windows-1256");
+    QCOMPARE(int(paym.rows.size()), 1);
+    QCOMPARE(paym.rows[0][paym.indexOf("ID")].toString(), QStringLiteral("P1"));
+    for (const char* f : {"invoice.db", "items.db", "DEPOSIT.db", "DDEPOSIT.db"})
+        QVERIFY2(QFileInfo::exists(out.filePath(f)), f);
+}
+
+void tst_ftp::salesSheetSentOnceAndReopened() {
+    FtpTill t;
+    QVERIFY(t.ready);
+    QTemporaryDir root;
+    FtpServer ftp(root.path());
+    QVERIFY(ftp.running());
+    t.server().exec(
+        "update or insert into CONTACTLIST (ID, NAME, CRADNO, WPHONE) values (77, 'Rania', 'C-9', '555')");
+    t.exec("delete from ITEMS3");
+    const auto line = [&](int id, const char* item, QDate day, const QVariant& prn) {
+        t.exec(
+            "insert into ITEMS3 (ID, ITEM, FDATE, FIDATE, CONTACT, PRN, TOTAL) values (?, ?, ?, ?, 77, ?, "
+            "4.25)",
+            {id, QString::fromLatin1(item), day, QTime(13, 45, 10),
+             prn.isNull() ? db::Value() : db::Value(prn.toString())});
+    };
+    line(1, "NEVER-SENT", kDay, QVariant());
+    line(2, "OPENED", kDay, "0");
+    line(3, "ALREADY", kDay, "FTP");
+    line(4, "OUTSIDE", kDay.addDays(-3), QVariant());
+
+    ftp::Account account{"127.0.0.1", ftp.port, kUser, "wrong", "sets"};
+    const QDateTime now(kDay, QTime(9, 7));
+    QString path;
+    // A refused login: said so, nothing flagged.
+    QVERIFY(salessheet::exportSheet(*t.m, kDay, kDay, account, now, &path).isFailed());
+    QCOMPARE(t.scalar("select count(*) from ITEMS3 where PRN = 'FTP'").toInt(), 1);
+
+    account.password = kPass;
+    const Outcome o = salessheet::exportSheet(*t.m, kDay, kDay, account, now, &path);
+    QVERIFY2(o.ok(), qPrintable(o.text()));
+    const QString name = t.m->setting("CASHNAME") + "_20240305_0907.xlsx";
+    QCOMPARE(QFileInfo(path).fileName(), name);
+    QVERIFY(QFileInfo::exists(ftp.file(name)));
+
+    // The sheet as the organisation reads it.
+    QProcess unzip;
+    unzip.start("unzip", {"-p", ftp.file(name), "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml",
+                          "xl/workbook.xml"});
+    QVERIFY(unzip.waitForFinished(10000));
+    const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+    for (const char* expected :
+         {"Quenmar", "Sales", "NEVER-SENT", "OPENED", "CRADNO", "C-9", "555", "ftime", "currvallc", "4.25"})
+        QVERIFY2(xml.contains(QLatin1String(expected)), expected);
+    for (const char* absent : {"ALREADY", "OUTSIDE"}) QVERIFY2(!xml.contains(QLatin1String(absent)), absent);
+
+    QCOMPARE(t.scalar("select count(*) from ITEMS3 where PRN = 'FTP'").toInt(), 3);
+    QCOMPARE(salessheet::exportSheet(*t.m, kDay, kDay, account, now).message(), salessheet::kEmpty);
+    QVERIFY(salessheet::openQuarter(*t.m, kDay, kDay).ok());
+    QCOMPARE(t.scalar("select count(*) from ITEMS3 where PRN = '0'").toInt(), 3);
+}
+
+void tst_ftp::windowAndMissingIpFile() {
+    FtpTill t;
+    QVERIFY(t.ready);
+    t.server().exec("update CONFIGS set FTPDAYS = 2");
+    {
+        Tf_ftp w(*t.m);
+        QVERIFY(w.ready());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Ftp"));
+        QCOMPARE(w.myfile->text(), QStringLiteral("backoffice.fdb.bsz"));
+        QCOMPARE(w.DateEdit1->date(), kDay.addDays(-2));
+        for (const char* name :
+             {"GroupBox1", "GroupBox2", "RzBitBtn2", "RzBitBtn6", "RzBitBtn8", "RzBitBtn5", "wwww",
+              "RzBitBtn1", "BitBtn1", "DateEdit1", "DateEdit2", "l_file", "prog", "Animate1", "Back"})
+            QVERIFY2(w.findChild<QObject*>(name), name);
+        const QByteArray shots = qgetenv("TILL_SHOTS");
+        if (!shots.isEmpty()) {
+            w.resize(w.sizeHint());
+            w.grab().save(QString::fromLocal8Bit(shots) + "/ftp.png");
+        }
+        // Without the right nothing is asked or moved.
+        t.setRight("FTPDSTOCK", "False");
+        w.RzBitBtn6Click();
+        QCOMPARE(t.dlg.messages().value(0), ftpx::kNoRight);
+    }
+    QFile::remove(t.folder.file("ip.txt"));
+    Tf_ftp w(*t.m);
+    QVERIFY(!w.ready());
+    QVERIFY(t.dlg.messages().contains(ftpx::kNoIpFile));
+}
+
+QTEST_MAIN(tst_ftp)
+#include "tst_ftp.moc"
