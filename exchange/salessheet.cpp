@@ -122,8 +122,11 @@ QString sheetName(const QString& cashName, const QDate& to, const QDateTime& now
            now.toString(QStringLiteral("HHmm"));
 }
 
+// The outside organisation takes the sheet by the name it has always had
+// (".xls"); the workbook inside is the current Excel format, which Excel
+// opens after a note about the name.
 QString sheetFile(const QString& name) {
-    return name + QStringLiteral(".xlsx");
+    return name + QStringLiteral(".xls");
 }
 
 Outcome writeSheet(Tposmodule& m, const QDate& from, const QDate& to, const QString& path,

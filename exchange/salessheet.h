@@ -28,7 +28,7 @@ ftp::Account outsideAccount();
 
 // The sheet's name: the till's name, "_", the last day as yyyyMMdd, "_", the time as HHmm.
 QString sheetName(const QString& cashName, const QDate& to, const QDateTime& now);
-// The sheet's file name: the name and ".xlsx".
+// The sheet's file name: the name and ".xls", as the organisation expects it.
 QString sheetFile(const QString& name);
 
 // Writes the lines of the range not yet sent (PRN other than 'FTP', or none) into a workbook

@@ -332,7 +332,7 @@ void tst_ftp::salesSheetSentOnceAndReopened() {
     account.password = kPass;
     const Outcome o = salessheet::exportSheet(*t.m, kDay, kDay, account, now, &path);
     QVERIFY2(o.ok(), qPrintable(o.text()));
-    const QString name = t.m->setting("CASHNAME") + "_20240305_0907.xlsx";
+    const QString name = t.m->setting("CASHNAME") + "_20240305_0907.xls";
     QCOMPARE(QFileInfo(path).fileName(), name);
     QVERIFY(QFileInfo::exists(ftp.file(name)));
 
