@@ -41,7 +41,8 @@ const char* kTopStyle =
     "QPushButton { border: 1px solid #1b222b; border-radius: 6px; background: #34597e; color: white; }"
     "QPushButton:pressed { background: #23405c; }"
     "QPushButton:checked { background: #e0a526; color: #1b222b; }"
-    "QPushButton#RzBitBtn3 { background: #a8362b; }";
+    "QPushButton#RzBitBtn3 { background: #a8362b; }"
+    "QScrollArea, QWidget#qt_scrollarea_viewport, QFrame#DBCtrlGrid1 { background: transparent; }";
 
 const char* kRightStyle =
     "QFrame#RzPanel4 { background: #3a4756; }"
@@ -204,12 +205,21 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     setPalette(ground);
     setAutoFillBackground(true);
 
-    auto* page = new QVBoxLayout(this);
+    // Everything stands on one dark frame: its sheet reaches only the
+    // board's own controls, never a dialog the board opens.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* groundFrame = new QFrame(this);
+    groundFrame->setObjectName(QStringLiteral("ground"));
+    groundFrame->setStyleSheet(
+        QStringLiteral("QFrame#ground { background: %1; }").arg(ui::theme::kScreen.name()));
+    outer->addWidget(groundFrame);
+    auto* page = new QVBoxLayout(groundFrame);
     page->setContentsMargins(6, 6, 6, 6);
     page->setSpacing(6);
 
     // Top bar: the hall cards, then Exit, Log Off and Delivery.
-    auto* top = new QFrame(this);
+    auto* top = new QFrame(groundFrame);
     top->setObjectName(QStringLiteral("topBar"));
     top->setStyleSheet(QString::fromLatin1(kTopStyle));
     auto* topRow = new QHBoxLayout(top);
@@ -248,7 +258,7 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     page->addLayout(middle, 1);
 
     // Left column.
-    auto* column = new touch::CommandColumn(this);
+    auto* column = new touch::CommandColumn(groundFrame);
     column->setObjectName(QStringLiteral("commands"));
     column->setFixedWidth(130);
     RzBitBtn2 = column->add("RzBitBtn2", QStringLiteral("Open Table"));
@@ -262,7 +272,7 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     middle->addWidget(column);
 
     // Centre: the table cards and their count.
-    RzPanel5 = new QFrame(this);
+    RzPanel5 = new QFrame(groundFrame);
     RzPanel5->setObjectName(QStringLiteral("RzPanel5"));
     RzPanel5->setStyleSheet(QStringLiteral("QListView { background: %1; border: none; }"
                                            "QLabel { color: white; }")
@@ -291,7 +301,7 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     middle->addWidget(RzPanel5, 1);
 
     // Right panel: delivery and mobile orders.
-    RzPanel4 = new QFrame(this);
+    RzPanel4 = new QFrame(groundFrame);
     RzPanel4->setObjectName(QStringLiteral("RzPanel4"));
     RzPanel4->setFixedWidth(250);
     RzPanel4->setStyleSheet(QString::fromLatin1(kRightStyle));
@@ -332,7 +342,7 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     middle->addWidget(RzPanel4);
 
     // Status bar: the legend, the counts and Minimize.
-    RzPanel3 = new QFrame(this);
+    RzPanel3 = new QFrame(groundFrame);
     RzPanel3->setObjectName(QStringLiteral("RzPanel3"));
     RzPanel3->setStyleSheet(QString::fromLatin1(kStatusStyle));
     RzPanel3->setAutoFillBackground(true);
