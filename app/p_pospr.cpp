@@ -37,6 +37,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/translator.h"
+#include "restaurant/p_mytoush.h"
 #include "restaurant/restaurantmap.h"
 #include "sale/billsession.h"
 #include "sale/cashinv_launch.h"
@@ -350,6 +351,7 @@ Tf_pospr::Tf_pospr(Tposmodule& module, QWidget* parent) : QMainWindow(parent), p
     setObjectName(QStringLiteral("f_pospr"));
     showTouchCash = [this](bool multiPrice) { return showTouchCashScreen(posmodule_, this, multiPrice); };
     showCashInvoice = [this] { showCashInvoiceScreen(posmodule_, this); };
+    showTablesBoard = [this](bool) { restaurant::showTablesBoard(posmodule_, this); };
     setWindowTitle(QStringLiteral("-"));
     setWindowFlag(Qt::FramelessWindowHint);
 

@@ -28,6 +28,10 @@ enum class BillKind {
     // till is working on; it starts on a "Take Away" bill, and every further
     // bill is a "Delivery" bill in state "D".
     MultiPrice,
+    // The tables board: the open ("True") and booked ("BOOK") table bills.
+    // The board chooses the bill itself on the whole bills query
+    // (showEveryBill) and claims it while its table bill screen is open.
+    Table,
 };
 
 class BillSession {

@@ -1,8 +1,10 @@
 #include "scripts/demo/demosales.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QTime>
+#include <optional>
 #include <random>
 
 #include "data/db/connection.h"
@@ -58,8 +60,9 @@ void addDemoSales(db::Connection& pos, const QDate& today, int days) {
                  {header, today, today});
         auto bill = pos.prepare(QStringLiteral(
             "insert into CURRFAC (ID, TABLENO, IACTIVE, NAME, COVER, CREATETIME, LASTTIME, USER_, SID, PRN, "
-            "SUBTOTAL, VAT, TOTAL, QTY, CASHIN) values (?, ?, ?, ?, 1, ?, ?, ?, '5301001', ?, ?, ?, ?, ?, "
-            "?)"));
+            "SUBTOTAL, VAT, TOTAL, QTY, CASHIN, ZALEID) values (?, ?, ?, ?, ?, ?, ?, ?, '5301001', ?, ?, ?, "
+            "?, "
+            "?, ?, ?)"));
         auto line = pos.prepare(QStringLiteral(
             "insert into ITEMS (ID, MID, CURRFAC, ITEM, DESCR, BARCODE, QTY, PACK, PRICE, DISCOUNT, VAT, "
             "VATAMOUNT, TOTAL, ALLQTY, FDATE, FIDATE, MYPRN, PRN, SITE, SID) "
@@ -70,16 +73,28 @@ void addDemoSales(db::Connection& pos, const QDate& today, int days) {
             const char* name;
             const char* user;
             QList<std::tuple<int, int, int>> lines;  // item, quantity, discount %
+            // The tables: the hall, the guests, the bill printed, the
+            // minutes from now to a booking.
+            int hall = 0;
+            int cover = 1;
+            bool printed = false;
+            std::optional<int> bookedIn;
         };
         const QList<DayBill> bills = {
-            {"Take Away", "False", "", "Manager", {{0, 2, 0}, {11, 1, 0}}},
-            {"Take Away", "False", "Rami Haddad", "Cashier", {{5, 3, 0}, {16, 1, 10}}},
-            {"4", "True", "", "Waiter", {{16, 2, 0}, {17, 1, 0}, {6, 4, 0}}},
-            {"Take Away", "False", "", "Cashier", {{1, 1, 100}}},
-            {"Take Away", "False", "", "Manager", {{12, 1, 0}, {12, -1, 0}, {2, 2, 0}}},
-            {"7", "False", "Lina Khoury", "Waiter", {{18, 1, 0}, {21, 2, 5}, {24, 2, 0}}},
-            {"Take Away", "False", "", "Cashier", {{3, 2, 0}, {23, 1, 0}}},
-            {"2", "True", "", "Waiter", {{14, 2, 0}, {7, 2, 0}}},
+            {"Take Away", "False", "", "Manager", {{0, 2, 0}, {11, 1, 0}}, 0, 1, false, {}},
+            {"Take Away", "False", "Rami Haddad", "Cashier", {{5, 3, 0}, {16, 1, 10}}, 0, 1, false, {}},
+            {"4", "True", "", "Waiter", {{16, 2, 0}, {17, 1, 0}, {6, 4, 0}}, 1, 3, false, {}},
+            {"Take Away", "False", "", "Cashier", {{1, 1, 100}}, 0, 1, false, {}},
+            {"Take Away", "False", "", "Manager", {{12, 1, 0}, {12, -1, 0}, {2, 2, 0}}, 0, 1, false, {}},
+            {"7", "False", "Lina Khoury", "Waiter", {{18, 1, 0}, {21, 2, 5}, {24, 2, 0}}, 1, 2, false, {}},
+            {"Take Away", "False", "", "Cashier", {{3, 2, 0}, {23, 1, 0}}, 0, 1, false, {}},
+            {"2", "True", "", "Waiter", {{14, 2, 0}, {7, 2, 0}}, 1, 2, false, {}},
+            // Open tables of the day: one printed, one booked for the
+            // evening, one booked and due, one on the terrace.
+            {"5", "True", "Family Saad", "Manager", {{3, 4, 0}, {19, 2, 0}}, 1, 4, true, {}},
+            {"9", "BOOK", "Booked: Nassar", "Manager", {}, 1, 6, false, 180},
+            {"11", "BOOK", "Booked: Khoury", "Manager", {}, 1, 2, false, 10},
+            {"T1", "True", "", "Cashier", {{8, 2, 0}}, 2, 2, false, {}},
         };
         QTime at(9, 5);
         for (const DayBill& b : bills) {
@@ -94,10 +109,17 @@ void addDemoSales(db::Connection& pos, const QDate& today, int days) {
                 qty = qty + Money::fromInt(q);
             }
             at = at.addSecs(17 * 60 + pick(40) * 60);
-            bill->bindAll({id, QString::fromUtf8(b.table), QString::fromUtf8(b.state),
-                           QString::fromUtf8(b.name), at, QDateTime(today, at), QString::fromUtf8(b.user),
-                           QString::fromUtf8(b.state) == QLatin1String("True") ? "False" : "True", total,
-                           vatOf(total), total, qty, total});
+            const QString state = QString::fromUtf8(b.state);
+            const bool open = state == QLatin1String("True") || state == QLatin1String("BOOK");
+            // LASTTIME: when a closed bill was last worked on; an open
+            // table's booking time.
+            const db::Value last = !open ? db::Value(QDateTime(today, at))
+                                   : b.bookedIn
+                                       ? db::Value(QDateTime::currentDateTime().addSecs(*b.bookedIn * 60))
+                                       : db::Value();
+            bill->bindAll({id, QString::fromUtf8(b.table), state, QString::fromUtf8(b.name), b.cover, at,
+                           last, QString::fromUtf8(b.user), open && !b.printed ? "False" : "True", total,
+                           vatOf(total), total, qty, total, b.hall ? db::Value(b.hall) : db::Value()});
             bill->execute();
             bill->reset();
             for (const auto& [it, q, d, t] : made) {

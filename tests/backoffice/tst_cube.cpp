@@ -168,7 +168,7 @@ private slots:
         c.findChild<QPushButton*>(QStringLiteral("btnColumns"))->click();
         QCOMPARE(c.pivot.columnFields, QStringList({"Autono"}));
         QCOMPARE(c.pivot.rowFields.first(), QStringLiteral("Item"));
-        QCOMPARE(int(c.pivot.columnKeys.size()), 8);  // the day's eight bills
+        QCOMPARE(int(c.pivot.columnKeys.size()), 10);  // the day's ten bills with lines
         c.columnsList->setCurrentRow(0);
         c.findChild<QPushButton*>(QStringLiteral("btnRemove"))->click();
         QVERIFY(c.pivot.columnFields.isEmpty());

@@ -1,0 +1,130 @@
+#pragma once
+// The tables board "Pos Touch": the halls as a row of hall cards, one card
+// per open or booked table of the chosen hall, the commands that open, book
+// and print a table, and the delivery and mobile panel at the right. The
+// logic of every command is in restaurant/tables.h.
+
+#include <QAbstractListModel>
+#include <QDialog>
+#include <QListView>
+#include <QStyledItemDelegate>
+#include <memory>
+
+#include "restaurant/tables.h"
+
+class QButtonGroup;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class Tposmodule;
+
+namespace restaurant {
+
+// The table cards' model on the board's MYREST.
+class TableCardModel : public QAbstractListModel {
+public:
+    enum Role { ColourRole = Qt::UserRole + 1, LinesRole };
+    TableCardModel(Dataset& cards, QObject* parent);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    void reload();
+
+private:
+    Dataset& cards_;
+};
+
+// Draws one table card: the table number large, then its figures and names.
+class TableCardDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// A card grid that says so when it holds no card.
+class CardGrid : public QListView {
+public:
+    CardGrid(const QString& emptyText, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QString emptyText_;
+};
+
+}  // namespace restaurant
+
+class Tf_mytoush : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tf_mytoush(Tposmodule& module, QWidget* parent = nullptr);
+    ~Tf_mytoush() override;
+
+    restaurant::TablesBoard board;
+
+    // Shows or hides the right-hand panel and "Manage" for the current
+    // user (hidden in waiter mode and when the restaurant is closing).
+    void applyUserMode();
+    // Reads the halls, the cards and the counts again.
+    void refreshCards();
+
+    // --- top bar ----------------------------------------------------------
+    QFrame* DBCtrlGrid1 = nullptr;  // the hall cards
+    QButtonGroup* hallButtons = nullptr;
+    QPushButton* RzBitBtn3 = nullptr;   // "Exit"
+    QPushButton* RzBitBtn6 = nullptr;   // "Log Off"
+    QPushButton* RzBitBtn13 = nullptr;  // "Delivery"
+    // --- left column ------------------------------------------------------
+    QPushButton* RzBitBtn2 = nullptr;   // "Open Table"
+    QPushButton* RzBitBtn1 = nullptr;   // "Booking"
+    QPushButton* RzBitBtn7 = nullptr;   // "Manage"
+    QPushButton* RzBitBtn9 = nullptr;   // "Print"
+    QPushButton* RzBitBtn10 = nullptr;  // "Drawer"
+    QPushButton* RzBitBtn12 = nullptr;  // "Refresh"
+    // --- centre -----------------------------------------------------------
+    QFrame* RzPanel5 = nullptr;
+    restaurant::CardGrid* cxGrid1 = nullptr;  // the table cards
+    restaurant::TableCardModel* cxGrid1DBCardView1 = nullptr;
+    QLabel* cardFooter = nullptr;  // the count of the cards
+    // --- right panel ------------------------------------------------------
+    QFrame* RzPanel4 = nullptr;
+    QFrame* RzPanel7 = nullptr;
+    QPushButton* RzBitBtn4 = nullptr;         // "New Delivery"
+    QPushButton* RzBitBtn8 = nullptr;         // "Driver Manager"
+    QPushButton* RzBitBtn14 = nullptr;        // "Delivery By No"
+    QPushButton* RzBitBtn5 = nullptr;         // "Cash Invoice"
+    QPushButton* Label1 = nullptr;            // "Mobile"
+    restaurant::CardGrid* cxGrid2 = nullptr;  // delivery cards
+    restaurant::CardGrid* cxGrid3 = nullptr;  // mobile cards
+    // --- status bar -------------------------------------------------------
+    QFrame* RzPanel3 = nullptr;
+    QPushButton* RzBitBtn11 = nullptr;  // "Mobile Auto Order"
+    QLabel* countPanel = nullptr;       // "Count: " MYCOUNT COVER
+    QLabel* totalPanel = nullptr;       // "Total : " MYTOTAL
+    QPushButton* RzBitBtn15 = nullptr;  // "Minimize"
+
+public slots:
+    void RzBitBtn2Click();   // Open Table
+    void RzBitBtn1Click();   // Booking
+    void RzBitBtn9Click();   // Print
+    void RzBitBtn10Click();  // Drawer
+    void RzBitBtn5Click();   // Cash Invoice
+    void RzBitBtn6Click();   // Log Off
+    void RzBitBtn12Click();  // Refresh
+    void RzBitBtn15Click();  // Minimize
+    void RzBitBtn3Click();   // Exit
+    void cxGrid1DBCardView1CellClick(const QModelIndex& card);
+    void hallClick(int row);
+
+private:
+    void buildHalls();
+    void showCounts();
+    Tposmodule& m;
+};
+
+namespace restaurant {
+// The main window's "Tables": the board shown modally and freed.
+void showTablesBoard(Tposmodule& m, QWidget* parent);
+}  // namespace restaurant

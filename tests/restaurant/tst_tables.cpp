@@ -1,0 +1,440 @@
+// The tables board on a demo till: the card colours and times, opening a
+// table (keypad entries, a new table, a reopened one, a table bill left
+// without lines, a table held by another till), waiter mode, booking, a
+// booked card's confirmation, printing, and the window on the demo's
+// tables.
+//
+// Pictures: with TILL_SCREENSHOTS set to a folder, "window" writes
+// tablesboard.png there.
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "data/db/fbconnection.h"
+#include "data/p_posmodule.h"
+#include "restaurant/p_mytoush.h"
+#include "restaurant/tables.h"
+#include "scripteddialogs.h"
+#include "testenv.h"
+#include "tilltestfolder.h"
+
+using db::Value;
+using restaurant::TablesBoard;
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 6, 11), QTime(20, 0));
+
+struct Till {
+    TillTestFolder folder;
+    ScriptedDialogs dlg;
+    std::unique_ptr<Tposmodule> m;
+    std::unique_ptr<TablesBoard> board;
+    bool ready = false;
+    explicit Till(const QString& password = QStringLiteral("1234")) {
+        dlg.ok("keypad", password);
+        m = std::make_unique<Tposmodule>();
+        ready = m->DataModuleCreate() == Tposmodule::StartResult::Ready;
+        if (!ready) return;
+        board = std::make_unique<TablesBoard>(*m);
+        board->now = [] { return kNow; };
+    }
+    int64_t count(const char* sql, const QList<Value>& params = {}) {
+        return m->pos().scalar(QString::fromLatin1(sql), params).toInt();
+    }
+    // A bill of the day on `table` in hall `hall`, with `lines` lines.
+    int64_t bill(const char* table, const char* state, const char* user = "Manager", int lines = 1,
+                 int hall = 1) {
+        const int64_t id = m->pos().scalar(QStringLiteral("execute procedure GETNEXTC")).toInt();
+        m->pos().exec(QStringLiteral("insert into CURRFAC (ID, TABLENO, IACTIVE, USER_, ZALEID, CREATETIME, "
+                                     "COVER, TOTAL) values (?, ?, ?, ?, ?, '10:00', 2, ?)"),
+                      {id, QString::fromLatin1(table), QString::fromLatin1(state), QString::fromLatin1(user),
+                       hall, Money::fromInt(1000 * lines)});
+        for (int i = 0; i < lines; ++i)
+            m->pos().exec(QStringLiteral("insert into ITEMS (ID, CURRFAC, ITEM, QTY, PRICE, TOTAL) "
+                                         "values (gen_id(GENITEMS, 1), ?, '1001', 1, 1000, 1000)"),
+                          {id});
+        return id;
+    }
+    QString state(int64_t id) {
+        return m->pos().scalar(QStringLiteral("select IACTIVE from CURRFAC where ID = ?"), {id}).toString();
+    }
+    // The table bill screen: records how it was asked and, with `addLine`,
+    // saves a line on the bill as the screen does.
+    TablesBoard::ShowBill screen(QList<bool>& shown, bool addLine) {
+        return [this, &shown, addLine](bool newTable) {
+            shown << newTable;
+            if (addLine) {
+                Dataset& lines = *m->items;
+                lines.append();
+                lines[QStringLiteral("ITEM")].setValue(QStringLiteral("1001"));
+                lines.post();
+                lines.applyUpdates();
+            }
+            return true;
+        };
+    }
+};
+
+}  // namespace
+
+class TestTables : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { initTestEnvironment(); }
+
+    void cardColours_data() {
+        QTest::addColumn<QString>("prn");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<int>("colour");
+        QTest::newRow("normal") << "False"
+                                << "True" << 100 << restaurant::cardcolour::kNormal;
+        QTest::newRow("printed") << "True"
+                                 << "True" << 100 << restaurant::cardcolour::kPrinted;
+        QTest::newRow("neither") << ""
+                                 << "True" << 100 << restaurant::cardcolour::kBase;
+        QTest::newRow("booked over printed") << "True"
+                                             << "BOOK" << 16 << restaurant::cardcolour::kBooked;
+        QTest::newRow("booking due") << "False"
+                                     << "BOOK" << 15 << restaurant::cardcolour::kDue;
+        QTest::newRow("booking past") << "True"
+                                      << "True" << -40 << restaurant::cardcolour::kDue;
+    }
+    void cardColours() {
+        QFETCH(QString, prn);
+        QFETCH(QString, state);
+        QFETCH(int, minutes);
+        QFETCH(int, colour);
+        QCOMPARE(restaurant::cardColour(prn, state, minutes), colour);
+    }
+
+    void times() {
+        using restaurant::minutesToBooking;
+        QCOMPARE(minutesToBooking(QDateTime(), kNow), 100);
+        QCOMPARE(minutesToBooking(kNow.addSecs(10 * 60), kNow), 10);
+        QCOMPARE(minutesToBooking(kNow.addSecs(-90 * 60), kNow), -90);
+        QCOMPARE(minutesToBooking(kNow.addSecs(30), kNow), 0);  // halves to even
+        QCOMPARE(minutesToBooking(kNow.addSecs(90), kNow), 2);
+        // A booking tomorrow is far away; a time without its day is today's.
+        QCOMPARE(minutesToBooking(kNow.addDays(1), kNow), 1440);
+        QCOMPARE(minutesToBooking(QDateTime(QDate(1899, 12, 30), QTime(20, 5)), kNow), 5);
+        QCOMPARE(restaurant::elapsed(QTime(18, 45), QTime(20, 0)), QStringLiteral("01:15"));
+        QCOMPARE(restaurant::elapsed(QTime(20, 30), QTime(20, 0)), QStringLiteral("00:30"));
+    }
+
+    // Cancel, an empty entry and "0" open nothing.
+    void openTableEntries_data() {
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("cancel") << false << "5";
+        QTest::newRow("empty") << true << "  ";
+        QTest::newRow("zero") << true << "0";
+    }
+    void openTableEntries() {
+        QFETCH(bool, accepted);
+        QFETCH(QString, entry);
+        Till t;
+        QVERIFY(t.ready);
+        const int64_t before = t.count("select count(*) from CURRFAC");
+        t.dlg.answer("tablenoC", ui::Answer{accepted, entry, -1, {}});
+        QList<bool> shown;
+        t.board->runOpenTable(t.screen(shown, true));
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(t.count("select count(*) from CURRFAC"), before);
+    }
+
+    // A new table: one guest, in the hall, held by this till while its
+    // screen is open, asking for the waiter unless MINUSQTY is "YES"; kept
+    // when the screen saved a line, let go afterwards.
+    void newTable_data() {
+        QTest::addColumn<QString>("minusQty");
+        QTest::addColumn<bool>("asksWaiter");
+        QTest::newRow("asks for the waiter") << "NO" << true;
+        QTest::newRow("MINUSQTY YES") << "YES" << false;
+    }
+    void newTable() {
+        QFETCH(QString, minusQty);
+        QFETCH(bool, asksWaiter);
+        Till t;
+        QVERIFY(t.ready);
+        t.m->pos().exec(QStringLiteral("update CONFIGS set MINUSQTY = ?"), {minusQty});
+        t.m->CONFIGS->refresh();
+        QList<bool> shown;
+        int64_t held = -1;
+        TablesBoard::ShowBill screen = t.screen(shown, true);
+        t.dlg.ok("tablenoC", "12");
+        t.board->runOpenTable([&](bool n) {
+            held =
+                t.count("select count(*) from CURRFAC where TABLENO = '12' and HELDBY = CURRENT_CONNECTION");
+            return screen(n);
+        });
+        QCOMPARE(shown, QList<bool>{asksWaiter});
+        QCOMPARE(held, int64_t(1));
+        QCOMPARE(
+            t.count("select count(*) from CURRFAC where TABLENO = '12' and IACTIVE = 'True' and COVER = 1 "
+                    "and ZALEID = 1 and CREATETIME = '20:00' and HELDBY is null"),
+            int64_t(1));
+        QCOMPARE(
+            t.count("select count(*) from ITEMS i join CURRFAC c on c.ID = i.CURRFAC where c.TABLENO = '12'"),
+            int64_t(1));
+        QCOMPARE(t.board->MYREST.recordCount(), 1);
+    }
+
+    // Opening a table that has an open, booked or mobile bill in the hall
+    // reopens it: "True", its time restarted.
+    void reopen_data() {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("open") << "True";
+        QTest::newRow("booked") << "BOOK";
+        QTest::newRow("mobile") << "MOB";
+    }
+    void reopen() {
+        QFETCH(QString, state);
+        Till t;
+        QVERIFY(t.ready);
+        const int64_t other = t.bill("3", "True", "Manager", 1, 2);  // the same number in another hall
+        const int64_t id = t.bill("3", state.toLatin1().constData());
+        QList<bool> shown;
+        t.dlg.ok("tablenoC", "3");
+        t.board->runOpenTable(t.screen(shown, false));
+        QCOMPARE(shown, QList<bool>{false});
+        QCOMPARE(t.state(id), QStringLiteral("True"));
+        QCOMPARE(t.count("select count(*) from CURRFAC where ID = ? and CREATETIME = '20:00'", {id}),
+                 int64_t(1));
+        QCOMPARE(t.count("select count(*) from CURRFAC where ID = ? and CREATETIME = '10:00'", {other}),
+                 int64_t(1));
+        QCOMPARE(t.count("select count(*) from CURRFAC where TABLENO = '3'"), int64_t(2));
+    }
+
+    // A table bill that ends with no saved line removes its bill, for a new
+    // table and a reopened one alike; lines the screen did not save are
+    // dropped with it.
+    void emptyTableBillRemovesBill_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("unsavedLine");
+        QTest::newRow("new table") << false << false;
+        QTest::newRow("reopened table") << true << false;
+        QTest::newRow("line never saved") << false << true;
+    }
+    void emptyTableBillRemovesBill() {
+        QFETCH(bool, existing);
+        QFETCH(bool, unsavedLine);
+        Till t;
+        QVERIFY(t.ready);
+        if (existing) t.bill("8", "True", "Manager", 0);
+        t.dlg.ok("tablenoC", "8");
+        t.board->runOpenTable([&](bool) {
+            if (unsavedLine) {
+                t.m->items->append();
+                t.m->items->post();  // into the cache only
+            }
+            return true;
+        });
+        QCOMPARE(t.count("select count(*) from CURRFAC where TABLENO = '8'"), int64_t(0));
+        QCOMPARE(t.count("select count(*) from ITEMS where CURRFAC is not null and CURRFAC not in "
+                         "(select ID from CURRFAC)"),
+                 int64_t(0));
+        QVERIFY(t.dlg.messages().isEmpty());
+    }
+
+    // Two tills never work on one table: a table another till holds is
+    // refused, and nothing of it changes.
+    void tableHeldByAnotherTill() {
+        Till t;
+        QVERIFY(t.ready);
+        const int64_t id = t.bill("6", "True");
+        db::FbConnection other(t.folder.file("POSLUMERIA.gdb"));
+        other.open();
+        QCOMPARE(other.exec("update CURRFAC set HELDBY = CURRENT_CONNECTION where ID = ?", {id}), int64_t(1));
+        QList<bool> shown;
+        t.dlg.ok("tablenoC", "6");
+        t.board->runOpenTable(t.screen(shown, true));
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(t.dlg.messages(), QStringList{QStringLiteral("This bill is open on another till.")});
+        QCOMPARE(t.count("select count(*) from CURRFAC where ID = ? and CREATETIME = '10:00'", {id}),
+                 int64_t(1));
+        // Once that till is gone the table opens here.
+        other.close();
+        t.dlg.ok("tablenoC", "6");
+        t.board->runOpenTable(t.screen(shown, true));
+        QCOMPARE(shown.size(), 1);
+    }
+
+    // Waiter mode: only the waiter's own cards and counts; another user's
+    // table is refused; after each table the keypad comes back until a
+    // valid password is typed.
+    void waiterMode() {
+        Till t(QStringLiteral("2222"));
+        QVERIFY(t.ready);
+        QCOMPARE(t.m->CurrentUserName, QStringLiteral("Waiter"));
+        t.bill("1", "True", "Manager");
+        t.bill("2", "True", "Waiter");
+        t.bill("4", "BOOK", "Waiter");
+        QVERIFY(t.board->openCards().ok());
+        QCOMPARE(t.board->MYREST.recordCount(), 2);
+        QCOMPARE(t.board->counts().count, int64_t(1));
+        QCOMPARE(t.board->counts().total, Money::fromInt(1000));
+
+        QList<bool> shown;
+        t.dlg.ok("tablenoC", "1");
+        t.board->runOpenTable(t.screen(shown, true));
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(t.dlg.messages(), QStringList{QStringLiteral("Table Open By Another User!!!")});
+
+        // The waiter's own table, then the log-off: Cancel and a wrong
+        // password bring the keypad back.
+        t.dlg.ok("tablenoC", "2").cancel("keypad").ok("keypad", "9").ok("keypad", "1111");
+        t.board->runOpenTable(t.screen(shown, false));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(t.m->CurrentUserName, QStringLiteral("Cashier"));
+        // Not a waiter: every table again.
+        QCOMPARE(t.board->MYREST.recordCount(), 3);
+        QCOMPARE(t.board->counts().count, int64_t(2));
+    }
+
+    // Booking: "0" is a table; a table with a bill is not booked again.
+    void booking() {
+        Till t;
+        QVERIFY(t.ready);
+        t.dlg.ok("tablenoC", "0");
+        t.board->runBooking();
+        QCOMPARE(
+            t.count("select count(*) from CURRFAC where TABLENO = '0' and IACTIVE = 'BOOK' and ZALEID = 1 "
+                    "and HELDBY is null"),
+            int64_t(1));
+        QCOMPARE(
+            t.count("select count(*) from ITEMS i join CURRFAC c on c.ID = i.CURRFAC where c.TABLENO = '0'"),
+            int64_t(1));
+        QCOMPARE(t.board->MYREST.recordCount(), 1);
+
+        const int64_t id = t.bill("5", "True");
+        const int64_t before = t.count("select count(*) from CURRFAC");
+        bool booked = true;
+        QVERIFY(t.board->book(QStringLiteral("5"), &booked).ok());
+        QVERIFY(!booked);
+        QCOMPARE(t.count("select count(*) from CURRFAC"), before);
+        QCOMPARE(t.state(id), QStringLiteral("True"));
+    }
+
+    // A booked card asks first, and loses its booking time when opened.
+    void bookedCard_data() {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("confirmed") << true;
+    }
+    void bookedCard() {
+        QFETCH(bool, confirmed);
+        Till t;
+        QVERIFY(t.ready);
+        const int64_t id = t.bill("9", "BOOK");
+        t.m->pos().exec(QStringLiteral("update CURRFAC set LASTTIME = ? where ID = ?"),
+                        {kNow.addSecs(600), id});
+        QVERIFY(t.board->openCards().ok());
+        QCOMPARE(t.board->MYREST[QStringLiteral("mytime2")].asInt(), int64_t(10));
+        t.dlg.answer("confirm", ui::Answer{confirmed, {}, -1, {}});
+        QList<bool> shown;
+        t.board->runOpenCard(0, t.screen(shown, false));
+        QCOMPARE(t.dlg.asked.at(1).kind, QStringLiteral("confirm"));
+        QCOMPARE(t.dlg.asked.at(1).text, QStringLiteral("You are sure to open a booked Table?"));
+        QCOMPARE(shown.size(), confirmed ? 1 : 0);
+        QCOMPARE(t.state(id), confirmed ? QStringLiteral("True") : QStringLiteral("BOOK"));
+        QCOMPARE(t.count("select count(*) from CURRFAC where ID = ? and LASTTIME is null", {id}),
+                 int64_t(confirmed ? 1 : 0));
+    }
+
+    // A card whose table was closed meanwhile on another till opens nothing.
+    void goneCard() {
+        Till t;
+        QVERIFY(t.ready);
+        const int64_t id = t.bill("7", "True");
+        QVERIFY(t.board->openCards().ok());
+        t.m->pos().exec(QStringLiteral("update CURRFAC set IACTIVE = 'False' where ID = ?"), {id});
+        QList<bool> shown;
+        t.board->runOpenCard(0, t.screen(shown, true));
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(t.state(id), QStringLiteral("False"));
+        QCOMPARE(t.board->MYREST.recordCount(), 0);
+    }
+
+    void print() {
+        Till t;
+        QVERIFY(t.ready);
+        int printed = 0;
+        t.dlg.ok("tablenoC", "4");
+        t.board->runPrint([&] { ++printed; });
+        QCOMPARE(printed, 0);
+        QCOMPARE(t.dlg.messages(), QStringList{QStringLiteral("Wrong Table No!!!")});
+        const int64_t id = t.bill("4", "True");
+        t.dlg.ok("tablenoC", "4");
+        t.board->runPrint([&] {
+            ++printed;
+            QCOMPARE((*t.m->CURRFAC)[QStringLiteral("ID")].asInt(), id);
+        });
+        QCOMPARE(printed, 1);
+        QCOMPARE(t.count("select count(*) from CURRFAC where ID = ? and HELDBY is null", {id}), int64_t(1));
+    }
+
+    // The window on a few tables: the cards, the counts, the panel a
+    // waiter does not see.
+    void window() {
+        Till t;
+        QVERIFY(t.ready);
+        t.bill("2", "True");
+        const int64_t printed = t.bill("5", "True", "Manager", 2);
+        t.m->pos().exec(QStringLiteral("update CURRFAC set PRN = 'True', NAME = 'Family Saad' where ID = ?"),
+                        {printed});
+        const int64_t booked = t.bill("9", "BOOK", "Manager", 1);
+        t.m->pos().exec(QStringLiteral("update CURRFAC set LASTTIME = ?, NAME = 'Booked' where ID = ?"),
+                        {QDateTime::currentDateTime().addSecs(3600), booked});
+        t.bill("T1", "True", "Manager", 1, 2);
+        Tf_mytoush w(*t.m);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Pos Touch"));
+        QCOMPARE(w.cxGrid1DBCardView1->rowCount(), 3);
+        QCOMPARE(w.countPanel->text(), QStringLiteral("Count: 3   Cover: 6"));
+        QCOMPARE(w.totalPanel->text(), QStringLiteral("Total : 4,000.00"));
+        QVERIFY(!w.RzPanel4->isHidden());
+        QVERIFY(!w.RzBitBtn7->isHidden());
+        const QModelIndex second = w.cxGrid1DBCardView1->index(1, 0);
+        QCOMPARE(second.data(restaurant::TableCardModel::ColourRole).value<QColor>(),
+                 restaurant::windowsColour(restaurant::cardcolour::kPrinted));
+        // Another hall shows its own cards.
+        w.hallButtons->button(1)->click();
+        QCOMPARE(w.cxGrid1DBCardView1->rowCount(), 1);
+        w.hallButtons->button(0)->click();
+
+        w.resize(1280, 800);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString folder = qEnvironmentVariable("TILL_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            QVERIFY(w.grab().save(QDir(folder).filePath(QStringLiteral("tablesboard.png"))));
+        }
+
+        // The restaurant closing: no right-hand panel, Manage, Delivery or
+        // Mobile Auto Order.
+        t.m->pos().exec(QStringLiteral("update CONFIGS set CLOSINGREST = 'True'"));
+        t.m->CONFIGS->refresh();
+        w.applyUserMode();
+        for (QWidget* hidden : {static_cast<QWidget*>(w.RzPanel4), static_cast<QWidget*>(w.RzBitBtn7),
+                                static_cast<QWidget*>(w.RzBitBtn13), static_cast<QWidget*>(w.RzBitBtn11)})
+            QVERIFY(hidden->isHidden());
+    }
+
+    void waiterWindow() {
+        Till t(QStringLiteral("2222"));
+        QVERIFY(t.ready);
+        Tf_mytoush w(*t.m);
+        QVERIFY(w.RzPanel4->isHidden());
+        QVERIFY(w.RzBitBtn7->isHidden());
+        QVERIFY(!w.RzBitBtn13->isHidden());
+    }
+};
+
+QTEST_MAIN(TestTables)
+#include "tst_tables.moc"
