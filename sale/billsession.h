@@ -28,6 +28,9 @@ enum class BillKind {
     // till is working on; it starts on a "Take Away" bill, and every further
     // bill is a "Delivery" bill in state "D".
     MultiPrice,
+    // The table bill: the tables board chooses the bill (an open table,
+    // "True", or a delivery bill, "D") and keeps its lines in cached updates.
+    Table,
 };
 
 class BillSession {
