@@ -481,7 +481,14 @@ void Tf_touchinv::btncloseClick() {
 }
 
 void Tf_touchinv::rzceditClick() {
-    sale::notAvailable(QStringLiteral("Close Credit"));
+    setEnabled(false);
+    const sale::CloseResult r = sale::closeTableOnCard(session);
+    setEnabled(true);
+    if (r.status == sale::CloseStatus::Closed) {
+        accept();
+        return;
+    }
+    refreshNow();
     backToEntry();
 }
 

@@ -897,28 +897,27 @@ Outcome printTableBill(BillSession& s, Trepmodule& rep) {
     return o;
 }
 
-CloseResult closeTableOnAccount(BillSession& s) {
+namespace {
+
+// What both closings of a table check and do first: the user's right, a
+// printed bill, the lines written, the bill claimed. A status to stop with,
+// or nothing to go on.
+std::optional<CloseStatus> beforeTableClose(BillSession& s, CloseResult& r) {
     Tposmodule& m = s.m;
-    CloseResult r;
     Dataset& bill = *m.CURRFAC;
     Dataset& lines = *m.items;
     // A user who may not close tables: nothing happens.
     try {
-        if (m.touser->isActive() && (*m.touser)[QStringLiteral("CLOSETABLE")].asString() == kFalse) {
-            r.status = CloseStatus::Cancelled;
-            return r;
-        }
+        if (m.touser->isActive() && (*m.touser)[QStringLiteral("CLOSETABLE")].asString() == kFalse)
+            return CloseStatus::Cancelled;
     } catch (const std::exception& e) {
         r.problems << kNotSaved.arg(what(e));
-        return told(r, CloseStatus::Failed);
+        return CloseStatus::Failed;
     }
-    if (!Bill(bill).exists() || bill.isEmpty()) {
-        r.status = CloseStatus::NoLines;
-        return r;
-    }
+    if (!Bill(bill).exists() || bill.isEmpty()) return CloseStatus::NoLines;
     if (!Bill(bill).printed()) {
         r.problems << kPrintFirst;
-        return told(r, CloseStatus::Cancelled);
+        return CloseStatus::Cancelled;
     }
     postPendingLine(lines);
     try {
@@ -926,11 +925,46 @@ CloseResult closeTableOnAccount(BillSession& s) {
         writeCachedLines(lines);
     } catch (const std::exception& e) {
         r.problems << kNotSaved.arg(what(e));
-        return told(r, CloseStatus::Failed);
+        return CloseStatus::Failed;
     }
     if (const Outcome claimed = s.claimForClose(); !claimed) {
         r.problems << claimed.text();
+        return CloseStatus::Failed;
+    }
+    return std::nullopt;
+}
+
+// The table's bill closed by the current user; its lines written.
+CloseResult closeTable(Tposmodule& m, CloseResult r) {
+    Dataset& bill = *m.CURRFAC;
+    try {
+        // The lines first: the closed bill leaves the open tables, and its
+        // lines with it.
+        writeCachedLines(*m.items);
+        Bill closed(bill);
+        closed.edit();
+        bill[QStringLiteral("USER_")].setValue(m.CurrentUserName);
+        closed.setState(billstate::kClosed);
+        closed.post();
+    } catch (const std::exception& e) {
+        rollBack(bill);
+        r.problems << kNotSaved.arg(what(e));
         return told(r, CloseStatus::Failed);
+    }
+    return told(r, CloseStatus::Closed);
+}
+
+}  // namespace
+
+CloseResult closeTableOnAccount(BillSession& s) {
+    Tposmodule& m = s.m;
+    CloseResult r;
+    if (const auto stop = beforeTableClose(s, r)) {
+        if (r.problems.isEmpty()) {
+            r.status = *stop;
+            return r;
+        }
+        return told(r, *stop);
     }
     QString error;
     switch (chooseAccount(m, &error, true)) {
@@ -943,18 +977,22 @@ CloseResult closeTableOnAccount(BillSession& s) {
             r.problems << kNotCharged.arg(error);
             return told(r, CloseStatus::Failed);
     }
-    try {
-        Bill closed(bill);
-        closed.edit();
-        bill[QStringLiteral("USER_")].setValue(m.CurrentUserName);
-        closed.setState(billstate::kClosed);
-        closed.post();
-    } catch (const std::exception& e) {
-        rollBack(bill);
-        r.problems << kNotSaved.arg(what(e));
-        return told(r, CloseStatus::Failed);
+    return closeTable(m, r);
+}
+
+CloseResult closeTableOnCard(BillSession& s) {
+    CloseResult r;
+    std::optional<CloseStatus> stop = beforeTableClose(s, r);
+    // Every line takes the card's discount; the totals follow.
+    if (!stop) stop = chargeCard(s, r, true);
+    if (stop) {
+        if (r.problems.isEmpty()) {
+            r.status = *stop;
+            return r;
+        }
+        return told(r, *stop);
     }
-    return told(r, CloseStatus::Closed);
+    return closeTable(s.m, r);
 }
 
 CloseResult cashAndPrint(Tposmodule& m, Trepmodule& rep, const CloseOptions& o) {

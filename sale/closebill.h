@@ -140,6 +140,10 @@ Outcome printTableBill(BillSession& s, Trepmodule& rep);
 // bill charged to the chosen account, its USER_ the current user, closed.
 // Status Closed, Cancelled or Failed.
 CloseResult closeTableOnAccount(BillSession& s);
+// "Close Credit": as "Close Table", with the member card: the bill and every
+// line take the card's account and discount (whatever discount a line had,
+// never above 100 %), the totals follow, and the bill closes.
+CloseResult closeTableOnCard(BillSession& s);
 
 // --- steps, for the other closings ----------------------------------------------
 

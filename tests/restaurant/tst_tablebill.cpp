@@ -12,6 +12,7 @@
 #include "pdftext.h"
 #include "restaurant/p_touchinv.h"
 #include "restaurant/tablebill.h"
+#include "restaurant/tablebill_launch.h"
 #include "sale/closebill.h"
 #include "sale/linecommands.h"
 #include "sale/saletill.h"
@@ -304,6 +305,57 @@ private slots:
         QCOMPARE(t.storedBill("SID"), QString("5301001"));
         QCOMPARE(t.storedBill("USER_"), t.m->CurrentUserName);
         QCOMPARE(t.storedLines(), 2);
+    }
+
+    // "Close Credit": every line takes the card's discount, whatever it had;
+    // the bill is charged to the card's account and closed.
+    void closeCredit() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        t.tap("1001");
+        t.lines().edit();
+        t.line("DISCOUNT").setValue(M("30"));
+        t.lines().post();
+        QVERIFY(sale::printTableBill(*t.s, *t.rep).ok());
+        ui::Answer card;
+        card.accepted = true;
+        card.text = "9001";
+        card.extra = {{"SID", "4111001"}, {"SNAME", "Nassar Trading"}, {"DISCOUNT", "15"}};
+        t.dlg.answer("barcode", card);
+        QCOMPARE(int(sale::closeTableOnCard(*t.s).status), int(sale::CloseStatus::Closed));
+        QCOMPARE(t.storedBill("IACTIVE"), QString("False"));
+        QCOMPARE(t.storedBill("SID"), QString("4111001"));
+        QCOMPARE(t.storedBill("SDISC"), QString("15"));
+        const db::Result lines = t.m->pos().query(
+            QStringLiteral("select DISCOUNT, SID, TOTAL from ITEMS where CURRFAC = ? order by ID"), {t.id});
+        QCOMPARE(int(lines.rows.size()), 2);
+        Money sum;
+        for (const db::Row& r : lines.rows) {
+            QCOMPARE(r[0].toMoney(), M("15"));
+            QCOMPARE(r[1].toString(), QString("4111001"));
+            sum += r[2].toMoney();
+        }
+        QCOMPARE(sum, M("17000") * M("0.85"));
+    }
+
+    // The board's ways in: the screen shown until "Back" (OK, the order
+    // sent, the window freed), and "Print" without showing it.
+    void launch() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        QTimer::singleShot(0, [] {
+            QVERIFY(f_touchinv && f_touchinv->isVisible());
+            f_touchinv->RzBitBtn8->click();
+        });
+        QVERIFY(restaurant::showTableBill(*t.m, nullptr, false));
+        QVERIFY(!f_touchinv);
+        QCOMPARE(t.stored(), QStringList({"Burger 1 True"}));
+
+        restaurant::printTableBill(*t.m, nullptr);
+        QVERIFY(!f_touchinv);
+        QCOMPARE(t.storedBill("PRN"), QString("True"));
     }
 
     // The pole display's text.
