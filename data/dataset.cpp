@@ -506,8 +506,27 @@ void Dataset::refresh() {
     fire(afterRefresh);
 }
 
+bool Dataset::rowsBelongToMaster() const {
+    if (!master_ || masterIsParamSource_ || detailFields_.isEmpty() || !master_->isActive()) return false;
+    if (rows_.empty() && cachedDeletes_.empty()) return false;
+    for (int i = 0; i < detailFields_.size() && i < masterFields_.size(); ++i) {
+        const Field* mf = master_->findField(masterFields_[i]);
+        const Field* df = findField(detailFields_[i]);
+        if (!mf || !df) return false;
+        const Value link = mf->value();
+        for (const auto& r : rows_)
+            if (!(r->values[df->index()] == link)) return false;
+        for (const auto& r : cachedDeletes_)
+            if (!(r->values[df->index()] == link)) return false;
+    }
+    return true;
+}
+
 void Dataset::masterChanged() {
     if (!isActive() || inMasterChange_) return;
+    // A refresh of the master on the same row keeps the changes waiting in
+    // the cache: reading the rows again would drop them unwritten.
+    if (cached_ && updatesPending() && rowsBelongToMaster()) return;
     inMasterChange_ = true;
     const auto done = qScopeGuard([this] { inMasterChange_ = false; });
     {

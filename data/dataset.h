@@ -163,7 +163,7 @@ public:
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
     bool isEmpty();
-    int recordCount();                      // rows that pass the filter
+    int recordCount();  // rows that pass the filter
     // Rows read so far that pass the filter, without reading more; for
     // grids that show a long result a page at a time.
     int fetchedCount() const { return int(view_.size()); }
@@ -268,6 +268,9 @@ private:
     void writeDelete(const Record& r);
     void reloadRow(Record& r);
     void masterChanged();
+    // Every row held (and every delete waiting in the cache) belongs to
+    // the master's current row.
+    bool rowsBelongToMaster() const;
     void beginInsert(bool atEnd);
     db::Statement& cachedStatement(const QString& sql);
     int64_t execCached(const QString& sql, const QList<db::Value>& vals);

@@ -1,18 +1,28 @@
 #include "restaurant/tablebill_launch.h"
 
-#include "sale/linecommands.h"
+#include <QPointer>
+
+#include "restaurant/p_touchinv.h"
+#include "ui/fillscreen.h"
 
 namespace restaurant {
 
-// Until the table bill screen is there, the board's commands that need it
-// say so.
-bool showTableBill(Tposmodule&, QWidget*, bool) {
-    sale::notAvailable(QStringLiteral("Invoice"));
-    return false;
+bool showTableBill(Tposmodule& m, QWidget* parent, bool newTable) {
+    if (!f_touchinv) new Tf_touchinv(m, parent);
+    QPointer<Tf_touchinv> w = f_touchinv;
+    NewTableOpened = newTable ? 1 : 0;
+    ui::fillScreen(*w, parent);
+    const bool ok = w->exec() == QDialog::Accepted;
+    delete w.data();
+    return ok;
 }
 
-void printTableBill(Tposmodule&, QWidget*) {
-    sale::notAvailable(QStringLiteral("Print"));
+void printTableBill(Tposmodule& m, QWidget* parent) {
+    const bool created = !f_touchinv;
+    if (created) new Tf_touchinv(m, parent);
+    Tf_touchinv* w = f_touchinv;
+    w->RzBitBtn1Click();
+    if (created) delete w;
 }
 
 }  // namespace restaurant

@@ -186,6 +186,7 @@ Outcome BillSession::claimForClose() {
     int64_t changed = 0;
     Outcome o = attempt(kNotSaved, [&] {
         const QString open = kind_ == BillKind::MultiPrice ? QStringLiteral(" and IACTIVE in ('C', 'D')")
+                             : kind_ == BillKind::Table    ? QStringLiteral(" and IACTIVE in ('True', 'D')")
                                                            : QStringLiteral(" and IACTIVE = 'C'");
         changed = m.pos().exec(kClaim + open, {bill().id()});
     });

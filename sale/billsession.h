@@ -28,9 +28,11 @@ enum class BillKind {
     // till is working on; it starts on a "Take Away" bill, and every further
     // bill is a "Delivery" bill in state "D".
     MultiPrice,
-    // The tables board: the open ("True") and booked ("BOOK") table bills.
-    // The board chooses the bill itself on the whole bills query
-    // (showEveryBill) and claims it while its table bill screen is open.
+    // The tables and their table bill: the tables board chooses the bill
+    // itself on the whole bills query (showEveryBill) — an open table
+    // ("True"), a booked one ("BOOK") or a delivery bill ("D") — claims it
+    // while its table bill screen is open, and the screen keeps a table's
+    // lines in cached updates.
     Table,
 };
 

@@ -86,6 +86,8 @@ void writeCachedLines(Dataset& lines) {
     lines.applyUpdates();
     lines.close();
     lines.open();
+    // Opening turns the cache off: the lines stay in cached updates.
+    lines.setCachedUpdates(true);
 }
 
 // The bill has had its account, points and tickets; `receiptDue` keeps
@@ -144,6 +146,9 @@ struct Way {
     QString copiesPrefix = QStringLiteral("41");
     // ORDERSCREEN "SCREEN" numbers the lines instead of printing tickets.
     bool kitchenScreen = true;
+    // The table bill prints a third chef ticket, and each present chef
+    // ticket even without ORDERCHEF (on the printer its template names).
+    bool tableChefTickets = false;
 };
 
 ReceiptStage printReceipt(Tposmodule& m, Trepmodule& rep, const QString& printer, const Way& way,
@@ -202,16 +207,19 @@ TicketOutcome printTicket(report::Report& r, const QString& printer, const QStri
     return {Ticket::Printed, QString()};
 }
 
-QStringList printChefTickets(Tposmodule& m, Trepmodule& rep) {
+QStringList printChefTickets(Tposmodule& m, Trepmodule& rep, const Way& way) {
     QStringList problems;
     const QString printer = m.setting(QStringLiteral("ORDERCHEF"));
-    if (printer.trimmed().isEmpty()) return problems;
+    if (printer.trimmed().isEmpty() && !way.tableChefTickets) return problems;
     report::Report& r = rep.frxReport1;
-    for (const QString& file : {QStringLiteral("orderchef.fr3"), QStringLiteral("orderchef2.fr3")}) {
+    QStringList files = {QStringLiteral("orderchef.fr3"), QStringLiteral("orderchef2.fr3")};
+    if (way.tableChefTickets) files << QStringLiteral("orderchef3.fr3");
+    for (const QString& file : files) {
         try {
             if (r.locate(file).isEmpty()) continue;  // each only when the till has it
             r.loadFromFile(file);
-            const TicketOutcome t = printTicket(r, printer, QString());
+            const TicketOutcome t =
+                printTicket(r, printer.trimmed().isEmpty() ? r.templatePrinter() : printer, QString());
             if (t.status == Ticket::Failed) problems << kChefNotPrinted.arg(file, t.error);
         } catch (const std::exception& e) {
             problems << kChefNotPrinted.arg(file, what(e));
@@ -254,6 +262,9 @@ struct KitchenRules {
     // The printer the report is left on afterwards: the receipt's, so that
     // the drawer opens on the receipt printer.
     QString receiptPrinter;
+    // The printed lines are marked sent (a booked table's are not: they go
+    // to the kitchen again at the next order).
+    bool markSent = true;
 };
 
 // The receipt template's printer as the report now stands (the receipt's
@@ -376,7 +387,7 @@ KitchenStage sendToKitchen(Tposmodule& m, Trepmodule& rep, const KitchenRules& r
         printStationTickets(m, rep, all, k);
         for (const KitchenLine& l : all)
             if (l.unsent() && !k.failed.contains(l.station)) ids.push_back(l.id);
-        if (!ids.empty()) {
+        if (!ids.empty() && rules.markSent) {
             try {
                 markSent(m, ids, o.kitchenNumberWaitMs);
             } catch (const std::exception& e) {
@@ -647,7 +658,7 @@ CloseResult closeBill(BillSession& s, Trepmodule& rep, const CloseOptions& o, Ki
         if (receipt.stop) return told(r, CloseStatus::Failed);
         receiptDue = receipt.failed;
         rules.receiptPrinter = receiptPrinterOf(rep);
-        if (firstClose && way.chefTickets) r.problems << printChefTickets(m, rep);
+        if (firstClose && way.chefTickets) r.problems << printChefTickets(m, rep, way);
         if (firstClose || !receiptDue) {
             try {
                 markPrinted(bill, receiptDue);
@@ -792,6 +803,196 @@ CloseResult multiPriceCashAndPrint(BillSession& s, Trepmodule& rep, const CloseO
 CloseResult multiPriceCardAndPrint(BillSession& s, Trepmodule& rep, const CloseOptions& o) {
     return closeBill(
         s, rep, o, KitchenRules{}, [&](CloseResult& r) { return chargeCard(s, r, true); }, multiPriceWay());
+}
+
+// ---------------------------------------------------------------------------
+// The table bill
+
+namespace {
+
+const QString kBillNotPrinted = QStringLiteral("The bill was not printed.");
+const QString kPrintFirst = QStringLiteral("Print the bill before closing the table.");
+
+Way tableWay() {
+    Way w;
+    w.tableChefTickets = true;
+    return w;
+}
+
+}  // namespace
+
+CloseResult sendTableOrder(BillSession& s, Trepmodule& rep, const CloseOptions& o) {
+    Tposmodule& m = s.m;
+    CloseResult r;
+    Dataset& bill = *m.CURRFAC;
+    Dataset& lines = *m.items;
+    postPendingLine(lines);
+    if (!Bill(bill).exists() || bill.isEmpty()) {
+        r.status = CloseStatus::NoLines;
+        return r;
+    }
+    KitchenRules rules;
+    rules.screen = kitchenScreen(m);
+    rules.sentAt = QTime::currentTime();
+    // The totals show their own failure; the order still goes.
+    s.sumBill(TotalsOptions::tableBill());
+    try {
+        rules.markSent = bill[QStringLiteral("LASTTIME")].isNull();
+        writeCachedLines(lines);
+    } catch (const std::exception& e) {
+        // Nothing is sent that the database does not hold.
+        r.problems << kNotSaved.arg(what(e));
+        return told(r, CloseStatus::Failed);
+    }
+    if (!hasLines(lines)) {
+        r.status = CloseStatus::NoLines;
+        return r;
+    }
+    rules.receiptPrinter = rep.frxReport1.printerName();
+    r.problems << printChefTickets(m, rep, tableWay());
+    const KitchenStage k = sendToKitchen(m, rep, rules, o);
+    r.stationsPrinted = k.printed;
+    r.stationsFailed = k.failed;
+    r.kitchenNumber = k.number;
+    r.problems << k.problems;
+    if (k.pending) {
+        r.problems << QStringLiteral("Not sent to the kitchen: %1. Send the order again.")
+                          .arg(k.failed.join(QStringLiteral(", ")));
+        return told(r, CloseStatus::KitchenPending);
+    }
+    return told(r, CloseStatus::Sent);
+}
+
+Outcome printTableBill(BillSession& s, Trepmodule& rep) {
+    Tposmodule& m = s.m;
+    Dataset& bill = *m.CURRFAC;
+    Dataset& lines = *m.items;
+    if (!Bill(bill).exists() || bill.isEmpty()) return Outcome::refused(QString());
+    if (Bill(bill).printed() && m.setting(QStringLiteral("CCD")) == QLatin1String("7"))
+        return Outcome::refused(kNoPrivilegesTable);
+    postPendingLine(lines);
+    s.sumBill(TotalsOptions::tableBill());
+    Outcome o = attempt(QStringLiteral("The lines could not be saved."), [&] { writeCachedLines(lines); });
+    if (!o) return o;
+    report::PrintRequest request(kReceiptTemplate);
+    const QString printer = m.setting(QStringLiteral("PINVOICE")).trimmed();
+    if (!printer.isEmpty()) request.printer = printer;
+    request.whenFileExists();
+    report::PrintOutcome out;
+    try {
+        out = rep.frxReport1.printTemplate(request);
+    } catch (const std::exception& e) {
+        return Outcome::failed(kBillNotPrinted, e);
+    }
+    if (!out.printed())
+        return Outcome::failed(kBillNotPrinted, out.reason.isEmpty() ? out.result.error : out.reason);
+    o = attempt(kNotSaved.arg(QString()).trimmed(), [&] {
+        try {
+            markPrinted(bill, false);
+        } catch (...) {
+            rollBack(bill);
+            throw;
+        }
+    });
+    return o;
+}
+
+namespace {
+
+// What both closings of a table check and do first: the user's right, a
+// printed bill, the lines written, the bill claimed. A status to stop with,
+// or nothing to go on.
+std::optional<CloseStatus> beforeTableClose(BillSession& s, CloseResult& r) {
+    Tposmodule& m = s.m;
+    Dataset& bill = *m.CURRFAC;
+    Dataset& lines = *m.items;
+    // A user who may not close tables: nothing happens.
+    try {
+        if (m.touser->isActive() && (*m.touser)[QStringLiteral("CLOSETABLE")].asString() == kFalse)
+            return CloseStatus::Cancelled;
+    } catch (const std::exception& e) {
+        r.problems << kNotSaved.arg(what(e));
+        return CloseStatus::Failed;
+    }
+    if (!Bill(bill).exists() || bill.isEmpty()) return CloseStatus::NoLines;
+    if (!Bill(bill).printed()) {
+        r.problems << kPrintFirst;
+        return CloseStatus::Cancelled;
+    }
+    postPendingLine(lines);
+    try {
+        // Lines entered by code after the print are kept too.
+        writeCachedLines(lines);
+    } catch (const std::exception& e) {
+        r.problems << kNotSaved.arg(what(e));
+        return CloseStatus::Failed;
+    }
+    if (const Outcome claimed = s.claimForClose(); !claimed) {
+        r.problems << claimed.text();
+        return CloseStatus::Failed;
+    }
+    return std::nullopt;
+}
+
+// The table's bill closed by the current user; its lines written.
+CloseResult closeTable(Tposmodule& m, CloseResult r) {
+    Dataset& bill = *m.CURRFAC;
+    try {
+        // The lines first: the closed bill leaves the open tables, and its
+        // lines with it.
+        writeCachedLines(*m.items);
+        Bill closed(bill);
+        closed.edit();
+        bill[QStringLiteral("USER_")].setValue(m.CurrentUserName);
+        closed.setState(billstate::kClosed);
+        closed.post();
+    } catch (const std::exception& e) {
+        rollBack(bill);
+        r.problems << kNotSaved.arg(what(e));
+        return told(r, CloseStatus::Failed);
+    }
+    return told(r, CloseStatus::Closed);
+}
+
+}  // namespace
+
+CloseResult closeTableOnAccount(BillSession& s) {
+    Tposmodule& m = s.m;
+    CloseResult r;
+    if (const auto stop = beforeTableClose(s, r)) {
+        if (r.problems.isEmpty()) {
+            r.status = *stop;
+            return r;
+        }
+        return told(r, *stop);
+    }
+    QString error;
+    switch (chooseAccount(m, &error, true)) {
+        case AccountChoice::Charged:
+            break;
+        case AccountChoice::Cancelled:
+            r.status = CloseStatus::Cancelled;
+            return r;
+        case AccountChoice::Failed:
+            r.problems << kNotCharged.arg(error);
+            return told(r, CloseStatus::Failed);
+    }
+    return closeTable(m, r);
+}
+
+CloseResult closeTableOnCard(BillSession& s) {
+    CloseResult r;
+    std::optional<CloseStatus> stop = beforeTableClose(s, r);
+    // Every line takes the card's discount; the totals follow.
+    if (!stop) stop = chargeCard(s, r, true);
+    if (stop) {
+        if (r.problems.isEmpty()) {
+            r.status = *stop;
+            return r;
+        }
+        return told(r, *stop);
+    }
+    return closeTable(s.m, r);
 }
 
 CloseResult cashAndPrint(Tposmodule& m, Trepmodule& rep, const CloseOptions& o) {

@@ -22,6 +22,7 @@
 #include <array>
 
 #include "data/money.h"
+#include "platform/outcome.h"
 
 class Tposmodule;
 class Trepmodule;
@@ -77,6 +78,7 @@ enum class CloseStatus {
     KitchenPending,  // printed, but some lines did not reach the kitchen: the bill stays open
     ReceiptPending,  // the receipt did not print: the bill stays open until it does
     Closed,          // the bill is closed; the current bill is the next cash bill
+    Sent,            // the table's order went to the kitchen; the bill stays open
 };
 
 struct CloseResult {
@@ -112,6 +114,36 @@ CloseResult creditCardAndPrint(Tposmodule& m, Trepmodule& rep, const CloseOption
 // new "Delivery" bill.
 CloseResult multiPriceCashAndPrint(BillSession& s, Trepmodule& rep, const CloseOptions& options = {});
 CloseResult multiPriceCardAndPrint(BillSession& s, Trepmodule& rep, const CloseOptions& options = {});
+
+// --- the table bill --------------------------------------------------------------
+// The tables' bills stay open while the guests eat: the order goes to the
+// kitchen with "Back", the bill is printed for the guests with "Print", and
+// a closing charges it. Each first writes the lines the table bill keeps in
+// cached updates, and works on the bill the tables board chose.
+
+inline const QString kNoPrivilegesTable = QStringLiteral("No Previligies !!!");
+
+// "Back": the totals, the lines written, the chef tickets (orderchef.fr3,
+// orderchef2.fr3 and orderchef3.fr3, each when the till has it, on
+// ORDERCHEF or the template's printer), a ticket per station (or the
+// kitchen-screen numbers), the lines marked sent unless the table is booked
+// (LASTTIME set). The bill stays open. Status Sent, KitchenPending (a
+// station's ticket failed: its lines stay unsent), NoLines or Failed.
+CloseResult sendTableOrder(BillSession& s, Trepmodule& rep, const CloseOptions& options = {});
+// "Print": the totals, the lines written, "touchinv.fr3" on PINVOICE (else
+// the template's printer), the bill marked printed (PRN "True", DOPRN
+// "False"). A printed bill is printed again unless CCD is "7". A bill that
+// did not print is not marked printed.
+Outcome printTableBill(BillSession& s, Trepmodule& rep);
+// "Close Table": for a user whose CLOSETABLE is not "False", on a printed
+// bill: the lines written, the account picker on the bill's account, the
+// bill charged to the chosen account, its USER_ the current user, closed.
+// Status Closed, Cancelled or Failed.
+CloseResult closeTableOnAccount(BillSession& s);
+// "Close Credit": as "Close Table", with the member card: the bill and every
+// line take the card's account and discount (whatever discount a line had,
+// never above 100 %), the totals follow, and the bill closes.
+CloseResult closeTableOnCard(BillSession& s);
 
 // --- steps, for the other closings ----------------------------------------------
 

@@ -299,6 +299,9 @@ EntryOptions EntryOptions::tableBill() {
     o.cardLevel = LevelRule::TableCard;
     o.cardSpecialPrice = false;
     o.addOns = AddOns::Always;
+    o.cardRefusedWhenPaid = true;
+    o.cardAddsToItemLine = true;
+    o.cardItemYesNo = true;
     return o;
 }
 
@@ -604,16 +607,35 @@ CardOutcome addCardLine(TouchSession& s, Dataset& cards) {
         ui::show(Outcome::refused(kNoBill));
         return CardOutcome::Refused;
     }
-    if (s.printed()) return CardOutcome::Refused;
+    if (s.printed() || (o.cardRefusedWhenPaid && s.paid())) return CardOutcome::Refused;
     if (!cards.isActive() || cards.isEmpty()) return CardOutcome::Refused;
     const StockItem card = StockItem::read(cards);
     const int level = s.level();
     const bool special = o.cardSpecialPrice && s.specialPrice;
     Dataset& lines = *m.items;
+    const bool addToLine = o.cardAddsToItemLine && m.settingInt(QStringLiteral("MYDEL")) == 1;
+    if (addToLine) {
+        try {
+            if (lines.isEditing()) lines.post();
+            if (lines.locate(QStringLiteral("ITEM"), card.item)) {
+                BillLine line(lines);
+                line.edit();
+                line.setQty(line.qty() + kOne);
+                line.post();
+                s.totals();
+                if (o.cardSound) s.play(QString::fromLatin1(sounds::kRecycle));
+                return CardOutcome::Added;
+            }
+        } catch (const std::exception& e) {
+            rollBack(lines);
+            ui::show(Outcome::failed(QStringLiteral("The item could not be added to the bill."), e));
+            return CardOutcome::Failed;
+        }
+    }
     try {
         // A line of the item at quantity 1, at the price of the level; "SP"
         // takes the special price.
-        LineDraft draft = itemDraft(card, o.pointsClass);
+        LineDraft draft = itemDraft(card, o.pointsClass && !o.cardItemYesNo);
         draft.barcode = card.item;
         draft.category = categoryNumber(card.category);
         BillLine line = appendLine(m, draft);
@@ -625,7 +647,7 @@ CardOutcome addCardLine(TouchSession& s, Dataset& cards) {
         line.setQty(kOne);
 
         // The pack, when the item is sold in packs too.
-        if (!card.barcode[0].isEmpty()) {
+        if (!card.barcode[0].isEmpty() && !addToLine) {
             ui::Question q;
             q.kind = QStringLiteral("selbar");
             q.caption = QStringLiteral("Select Barcode");

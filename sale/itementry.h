@@ -155,6 +155,12 @@ struct EntryOptions {
     enum class AddOns { WhenFaletOffOrMob3, Always, Never };
     AddOns addOns = AddOns::WhenFaletOffOrMob3;
     bool cardSound = true;
+    // The table bill's cards: refused on a paid bill too; with the settings'
+    // MYDEL 1 a tap adds 1 to the bill's first line of the item (a new line
+    // then gets no pack choice); the line takes the item's own YESNO.
+    bool cardRefusedWhenPaid = false;
+    bool cardAddsToItemLine = false;
+    bool cardItemYesNo = false;
 
     // Cash invoice rules.
     bool contactRequired = false;         // with VORNIX "True" every Enter needs the bill's customer
@@ -215,7 +221,7 @@ enum class CardOutcome { Refused, Added, Failed };
 // A tap on the card on which `cards` (a query on STOCK) stands: a line of
 // that item at quantity 1, the pack picker when the item has barcodes, the
 // "SP" prices, the add-on line, the totals and the sound. Refused on a
-// printed bill.
+// printed bill (and where the screen says so on a paid one).
 CardOutcome addCardLine(TouchSession& s, Dataset& cards);
 
 }  // namespace sale

@@ -45,6 +45,36 @@ std::optional<Money> readNumber(const std::optional<QString>& text) {
     return Money::tryParse(*text);
 }
 
+// The current line went to the kitchen (PRN "True") or has its
+// kitchen-screen number (CLC not 0).
+bool lineSentOrNumbered(TouchSession& s) {
+    const BillLine line = s.line();
+    return line.printed() || !line.dataset()[QStringLiteral("CLC")].asMoney().isZero();
+}
+
+// Appends the reversing line of the current line: the same item, price,
+// pack, discount, VAT and station, its quantity negated. Throws; the caller
+// undoes the edits.
+void appendReversingLine(Tposmodule& m, Money qty) {
+    Dataset& line = *m.items;
+    // The reversing line is the voided line with its quantity negated:
+    // re-pricing the item now could refund another amount than was sold.
+    const BillLine voided(line);
+    const LineDraft draft = voided.draft();
+    const Money frac = voided.fraction(), pack = voided.pack(), discount = voided.discount(),
+                vat = voided.vat(), price = voided.price();
+    BillLine reversing = appendLine(m, draft);
+    reversing.setQty(-qty);
+    // Set after the quantity, so that nothing re-prices the line.
+    reversing.setFraction(frac);
+    reversing.setPack(pack);
+    reversing.setDiscount(discount);
+    reversing.setVat(vat);
+    reversing.setPrice(price);
+    reversing.setSent(kFalse);
+    line.post();
+}
+
 }  // namespace
 
 CommandOptions CommandOptions::itemMenu() {
@@ -53,6 +83,12 @@ CommandOptions CommandOptions::itemMenu() {
     o.keypad = Keypad::ItemMenu;
     o.priceRight = QStringLiteral("CHANGEPRICE");
     o.notesClearDebitLc = false;
+    return o;
+}
+
+CommandOptions CommandOptions::tableBill() {
+    CommandOptions o;
+    o.tableRules = true;
     return o;
 }
 
@@ -72,9 +108,11 @@ void notAvailable(const QString& what) {
 // Quantities
 
 bool quantityKey(TouchSession& s, int n) {
-    if (!s.hasLines() || n < 1 || n > 9) return false;
-    if (!s.commands.quantityKeysOnPrinted && s.printed()) return false;
+    const bool table = s.commands.tableRules;
+    if (!s.hasLines() || n < (table ? 0 : 1) || n > 9) return false;
+    if ((!s.commands.quantityKeysOnPrinted || table) && s.printed()) return false;
     try {
+        if (table && (s.paid() || lineSentOrNumbered(s))) return false;
         return setCurrentQuantity(s, Money::fromInt(n));
     } catch (const std::exception& e) {
         commandFailed(s.m, QStringLiteral("The quantity could not be changed."), e);
@@ -84,6 +122,13 @@ bool quantityKey(TouchSession& s, int n) {
 
 bool quantityDialog(TouchSession& s) {
     if (!s.hasLines() || s.printed()) return false;
+    const bool table = s.commands.tableRules;
+    try {
+        if (table && lineSentOrNumbered(s)) return false;
+    } catch (const std::exception& e) {
+        commandFailed(s.m, QStringLiteral("The quantity could not be changed."), e);
+        return false;
+    }
     ui::Question q;
     q.kind = QStringLiteral("tableno");
     const ui::Answer a = ui::dialogs().ask(q);
@@ -92,18 +137,24 @@ bool quantityDialog(TouchSession& s) {
     try {
         if (const auto n = readNumber(a.text)) {
             bool refused = false;
-            switch (s.commands.keypad) {
-                case CommandOptions::Keypad::Touch:
-                    refused =
-                        n->isZero() || (n->isNegative() && !userRight(s.m, "NADJUST", users::Reading::Exact));
-                    break;
-                case CommandOptions::Keypad::ItemMenu:
-                    refused =
-                        (n->isZero() || n->isNegative()) && !userRight(s.m, "NADJUST", users::Reading::Exact);
-                    break;
-                case CommandOptions::Keypad::Any:
-                    break;
-            }
+            const bool notAbove0 = n->isZero() || n->isNegative();
+            // With CLOSINGREST "True" the table bill ignores such a number.
+            if (table && notAbove0 && s.m.setting(QStringLiteral("CLOSINGREST")) == kTrue) return false;
+            if (table)
+                refused = notAbove0 && !userRight(s.m, "NADJUST", users::Reading::Exact);
+            else
+                switch (s.commands.keypad) {
+                    case CommandOptions::Keypad::Touch:
+                        refused = n->isZero() ||
+                                  (n->isNegative() && !userRight(s.m, "NADJUST", users::Reading::Exact));
+                        break;
+                    case CommandOptions::Keypad::ItemMenu:
+                        refused = (n->isZero() || n->isNegative()) &&
+                                  !userRight(s.m, "NADJUST", users::Reading::Exact);
+                        break;
+                    case CommandOptions::Keypad::Any:
+                        break;
+                }
             if (refused) {
                 ui::dialogs().message(kNoPrivileges, ui::Icon::Warning);
             } else {
@@ -144,7 +195,48 @@ bool gramKey(TouchSession& s, const QString& caption) {
 // ---------------------------------------------------------------------------
 // Deleting and voiding
 
+namespace {
+
+// The table bill's delete key: an empty line of no amount goes at once; an
+// unsent line is deleted; a sent line gets a reversing line, so that the
+// kitchen hears of the void, or with MYDEL 1 is deleted behind a password.
+bool deleteTableLine(TouchSession& s) {
+    Tposmodule& m = s.m;
+    Dataset& line = *m.items;
+    bool deleted = false;
+    try {
+        if (line.isEditing()) line.post();
+        if (s.hasLines() && s.line().description().isEmpty() && s.line().total().isZero()) {
+            line.remove();
+            return true;
+        }
+        if (!s.hasLines() || s.printed() || s.paid()) return false;
+        if (!s.line().printed()) {
+            line.remove();
+            deleted = true;
+        } else if (m.settingInt(QStringLiteral("MYDEL")) != 1) {
+            appendReversingLine(m, s.line().qty());
+            deleted = true;
+        } else {
+            const std::optional<QString> typed =
+                ui::dialogs().password(QStringLiteral("Password:"), QStringLiteral("Password Dialog"));
+            Dataset& users = s.screenUsers();
+            if (typed && users::checkRight(users, *typed, QStringLiteral("POSDELETE"))) {
+                line.remove();
+                deleted = true;
+            }
+        }
+    } catch (const std::exception& e) {
+        commandFailed(m, QStringLiteral("The line could not be deleted."), e);
+    }
+    s.totals();
+    return deleted;
+}
+
+}  // namespace
+
 bool deleteLine(TouchSession& s) {
+    if (s.commands.tableRules) return deleteTableLine(s);
     const bool atOnce = s.commands.deleteAtOnce;
     if (!s.hasLines() || s.printed() || (s.paid() && !atOnce)) return false;
     Dataset& line = *s.m.items;
@@ -178,22 +270,7 @@ bool voidLine(TouchSession& s) {
         const Money qty = BillLine(line).qty();
         if (qty.isZero()) return false;
         if (!minusQuantityAllowed(s, QStringLiteral("-") + qty.toExactString())) return false;
-
-        // The reversing line is the voided line with its quantity negated:
-        // re-pricing the item now could refund another amount than was sold.
-        const BillLine voided(line);
-        const LineDraft draft = voided.draft();
-        const Money frac = voided.fraction(), pack = voided.pack(), discount = voided.discount(),
-                    vat = voided.vat(), price = voided.price();
-        BillLine reversing = appendLine(m, draft);
-        reversing.setQty(-qty);
-        // Set after the quantity, so that nothing re-prices the line.
-        reversing.setFraction(frac);
-        reversing.setPack(pack);
-        reversing.setDiscount(discount);
-        reversing.setVat(vat);
-        reversing.setPrice(price);
-        line.post();
+        appendReversingLine(m, qty);
     } catch (const std::exception& e) {
         commandFailed(s.m, QStringLiteral("The line could not be voided."), e);
         s.totals();
@@ -250,10 +327,23 @@ Money lineDiscount(Money percent, Money itemDiscount, std::optional<Money> maxDi
 
 bool discountAll(TouchSession& s) {
     Tposmodule& m = s.m;
-    if (!s.hasLines() || !userRight(m, "posdiscount", users::Reading::YesNo)) return false;
-    const std::optional<QString> typed =
-        ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter Discount % Or Amount:"));
-    if (!typed) return false;
+    const bool table = s.commands.tableRules;
+    if (!s.hasLines() || (table && s.printed()) || !userRight(m, "posdiscount", users::Reading::YesNo))
+        return false;
+    std::optional<QString> typed;
+    if (table) {
+        // The number keypad; the totals run whatever the answer.
+        ui::Question q;
+        q.kind = QStringLiteral("tableno");
+        const ui::Answer a = ui::dialogs().ask(q);
+        if (a.accepted) typed = a.text;
+    } else {
+        typed = ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter Discount % Or Amount:"));
+    }
+    if (!typed) {
+        if (table) s.totals();
+        return false;
+    }
     bool changed = false;
     try {
         const auto v = readNumber(typed);
@@ -288,8 +378,9 @@ bool discountAll(TouchSession& s) {
                 stock.close();
                 stock.setParam(QStringLiteral("myitem"), item);
                 stock.open();
+                // The table bill gives the typed discount alone.
                 const Money itemDiscount =
-                    stock.isEmpty() ? Money() : stock[QStringLiteral("SALESDISC")].asMoney();
+                    stock.isEmpty() || table ? Money() : stock[QStringLiteral("SALESDISC")].asMoney();
                 std::optional<Money> maxDiscount;
                 const Money base = *percent + itemDiscount;
                 if (!base.isZero() && !current.qty().isZero() && !current.price().isZero() &&
@@ -363,6 +454,8 @@ bool toggleBooking(TouchSession& s) {
     if (!s.hasLines() || s.printed()) return false;
     try {
         BillLine line = s.line();
+        // A line the kitchen has is not held back on the table bill.
+        if (s.commands.tableRules && line.printed()) return false;
         line.edit();
         line.setSent(line.sent() == kBook ? kFalse : kBook);
         line.post();

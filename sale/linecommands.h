@@ -45,6 +45,16 @@ struct CommandOptions {
         Any,       // any number, without a right or a message
     };
     Keypad keypad = Keypad::Touch;
+    // The table bill's rules. Quantity keys "0" to "9" (else "1" to "9");
+    // the keys and the keypad refuse a line that was sent to the kitchen or
+    // numbered for its screen, and the keys a paid bill; a number of 0 or
+    // less from the keypad needs NADJUST and is ignored with CLOSINGREST
+    // "True". The delete key deletes a line not yet sent, and gives a sent
+    // line a reversing line (with MYDEL 1: deletes it behind a password with
+    // POSDELETE). "Discount" reads the number keypad and gives each line
+    // the typed percentage, capped at the item's MAXDISC, on a bill not
+    // printed.
+    bool tableRules = false;
     // The delete key removes the line at once, without MYDEL, a password or
     // a look at the bill's PAID.
     bool deleteAtOnce = false;
@@ -59,12 +69,13 @@ struct CommandOptions {
     static CommandOptions touchCash() { return {}; }
     static CommandOptions itemMenu();
     static CommandOptions multiPrice();
+    static CommandOptions tableBill();
 };
 
 // --- quantities --------------------------------------------------------------
 
-// Keys "1" to "9": the current line's quantity (on a printed bill only when
-// the screen allows it).
+// Keys "1" to "9" (and "0" under the table rules): the current line's
+// quantity (on a printed bill only when the screen allows it).
 bool quantityKey(TouchSession& s, int n);
 // The red key: the number keypad, as the screen's rule says. Nothing on a
 // printed bill.

@@ -157,11 +157,17 @@ LineList::LineList(Dataset* lines, QWidget* parent, const LineListOptions& optio
     auto* strip = new QVBoxLayout;
     strip->setSpacing(3);
     strip->setContentsMargins(0, 0, 0, 0);
-    RzLabel1 = new VerticalLabel(QStringLiteral("Notes"), this);
+    RzLabel1 = new VerticalLabel(options_.notesCaption, this);
     RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
     RzLabel2 = new VerticalLabel(options_.holdCaption, this);
     RzLabel2->setObjectName(QStringLiteral("RzLabel2"));
-    for (VerticalLabel* l : {RzLabel1, RzLabel2}) {
+    QList<VerticalLabel*> labels = {RzLabel1, RzLabel2};
+    if (!options_.thirdCaption.isEmpty()) {
+        RzLabel3 = new VerticalLabel(options_.thirdCaption, this);
+        RzLabel3->setObjectName(QStringLiteral("RzLabel3"));
+        labels << RzLabel3;
+    }
+    for (VerticalLabel* l : labels) {
         QPalette pal = l->palette();
         pal.setColor(QPalette::Button, QColor(0xf1, 0xd3, 0x6b));
         pal.setColor(QPalette::ButtonText, ui::theme::kInk);

@@ -49,7 +49,9 @@ private:
 // What a screen's line column shows, where screens differ.
 struct LineListOptions {
     QString description = QStringLiteral("ALLDESCR");       // the lines' description column
+    QString notesCaption = QStringLiteral("Notes");         // RzLabel1
     QString holdCaption = QStringLiteral("Free By Point");  // RzLabel2
+    QString thirdCaption;                                   // RzLabel3; none when empty
     bool entryField = true;                                 // e_bar is shown
     bool units = true;                                      // every line's quantity
     bool printer = true;                                    // the printer state and the logo
@@ -90,6 +92,7 @@ public:
     LinesModel* ttttDBTableView1 = nullptr;
     VerticalLabel* RzLabel1 = nullptr;  // "Notes"
     VerticalLabel* RzLabel2 = nullptr;  // "Free By Point"
+    VerticalLabel* RzLabel3 = nullptr;  // a third label where the screen has one
     QPushButton* RzBitBtn24 = nullptr;  // "%"
     QLabel* footerCount = nullptr;
     ui::FigureLabel* footerQty = nullptr;

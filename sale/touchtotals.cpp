@@ -112,6 +112,19 @@ std::vector<TouchLine> readTouchLines(Dataset& lines) {
     return out;
 }
 
+namespace {
+
+void recomputeEveryLine(Dataset& lines) {
+    for (lines.first(); !lines.eof(); lines.next()) {
+        BillLine line(lines);
+        line.edit();
+        line.setQty(line.qty());
+        line.post();
+    }
+}
+
+}  // namespace
+
 TouchTotals RzDBGrid1Exit(Tposmodule& m, const TotalsOptions& options) {
     TouchTotals t;
     Dataset& lines = *m.items;
@@ -121,6 +134,7 @@ TouchTotals RzDBGrid1Exit(Tposmodule& m, const TotalsOptions& options) {
         if (lines.isActive() && lines.isEditing()) lines.post();
         if (lines.isActive() && !lines.isEmpty()) currentLine = BillLine(lines).id();
         if (options.freeUnits) applyFreeUnits(m, lines);
+        if (options.recomputeLines && lines.isActive()) recomputeEveryLine(lines);
         t.sums = sumLines(readTouchLines(lines));
         Bill bill(bills);
         if (!bill.exists()) {

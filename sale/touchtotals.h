@@ -60,6 +60,16 @@ struct TotalsOptions {
     bool pointsAndQuantity = true;
     // The cash invoice gives free units by the settings' FREEBYQTY.
     bool freeUnits = false;
+    // The table bill recomputes every line first (its quantity set again,
+    // so the line arithmetic runs), for lines written by other screens.
+    bool recomputeLines = false;
+
+    static TotalsOptions tableBill() {
+        TotalsOptions o;
+        o.pointsAndQuantity = false;
+        o.recomputeLines = true;
+        return o;
+    }
 };
 
 struct TouchTotals {

@@ -1,0 +1,411 @@
+// The table bill on a demo till, headless: a table's bill as the tables
+// board opens it (lines in cached updates), the card taps, keys and delete
+// key of the table, "Back" (lines written, tickets printed, lines sent),
+// "Print" and "Close Table"; and the screen itself, rendered.
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include "pdftext.h"
+#include "restaurant/p_touchinv.h"
+#include "restaurant/tablebill.h"
+#include "restaurant/tablebill_launch.h"
+#include "sale/closebill.h"
+#include "sale/linecommands.h"
+#include "sale/saletill.h"
+#include "ui/p_repmodule.h"
+
+using db::Value;
+
+namespace {
+
+// A query on one item, as a card of the item cards.
+struct Card {
+    Dataset ds{QStringLiteral("stock")};
+    Card(Tposmodule& m, const QString& item) {
+        ds.setConnection(&m.pos());
+        ds.setSql({QStringLiteral("select * from stock where item = :item")});
+        ds.setParam(QStringLiteral("item"), item);
+        ds.open();
+    }
+};
+
+// The demo till with a table's open bill, as the tables board leaves it
+// before showing the table bill: the bill posted, its lines in cached
+// updates; the session has the table bill's rules.
+struct TableTill : SaleTill {
+    std::unique_ptr<Trepmodule> rep;
+    Value id;
+
+    TableTill() {
+        if (!ready) return;
+        s.reset();
+        Dataset& bills = *m->CURRFAC;
+        bills.close();
+        bills.setSqlLine(1, QStringLiteral(" WHERE iactive='True'"));
+        bills.open();
+        bills.append();
+        billField("TABLENO").setValue(QStringLiteral("12"));
+        billField("IACTIVE").setValue(QStringLiteral("True"));
+        bills.post();
+        id = billField("ID").value();
+        // Opening the lines turns their cache off: it is turned on after.
+        m->items->close();
+        m->items->open();
+        m->items->setCachedUpdates(true);
+        s = std::make_unique<sale::TouchSession>(*m, pending, balance, sale::BillKind::Table);
+        s->entry = sale::EntryOptions::tableBill();
+        s->commands = sale::CommandOptions::tableBill();
+        s->totalsOptions = sale::TotalsOptions::tableBill();
+        rep = std::make_unique<Trepmodule>(*m);
+    }
+    void tap(const QString& item) {
+        Card card(*m, item);
+        sale::addCardLine(*s, card.ds);
+    }
+    int storedLines() {
+        return int(
+            m->pos().scalar(QStringLiteral("select count(*) from ITEMS where CURRFAC = ?"), {id}).toInt());
+    }
+    // "Burger 1 True" per line as the database holds it.
+    QStringList stored() {
+        QStringList out;
+        for (const db::Row& r :
+             m->pos()
+                 .query(QStringLiteral("select DESCR, QTY, PRN from ITEMS where CURRFAC = ? order by ID"),
+                        {id})
+                 .rows)
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(r[0].toString(), r[1].toMoney().toExactString(), r[2].toString());
+        return out;
+    }
+    QString storedBill(const char* column) {
+        return m->pos()
+            .scalar(QStringLiteral("select %1 from CURRFAC where ID = ?").arg(QString::fromLatin1(column)),
+                    {id})
+            .toString();
+    }
+    QStringList printed(const QString& sub = {}) {
+        return pdfFiles(
+            folder.file(sub.isEmpty() ? QStringLiteral("printed") : QStringLiteral("printed/") + sub));
+    }
+    void markSentAndReload() {
+        QCOMPARE(int(sale::sendTableOrder(*s, *rep).status), int(sale::CloseStatus::Sent));
+        lines().last();
+    }
+};
+
+}  // namespace
+
+class TestTableBill : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initTestEnvironment(); }
+
+    // Card taps stay in memory until "Back", which writes them, prints a
+    // ticket per station and marks them sent.
+    void cachedUntilBack() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");  // Burger, KITCHEN
+        t.tap("1001");  // Espresso, BAR
+        t.tap("3005");
+        QCOMPARE(t.lineCount(), 3);
+        QCOMPARE(t.storedLines(), 0);
+        // The totals summed the cached lines.
+        QVERIFY(t.billField("TOTAL").asMoney() > M("28000"));
+
+        const sale::CloseResult r = sale::sendTableOrder(*t.s, *t.rep);
+        QCOMPARE(int(r.status), int(sale::CloseStatus::Sent));
+        QCOMPARE(r.stationsPrinted, QStringList({"KITCHEN", "BAR"}));
+        QCOMPARE(t.stored(), QStringList({"Burger 1 True", "Espresso 1 True", "Burger 1 True"}));
+        QCOMPARE(t.storedBill("IACTIVE"), QString("True"));
+        const QStringList kitchen = t.printed("KITCHEN");
+        QCOMPARE(kitchen.size(), 1);
+        QVERIFY(pdfText(kitchen[0]).contains("Burger"));
+        QVERIFY(!pdfText(kitchen[0]).contains("Espresso"));
+
+        // Nothing new: no further ticket.
+        QCOMPARE(int(sale::sendTableOrder(*t.s, *t.rep).status), int(sale::CloseStatus::Sent));
+        QCOMPARE(t.printed("KITCHEN").size(), 1);
+    }
+
+    // A booked table's lines are sent but stay unsent; a held line
+    // ("BOOK") neither.
+    void bookedTableStaysUnsent() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        t.tap("3001");
+        QVERIFY(sale::toggleBooking(*t.s));  // the sandwich is held
+        t.bill().edit();
+        t.billField("LASTTIME").setValue(QDateTime(QDate(2026, 1, 1), QTime(20, 30)));
+        t.bill().post();
+        QCOMPARE(int(sale::sendTableOrder(*t.s, *t.rep).status), int(sale::CloseStatus::Sent));
+        QCOMPARE(t.stored(), QStringList({"Burger 1 False", "Chicken Sandwich 1 BOOK"}));
+        QCOMPARE(t.printed("KITCHEN").size(), 1);
+    }
+
+    // The card tap: MYDEL 1 adds to the item's line (sent or not); a
+    // printed or paid bill takes nothing.
+    void cardTap_data() {
+        QTest::addColumn<int>("mydel");
+        QTest::addColumn<QString>("billColumn");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("MYDEL 0: two lines")
+            << 0 << QString() << QStringList({"3005 1x1@14000-0", "3005 1x1@14000-0"});
+        QTest::newRow("MYDEL 1: one line of 2") << 1 << QString() << QStringList({"3005 2x1@14000-0"});
+        QTest::newRow("printed") << 0 << "PRN" << QStringList({"3005 1x1@14000-0"});
+        QTest::newRow("paid") << 0 << "PAID" << QStringList({"3005 1x1@14000-0"});
+    }
+    void cardTap() {
+        QFETCH(int, mydel);
+        QFETCH(QString, billColumn);
+        QFETCH(QStringList, expected);
+        TableTill t;
+        QVERIFY(t.ready);
+        t.set(QStringLiteral("MYDEL"), mydel);
+        t.tap("3005");
+        if (!billColumn.isEmpty()) {
+            t.bill().edit();
+            t.bill()[billColumn].setValue(QStringLiteral("True"));
+            t.bill().post();
+        }
+        t.tap("3005");
+        QCOMPARE(t.lineSummary(), expected);
+    }
+
+    // MYDEL 1 on a sent line: the line grows and stays sent.
+    void cardTapOnSentLine() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.set(QStringLiteral("MYDEL"), 1);
+        t.tap("3005");
+        t.markSentAndReload();
+        t.tap("3005");
+        QCOMPARE(t.lineSummary(), QStringList({"3005 2x1@14000-0"}));
+        QCOMPARE(t.line("PRN").asString(), QString("True"));
+    }
+
+    // Keys "0" to "9" on an unsent line; refused on a sent one, a numbered
+    // one and on a paid bill.
+    void quantityKeys() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        QVERIFY(sale::quantityKey(*t.s, 0));
+        QCOMPARE(t.line("QTY").asMoney(), Money());
+        QVERIFY(sale::quantityKey(*t.s, 4));
+        QCOMPARE(t.line("QTY").asMoney(), M("4"));
+        t.markSentAndReload();
+        QVERIFY(!sale::quantityKey(*t.s, 2));
+        QVERIFY(!sale::quantityDialog(*t.s));
+        QCOMPARE(t.line("QTY").asMoney(), M("4"));
+
+        t.tap("1001");
+        t.lines().edit();
+        t.line("CLC").setValue(M("41"));
+        t.lines().post();
+        QVERIFY(!sale::quantityKey(*t.s, 2));
+        t.tap("1002");
+        t.bill().edit();
+        t.billField("PAID").setValue(QStringLiteral("True"));
+        t.bill().post();
+        t.lines().last();
+        QVERIFY(!sale::quantityKey(*t.s, 2));
+    }
+
+    // The delete key: an unsent line goes; a sent line gets a reversing
+    // line at the price it was sold for; with MYDEL 1 a password of a user
+    // with POSDELETE deletes it, another password nothing.
+    void deleteKey() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3001");
+        QVERIFY(sale::deleteLine(*t.s));
+        QCOMPARE(t.lineCount(), 0);
+
+        t.tap("3005");
+        QVERIFY(sale::quantityKey(*t.s, 3));
+        t.lines().edit();
+        t.line("DISCOUNT").setValue(M("10"));
+        t.line("PRICE").setValue(M("13000"));
+        t.lines().post();
+        t.markSentAndReload();
+        QVERIFY(sale::deleteLine(*t.s));
+        QCOMPARE(t.lineSummary(), QStringList({"3005 3x1@13000-10", "3005 -3x1@13000-10"}));
+        t.lines().last();
+        QCOMPARE(t.line("PRN").asString(), QString("False"));
+        QCOMPARE(t.billField("TOTAL").asMoney(), Money());
+
+        t.set(QStringLiteral("MYDEL"), 1);
+        t.lines().first();
+        t.dlg.ok(QStringLiteral("password"), QStringLiteral("no such password"));
+        QVERIFY(!sale::deleteLine(*t.s));
+        QCOMPARE(t.lineCount(), 2);
+        t.dlg.ok(QStringLiteral("password"), QStringLiteral("1234"));  // the Manager may delete
+        QVERIFY(sale::deleteLine(*t.s));
+        QCOMPARE(t.lineCount(), 1);
+    }
+
+    // "Discount" from the number keypad: a percentage, or an amount spread
+    // over the bill; nothing of the item's own discount added.
+    void discount() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.exec(QStringLiteral("update stock set SALESDISC = 5 where ITEM = '3005'"));
+        t.tap("3005");  // 14,000 less 5 %
+        t.tap("1001");
+        t.dlg.ok(QStringLiteral("tableno"), QStringLiteral("10"));
+        QVERIFY(sale::discountAll(*t.s));
+        for (const QString& l : t.lineSummary()) QVERIFY2(l.endsWith("-10"), qPrintable(l));
+    }
+
+    // "Print" writes the lines, prints the bill and marks it printed; with
+    // CCD "7" a printed bill is not printed again.
+    void print() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        QVERIFY(sale::printTableBill(*t.s, *t.rep).ok());
+        QCOMPARE(t.storedBill("PRN"), QString("True"));
+        QCOMPARE(t.storedBill("DOPRN"), QString("False"));
+        QCOMPARE(t.storedLines(), 1);
+        QCOMPARE(t.printed().size(), 1);
+        QVERIFY(pdfText(t.printed()[0]).contains("Burger"));
+        QVERIFY(sale::printTableBill(*t.s, *t.rep).ok());
+        QCOMPARE(t.printed().size(), 2);
+        t.set(QStringLiteral("CCD"), QStringLiteral("7"));
+        const Outcome again = sale::printTableBill(*t.s, *t.rep);
+        QVERIFY(!again.ok());
+        QCOMPARE(again.text(), QString("No Previligies !!!"));
+        QCOMPARE(t.printed().size(), 2);
+    }
+
+    // "Close Table": refused before the print; the picker cancelled leaves
+    // the bill open; an account closes it, lines entered after the print
+    // included.
+    void closeTable() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        QCOMPARE(int(sale::closeTableOnAccount(*t.s).status), int(sale::CloseStatus::Cancelled));
+        QVERIFY(sale::printTableBill(*t.s, *t.rep).ok());
+        QCOMPARE(int(sale::enterCode(*t.s, QStringLiteral("1001")).outcome), int(sale::EntryOutcome::Line));
+        t.dlg.cancel(QStringLiteral("closetable"));
+        QCOMPARE(int(sale::closeTableOnAccount(*t.s).status), int(sale::CloseStatus::Cancelled));
+        QCOMPARE(t.storedBill("IACTIVE"), QString("True"));
+        t.dlg.ok(QStringLiteral("closetable"), QStringLiteral("5301001"));
+        QCOMPARE(int(sale::closeTableOnAccount(*t.s).status), int(sale::CloseStatus::Closed));
+        QCOMPARE(t.storedBill("IACTIVE"), QString("False"));
+        QCOMPARE(t.storedBill("SID"), QString("5301001"));
+        QCOMPARE(t.storedBill("USER_"), t.m->CurrentUserName);
+        QCOMPARE(t.storedLines(), 2);
+    }
+
+    // "Close Credit": every line takes the card's discount, whatever it had;
+    // the bill is charged to the card's account and closed.
+    void closeCredit() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        t.tap("1001");
+        t.lines().edit();
+        t.line("DISCOUNT").setValue(M("30"));
+        t.lines().post();
+        QVERIFY(sale::printTableBill(*t.s, *t.rep).ok());
+        ui::Answer card;
+        card.accepted = true;
+        card.text = "9001";
+        card.extra = {{"SID", "4111001"}, {"SNAME", "Nassar Trading"}, {"DISCOUNT", "15"}};
+        t.dlg.answer("barcode", card);
+        QCOMPARE(int(sale::closeTableOnCard(*t.s).status), int(sale::CloseStatus::Closed));
+        QCOMPARE(t.storedBill("IACTIVE"), QString("False"));
+        QCOMPARE(t.storedBill("SID"), QString("4111001"));
+        QCOMPARE(t.storedBill("SDISC"), QString("15"));
+        const db::Result lines = t.m->pos().query(
+            QStringLiteral("select DISCOUNT, SID, TOTAL from ITEMS where CURRFAC = ? order by ID"), {t.id});
+        QCOMPARE(int(lines.rows.size()), 2);
+        Money sum;
+        for (const db::Row& r : lines.rows) {
+            QCOMPARE(r[0].toMoney(), M("15"));
+            QCOMPARE(r[1].toString(), QString("4111001"));
+            sum += r[2].toMoney();
+        }
+        QCOMPARE(sum, M("17000") * M("0.85"));
+    }
+
+    // The board's ways in: the screen shown until "Back" (OK, the order
+    // sent, the window freed), and "Print" without showing it.
+    void launch() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        QTimer::singleShot(0, [] {
+            QVERIFY(f_touchinv && f_touchinv->isVisible());
+            f_touchinv->RzBitBtn8->click();
+        });
+        QVERIFY(restaurant::showTableBill(*t.m, nullptr, false));
+        QVERIFY(!f_touchinv);
+        QCOMPARE(t.stored(), QStringList({"Burger 1 True"}));
+
+        restaurant::printTableBill(*t.m, nullptr);
+        QVERIFY(!f_touchinv);
+        QCOMPARE(t.storedBill("PRN"), QString("True"));
+    }
+
+    // The pole display's text.
+    void poleText_data() {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("port 3, short name") << 3 << "Cafe Lune"
+                                            << QByteArray(
+                                                   "\x0c"
+                                                   "Cafe Lune...........Your amount = 12.500");
+        QTest::newRow("port 1, long name")
+            << 1 << "The Very Long Restaurant" << QByteArray("\x1b@The Very Long RestauYour amount = 12.500");
+        QTest::newRow("port 1, no name")
+            << 1 << "" << QByteArray("\x1b@....................Your amount = 12.500");
+        QTest::newRow("port 0") << 0 << "Cafe" << QByteArray();
+    }
+    void poleText() {
+        QFETCH(int, port);
+        QFETCH(QString, company);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(restaurant::poleDisplayText(port, company, M("12.5")), expected);
+    }
+
+    // The screen on a table with lines, rendered at its design size.
+    void screen() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        t.tap("1001");
+        t.tap("5001");
+        Tf_touchinv w(*t.m);
+        QCOMPARE(f_touchinv, &w);
+        w.resize(1280, 719);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::qWait(50);
+        QCOMPARE(w.findChild<QPushButton*>("RzBitBtn8")->text(), QString("Back"));
+        QVERIFY(!w.btnclose->isEnabled());
+        QCOMPARE(w.tttt->model()->rowCount(), 3);
+        const QString shots = qEnvironmentVariable("TILL_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            QVERIFY(w.grab().save(shots + "/touchinv.png"));
+        }
+        w.RzBitBtn1Click();  // "Print"
+        QVERIFY(w.btnclose->isEnabled());
+        QCOMPARE(t.storedLines(), 3);
+    }
+};
+
+QTEST_MAIN(TestTableBill)
+#include "tst_tablebill.moc"
