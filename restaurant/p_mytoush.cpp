@@ -19,6 +19,7 @@
 #include "sale/linecommands.h"
 #include "sale/saleloops.h"
 #include "sale/touchcash_launch.h"
+#include "ui/fillscreen.h"
 #include "ui/theme.h"
 
 using db::Value;
@@ -182,7 +183,7 @@ void CardGrid::paintEvent(QPaintEvent* e) {
 
 void showTablesBoard(Tposmodule& m, QWidget* parent) {
     Tf_mytoush board(m, parent);
-    board.setWindowState(Qt::WindowMaximized);
+    ui::fillScreen(board, parent);
     board.exec();
 }
 
