@@ -58,6 +58,13 @@ void VerticalLabel::paintEvent(QPaintEvent*) {
     p.setBrush(palette().button());
     p.drawRoundedRect(rect(), 4, 4);
     p.setPen(palette().buttonText().color());
+    // A caption never cut: the font shrinks until it fits the label's height.
+    QFont f = font();
+    for (int px = QFontInfo(f).pixelSize(); px > 8; --px) {
+        f.setPixelSize(px);
+        if (QFontMetrics(f).horizontalAdvance(text_) <= height() - 6) break;
+    }
+    p.setFont(f);
     p.translate(0, height());
     p.rotate(-90);
     p.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, text_);
