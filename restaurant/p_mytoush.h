@@ -20,6 +20,7 @@ class QPushButton;
 class Tposmodule;
 
 namespace restaurant {
+class MobilePanel;
 
 // The table cards' model on the board's MYREST.
 class TableCardModel : public QAbstractListModel {
@@ -104,6 +105,8 @@ public:
     QLabel* countPanel = nullptr;       // "Count: " MYCOUNT COVER
     QLabel* totalPanel = nullptr;       // "Total : " MYTOTAL
     QPushButton* RzBitBtn15 = nullptr;  // "Minimize"
+    // The mobile orders: cards, "Mobile", the timer, "Mobile Auto Order".
+    restaurant::MobilePanel* mobile = nullptr;
 
 public slots:
     void RzBitBtn2Click();   // Open Table
@@ -119,6 +122,7 @@ public slots:
     void hallClick(int row);
 
 private:
+    void attachMobileOrders();
     void buildHalls();
     void showCounts();
     Tposmodule& m;

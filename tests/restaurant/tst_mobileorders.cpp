@@ -4,12 +4,18 @@
 // till is taking over is left to it; a mobile card of the tables board opens
 // only an order of the first hall.
 
+#include <QLabel>
+#include <QPushButton>
 #include <QtTest>
 #include <memory>
 
 #include "data/db/fbconnection.h"
 #include "pdftext.h"
+#include "restaurant/mobilecards.h"
 #include "restaurant/mobileorders.h"
+#include "restaurant/mobilepanel.h"
+#include "restaurant/p_mob.h"
+#include "restaurant/p_mytoush.h"
 #include "restaurant/tables.h"
 #include "sale/saletill.h"
 #include "ui/p_repmodule.h"
@@ -141,6 +147,59 @@ private slots:
         QCOMPARE(shown, QList<bool>{false});
         QCOMPARE(t.column(here, "IACTIVE"), QString("True"));  // its line keeps it
         QVERIFY(t.column(here, "HELDBY").isEmpty());
+    }
+
+    // The board's mobile cards: "Mobile" reads them again; the timer's tick
+    // does nothing while the board is not the active window. The timer runs
+    // only with MOB 1.
+    void boardCards() {
+        MobileTill t;
+        QVERIFY(t.ready);
+        t.order("4", "True");
+        Tf_mytoush board(*t.m);
+        restaurant::MobilePanel& panel = *board.mobile;
+        QCOMPARE(panel.cxGridDBCardView2->rowCount(), 1);
+        QCOMPARE(
+            panel.cxGridDBCardView2->index(0, 0).data(restaurant::TableCardModel::ColourRole).value<QColor>(),
+            restaurant::windowsColour(restaurant::mobilecolour::kPrint));
+        t.order("2", "False");
+        panel.BUThreadTimer1Timer();  // not active: nothing read
+        QCOMPARE(panel.cxGridDBCardView2->rowCount(), 1);
+        board.Label1->click();
+        QCOMPARE(panel.cxGridDBCardView2->rowCount(), 2);
+        QCOMPARE(panel.cxGridDBCardView2->index(0, 0).data(Qt::DisplayRole).toString(), QString("2"));
+        QCOMPARE(panel.BUThreadTimer1.Delay(), 30000);
+
+        t.set(QStringLiteral("MOB"), 1);
+        board.show();
+        QVERIFY(QTest::qWaitForWindowActive(&board));
+        QVERIFY(panel.BUThreadTimer1.Active());
+        board.hide();
+        QTRY_VERIFY(!panel.BUThreadTimer1.Active());
+    }
+
+    // "Mobile Autu Order": "Auto Mobile Order" takes one order over; the
+    // tick takes none while the window is not active.
+    void autoOrderWindow() {
+        MobileTill t;
+        QVERIFY(t.ready);
+        const int64_t a = t.order("6", "False");
+        const int64_t b = t.order("1", "False");
+        Tf_mob w(*t.m);
+        QCOMPARE(w.windowTitle(), QString("Mobile Autu Order"));
+        QCOMPARE(w.BUThreadTimer1.Delay(), 20000);
+        w.BUThreadTimer1Timer();  // not shown, not active
+        QCOMPARE(t.column(b, "IACTIVE"), QString("MOB"));
+        w.Label1->click();
+        QCOMPARE(t.column(b, "IACTIVE"), QString("True"));
+        QCOMPARE(t.column(a, "IACTIVE"), QString("MOB"));
+        QCOMPARE(w.cxGridDBCardView2->rowCount(), 1);
+        QVERIFY(w.lastResult->text().contains("Table 1"));
+        if (const QByteArray shots = qgetenv("TILL_SCREENSHOTS"); !shots.isEmpty()) {
+            w.resize(1024, 700);
+            w.show();
+            QVERIFY(w.grab().save(QString::fromLocal8Bit(shots) + "/mobileautoorder.png"));
+        }
     }
 };
 
