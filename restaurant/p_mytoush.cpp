@@ -13,6 +13,7 @@
 
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
+#include "restaurant/callerlink.h"
 #include "restaurant/mobilepanel.h"
 #include "restaurant/tablebill_launch.h"
 #include "sale/bill.h"
@@ -404,10 +405,16 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     applyUserMode();
     refreshCards();
     attachMobileOrders();
+    attachCallerId();
 }
 
 void Tf_mytoush::attachMobileOrders() {
     mobile = new MobilePanel(*this);
+}
+
+void Tf_mytoush::attachCallerId() {
+    callerId = new CallerIdLink(*this);
+    ui::show(callerId->open());
 }
 
 Tf_mytoush::~Tf_mytoush() {

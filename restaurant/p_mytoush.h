@@ -21,6 +21,7 @@ class Tposmodule;
 
 namespace restaurant {
 class MobilePanel;
+class CallerIdLink;
 
 // The table cards' model on the board's MYREST.
 class TableCardModel : public QAbstractListModel {
@@ -107,6 +108,8 @@ public:
     QPushButton* RzBitBtn15 = nullptr;  // "Minimize"
     // The mobile orders: cards, "Mobile", the timer, "Mobile Auto Order".
     restaurant::MobilePanel* mobile = nullptr;
+    // The caller-ID modem and the status bar's incoming-call window.
+    restaurant::CallerIdLink* callerId = nullptr;
 
 public slots:
     void RzBitBtn2Click();   // Open Table
@@ -123,6 +126,7 @@ public slots:
 
 private:
     void attachMobileOrders();
+    void attachCallerId();
     void buildHalls();
     void showCounts();
     Tposmodule& m;
