@@ -74,15 +74,27 @@ private slots:
         QCOMPARE(restaurant::lastCaller(*t.m), QString("7654321"));
     }
 
-    // With MODEMID 0 the board leaves the port alone.
-    void modemOff() {
+    // With MODEMID 0 the board leaves the port alone; with 1 and no modem
+    // it says so, and the board stays usable.
+    void modemMissing() {
         SaleTill t;
         QVERIFY(t.ready);
-        t.set(QStringLiteral("MODEMID"), 0);
         SerialPort::setPortDevice(restaurant::kCallerIdPort, QStringLiteral("/nonexistent/modem"));
-        Tf_mytoush board(*t.m);
-        QVERIFY(!board.callerId->nrComm1.isOpen());
-        QVERIFY(t.dlg.messages().isEmpty());
+        t.set(QStringLiteral("MODEMID"), 0);
+        {
+            Tf_mytoush board(*t.m);
+            QVERIFY(!board.callerId->nrComm1.isOpen());
+            QVERIFY(t.dlg.messages().isEmpty());
+        }
+        t.set(QStringLiteral("MODEMID"), 1);
+        {
+            Tf_mytoush board(*t.m);
+            QVERIFY(!board.callerId->nrComm1.isOpen());
+            QCOMPARE(t.dlg.messages().size(), 1);
+            QVERIFY(t.dlg.messages()[0].startsWith("Error:"));
+            board.callerId->nrComm1AfterReceive("NMBR=5551234\r\n");  // the board still works
+            QCOMPARE(restaurant::lastCaller(*t.m), QString("5551234"));
+        }
         SerialPort::setPortDevice(restaurant::kCallerIdPort, QString());
     }
 
