@@ -13,6 +13,8 @@
 
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
+#include "restaurant/callerlink.h"
+#include "restaurant/mobilepanel.h"
 #include "restaurant/tablebill_launch.h"
 #include "sale/bill.h"
 #include "sale/commandcolumn.h"
@@ -337,7 +339,7 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     cxGrid2 = new CardGrid(QString(), RzPanel4);
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
     right->addWidget(cxGrid2, 2);
-    cxGrid3 = new CardGrid(QString(), RzPanel4);
+    cxGrid3 = new CardGrid(QStringLiteral("No Mobile Order"), RzPanel4);
     cxGrid3->setObjectName(QStringLiteral("cxGrid3"));
     right->addWidget(cxGrid3, 1);
     middle->addWidget(RzPanel4);
@@ -396,14 +398,23 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     later(RzBitBtn4, QStringLiteral("New Delivery"));
     later(RzBitBtn8, QStringLiteral("Driver Manager"));
     later(RzBitBtn14, QStringLiteral("Delivery By No"));
-    later(Label1, QStringLiteral("Mobile"));
-    later(RzBitBtn11, QStringLiteral("Mobile Auto Order"));
 
     sale::showEveryBill(m);
     m.CurrentContactId = 0;
     buildHalls();
     applyUserMode();
     refreshCards();
+    attachMobileOrders();
+    attachCallerId();
+}
+
+void Tf_mytoush::attachMobileOrders() {
+    mobile = new MobilePanel(*this);
+}
+
+void Tf_mytoush::attachCallerId() {
+    callerId = new CallerIdLink(*this);
+    ui::show(callerId->open());
 }
 
 Tf_mytoush::~Tf_mytoush() {

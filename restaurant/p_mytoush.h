@@ -20,6 +20,8 @@ class QPushButton;
 class Tposmodule;
 
 namespace restaurant {
+class MobilePanel;
+class CallerIdLink;
 
 // The table cards' model on the board's MYREST.
 class TableCardModel : public QAbstractListModel {
@@ -104,6 +106,10 @@ public:
     QLabel* countPanel = nullptr;       // "Count: " MYCOUNT COVER
     QLabel* totalPanel = nullptr;       // "Total : " MYTOTAL
     QPushButton* RzBitBtn15 = nullptr;  // "Minimize"
+    // The mobile orders: cards, "Mobile", the timer, "Mobile Auto Order".
+    restaurant::MobilePanel* mobile = nullptr;
+    // The caller-ID modem and the status bar's incoming-call window.
+    restaurant::CallerIdLink* callerId = nullptr;
 
 public slots:
     void RzBitBtn2Click();   // Open Table
@@ -119,6 +125,8 @@ public slots:
     void hallClick(int row);
 
 private:
+    void attachMobileOrders();
+    void attachCallerId();
     void buildHalls();
     void showCounts();
     Tposmodule& m;

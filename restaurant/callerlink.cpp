@@ -1,0 +1,79 @@
+#include "restaurant/callerlink.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "data/p_posmodule.h"
+#include "platform/dialogs.h"
+#include "restaurant/p_mytel.h"
+#include "restaurant/p_mytoush.h"
+
+namespace restaurant {
+
+namespace {
+const QString kRinging = QStringLiteral("QPushButton#RzBitBtn4 { background: #ff0000; }");
+}
+
+CallerIdLink::CallerIdLink(Tf_mytoush& board) : QObject(&board), nrComm1(this), board_(board) {
+    setObjectName(QStringLiteral("callerId"));
+    connect(&nrComm1, &platform::SerialPort::dataReceived, this, &CallerIdLink::nrComm1AfterReceive);
+    board.RzPanel3->installEventFilter(this);
+    // "New Delivery" answers the call: the button is no longer red.
+    connect(board.RzBitBtn4, &QPushButton::clicked, this,
+            [this] { board_.RzBitBtn4->setStyleSheet(QString()); });
+    Dataset& tel = *board.board.m.MYTEL;
+    const Outcome o = attempt(QStringLiteral("Error:"), [&] {
+        if (!tel.isActive()) tel.open();
+    });
+    if (!o) qWarning() << o.text();
+}
+
+CallerIdLink::~CallerIdLink() {
+    nrComm1.close();
+    if (f_mytel) f_mytel->close();
+}
+
+Outcome CallerIdLink::open() {
+    if (board_.board.m.settingInt(QStringLiteral("MODEMID")) != 1) return Outcome::done();
+    if (!nrComm1.open(kCallerIdPort, kCallerIdBaud))
+        return Outcome::failed(QStringLiteral("Error:"), nrComm1.errorString());
+    if (nrComm1.write(kCallerIdOn) != kCallerIdOn.size())
+        return Outcome::failed(QStringLiteral("Error:"), nrComm1.errorString());
+    return Outcome::done();
+}
+
+void CallerIdLink::nrComm1AfterReceive(const QByteArray& bytes) {
+    for (const QString& number : parser_.feed(bytes)) ringing(number);
+}
+
+void CallerIdLink::ringing(const QString& number) {
+    board_.RzBitBtn4->setStyleSheet(kRinging);
+    bool isNew = false;
+    const Outcome o =
+        attempt(QStringLiteral("Error:"), [&] { isNew = rememberCaller(board_.board.m, number); });
+    if (!ui::show(o) || !isNew || !f_mytel) return;
+    f_mytel->refreshNumber();
+    if (board_.isActiveWindow()) {
+        f_mytel->close();
+        f_mytel->show();
+    }
+}
+
+void CallerIdLink::RzPanel3Click() {
+    if (!f_mytel) return;
+    if (f_mytel->isVisible())
+        f_mytel->hide();
+    else
+        f_mytel->show();
+}
+
+bool CallerIdLink::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == board_.RzPanel3 && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        RzPanel3Click();
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace restaurant

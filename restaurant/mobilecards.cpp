@@ -1,0 +1,43 @@
+#include "restaurant/mobilecards.h"
+
+#include "restaurant/mobileorders.h"
+#include "sale/bill.h"
+
+using db::Value;
+
+namespace restaurant {
+
+MobileCardModel::MobileCardModel(Dataset& orders, QObject* parent)
+    : TableCardModel(orders, parent), orders_(orders) {}
+
+QVariant MobileCardModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !orders_.isActive()) return {};
+    const int row = index.row();
+    auto v = [&](const char* column) {
+        const Field* f = orders_.findField(QString::fromLatin1(column));
+        return f ? orders_.valueAt(row, f->index()) : Value();
+    };
+    if (role == ColourRole)
+        return windowsColour(v("DOPRN").toString() == sale::kTrue ? mobilecolour::kPrint
+                                                                  : mobilecolour::kPlain);
+    if (role == LinesRole) {
+        const Value created = v("CREATETIME");
+        const QTime t = created.toTime().isValid() ? created.toTime() : created.toDateTime().time();
+        return QStringList{
+            QStringLiteral("Net: ") + Field::displayTextOf(v("TOTAL"), QStringLiteral("#,0.00;-#,0.00")),
+            v("mytime").toString(), t.isValid() ? t.toString(QStringLiteral("hh:mm AP")) : QString(),
+            QStringLiteral("Chef : ") + v("CHEF").toString()};
+    }
+    return TableCardModel::data(index, role);
+}
+
+void setUpMobileCards(Dataset& query2, Tposmodule& m, std::function<QDateTime()> now) {
+    setUpWaitingOrders(query2, m);
+    query2.addCalculatedField(QStringLiteral("mytime"), db::Type::Text, 5);
+    query2.onCalcFields = [now = std::move(now)](Dataset& d) {
+        d[QStringLiteral("mytime")].setValue(
+            elapsed(d.fieldByName(QStringLiteral("CREATETIME")).asTime(), now().time()));
+    };
+}
+
+}  // namespace restaurant
