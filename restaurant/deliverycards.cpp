@@ -12,7 +12,7 @@ using db::Value;
 namespace restaurant {
 
 namespace {
-constexpr int kCardWidth = 116;
+constexpr int kCardWidth = 106;
 constexpr int kCardHeight = 122;
 }  // namespace
 

@@ -6,7 +6,7 @@
 // and the board in its delivery view.
 //
 // Pictures: with TILL_SCREENSHOTS set to a folder, "window" writes
-// deliveryboard.png and deliverycheck.png there.
+// deliverypanel.png, deliveryboard.png and deliverycheck.png there.
 
 #include <QDir>
 #include <QLabel>
@@ -375,6 +375,11 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(w.countPanel->text().startsWith(QStringLiteral("Count: 1 ")));
+        const QString folder = qEnvironmentVariable("TILL_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            QVERIFY(w.grab().save(QDir(folder).filePath(QStringLiteral("deliverypanel.png"))));
+        }
 
         w.RzBitBtn13->click();
         QCOMPARE(w.RzBitBtn13->text(), QStringLiteral("Restaurent"));
@@ -383,11 +388,8 @@ private slots:
         QTRY_VERIFY(w.RzPanel4->width() > 600);
         QVERIFY(w.countPanel->text().startsWith(QStringLiteral("Count: 2 ")));
         QCOMPARE(w.totalPanel->text(), QStringLiteral("Total : 3,000.00"));
-        const QString folder = qEnvironmentVariable("TILL_SCREENSHOTS");
-        if (!folder.isEmpty()) {
-            QDir().mkpath(folder);
+        if (!folder.isEmpty())
             QVERIFY(w.grab().save(QDir(folder).filePath(QStringLiteral("deliveryboard.png"))));
-        }
         w.RzBitBtn13->click();
         QCOMPARE(w.RzBitBtn13->text(), QStringLiteral("Delivery"));
         QVERIFY(!w.RzPanel5->isHidden());
