@@ -388,21 +388,17 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     connect(RzBitBtn12, &QPushButton::clicked, this, &Tf_mytoush::RzBitBtn12Click);
     connect(RzBitBtn15, &QPushButton::clicked, this, &Tf_mytoush::RzBitBtn15Click);
     connect(RzBitBtn3, &QPushButton::clicked, this, &Tf_mytoush::RzBitBtn3Click);
-    // The delivery orders, the mobile orders, caller ID and line moving
-    // between tables come with their own screens.
+    // Moving lines between tables comes with its own screen.
     auto later = [this](QPushButton* b, const QString& what) {
         connect(b, &QPushButton::clicked, this, [what] { sale::notAvailable(what); });
     };
     later(RzBitBtn7, QStringLiteral("Manage"));
-    later(RzBitBtn13, QStringLiteral("Delivery"));
-    later(RzBitBtn4, QStringLiteral("New Delivery"));
-    later(RzBitBtn8, QStringLiteral("Driver Manager"));
-    later(RzBitBtn14, QStringLiteral("Delivery By No"));
 
     sale::showEveryBill(m);
     m.CurrentContactId = 0;
     buildHalls();
     applyUserMode();
+    setUpDelivery();
     refreshCards();
     attachMobileOrders();
     attachCallerId();
@@ -459,6 +455,7 @@ void Tf_mytoush::applyUserMode() {
 void Tf_mytoush::refreshCards() {
     const Outcome o = board.openCards();
     cxGrid1DBCardView1->reload();
+    refreshDeliveries();
     showCounts();
     ui::show(o);
 }

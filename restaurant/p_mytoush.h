@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 #include <memory>
 
+#include "restaurant/delivery.h"
 #include "restaurant/tables.h"
 
 class QButtonGroup;
@@ -65,6 +66,7 @@ public:
     ~Tf_mytoush() override;
 
     restaurant::TablesBoard board;
+    restaurant::DeliveryBoard delivery{board.m, board};
 
     // Shows or hides the right-hand panel and "Manage" for the current
     // user (hidden in waiter mode and when the restaurant is closing).
@@ -99,6 +101,7 @@ public:
     QPushButton* RzBitBtn5 = nullptr;         // "Cash Invoice"
     QPushButton* Label1 = nullptr;            // "Mobile"
     restaurant::CardGrid* cxGrid2 = nullptr;  // delivery cards
+    QAbstractListModel* cxGridDBCardView1 = nullptr;
     restaurant::CardGrid* cxGrid3 = nullptr;  // mobile cards
     // --- status bar -------------------------------------------------------
     QFrame* RzPanel3 = nullptr;
@@ -124,11 +127,20 @@ public slots:
     void cxGrid1DBCardView1CellClick(const QModelIndex& card);
     void hallClick(int row);
 
+    // --- delivery (p_mytoush_delivery.cpp) ---------------------------------
+    void RzBitBtn4Click();   // New Delivery
+    void RzBitBtn8Click();   // Driver Manager
+    void RzBitBtn14Click();  // Delivery By No
+    void RzBitBtn13Click();  // the view switch "Delivery" / "Restaurent"
+    void cxGridDBCardView1CellClick(const QModelIndex& card);
+
 private:
     void attachMobileOrders();
     void attachCallerId();
     void buildHalls();
     void showCounts();
+    void setUpDelivery();
+    void refreshDeliveries();
     Tposmodule& m;
 };
 

@@ -1,0 +1,104 @@
+// The tables board's delivery panel: the delivery cards, New Delivery,
+// Delivery By No, Driver Manager and the switch between the restaurant and
+// the delivery view. The logic is in restaurant/delivery.h.
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "data/p_posmodule.h"
+#include "platform/dialogs.h"
+#include "restaurant/delivery_launch.h"
+#include "restaurant/deliverycards.h"
+#include "restaurant/p_deliv.h"
+#include "restaurant/p_mytoush.h"
+#include "sale/linecommands.h"
+#include "ui/p_mychef.h"
+#include "ui/pickers.h"
+
+using namespace restaurant;
+
+namespace {
+
+// The customer window: the customer chosen, nothing when it is cancelled,
+// missing or stopped on an error.
+std::optional<sale::ChosenCustomer> pickCustomer(Tposmodule& m) {
+    const auto& window = sale::customerWindow();
+    if (!window) {
+        sale::notAvailable(QStringLiteral("Info :Tel ,Name"));
+        return std::nullopt;
+    }
+    try {
+        return window(m);
+    } catch (const std::exception& e) {
+        ui::show(Outcome::failed(QStringLiteral("The customer window stopped on an error."), e));
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void Tf_mytoush::setUpDelivery() {
+    auto* cards = new DeliveryCardModel(delivery.MYORDER, cxGrid2);
+    cards->setObjectName(QStringLiteral("cxGridDBCardView1"));
+    cxGridDBCardView1 = cards;
+    cxGrid2->setModel(cards);
+    cxGrid2->setItemDelegate(new DeliveryCardDelegate(cxGrid2));
+    connect(cxGrid2, &QListView::clicked, this, &Tf_mytoush::cxGridDBCardView1CellClick);
+    connect(cxGrid2, &QListView::activated, this, &Tf_mytoush::cxGridDBCardView1CellClick);
+    connect(RzBitBtn4, &QPushButton::clicked, this, &Tf_mytoush::RzBitBtn4Click);
+    connect(RzBitBtn8, &QPushButton::clicked, this, &Tf_mytoush::RzBitBtn8Click);
+    connect(RzBitBtn14, &QPushButton::clicked, this, &Tf_mytoush::RzBitBtn14Click);
+    connect(RzBitBtn13, &QPushButton::clicked, this, &Tf_mytoush::RzBitBtn13Click);
+}
+
+void Tf_mytoush::refreshDeliveries() {
+    ui::show(delivery.openOrders());
+    static_cast<DeliveryCardModel*>(cxGridDBCardView1)->reload();
+}
+
+void Tf_mytoush::RzBitBtn4Click() {
+    delivery.runNewDelivery([this] { return pickCustomer(m); },
+                            [this] { return showDeliveryBill(m, this, true); });
+    refreshCards();
+}
+
+void Tf_mytoush::cxGridDBCardView1CellClick(const QModelIndex& card) {
+    if (!card.isValid()) return;
+    delivery.runOpenCard(card.row(), [this] { return showDeliveryBill(m, this, false); });
+    refreshCards();
+}
+
+void Tf_mytoush::RzBitBtn14Click() {
+    delivery.runByNumber([this] { return showDeliveryBill(m, this, false); });
+    refreshCards();
+}
+
+void Tf_mytoush::RzBitBtn8Click() {
+    ui::Question q;
+    q.kind = QStringLiteral("mychef");
+    ui::pickChef(q);
+    {
+        Tf_deliverycheck check(m, this);
+        check.Edit1->setText(SelectedChefName);
+        check.exec();
+    }
+    refreshCards();
+}
+
+void Tf_mytoush::RzBitBtn13Click() {
+    const bool toDeliveries = RzBitBtn13->text() == kDeliveryCaption;
+    RzPanel5->setVisible(!toDeliveries);
+    if (toDeliveries) {
+        RzPanel4->setMinimumWidth(0);
+        RzPanel4->setMaximumWidth(QWIDGETSIZE_MAX);
+        RzPanel4->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    } else {
+        RzPanel4->setFixedWidth(250);
+        RzPanel4->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    cxGrid3->setVisible(!toDeliveries);
+    RzBitBtn13->setText(toDeliveries ? kRestaurantCaption : kDeliveryCaption);
+    delivery.setDeliveryView(toDeliveries);
+    refreshCards();
+}
