@@ -391,7 +391,7 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     auto later = [this](QPushButton* b, const QString& what) {
         connect(b, &QPushButton::clicked, this, [what] { sale::notAvailable(what); });
     };
-    later(RzBitBtn7, QStringLiteral("Manage"));
+    connect(RzBitBtn7, &QPushButton::clicked, this, &Tf_mytoush::RzBitBtn7Click);
     later(RzBitBtn13, QStringLiteral("Delivery"));
     later(RzBitBtn4, QStringLiteral("New Delivery"));
     later(RzBitBtn8, QStringLiteral("Driver Manager"));
