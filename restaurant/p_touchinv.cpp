@@ -16,6 +16,7 @@
 #include "data/p_posmodule.h"
 #include "data/users.h"
 #include "platform/dialogs.h"
+#include "restaurant/p_barcoderoom.h"
 #include "restaurant/tablebill.h"
 #include "sale/cardqueries.h"
 #include "sale/closebill.h"
@@ -493,7 +494,13 @@ void Tf_touchinv::rzceditClick() {
 }
 
 void Tf_touchinv::RzBitBtn21Click() {
-    sale::notAvailable(QStringLiteral("CLose To Room"));
+    const sale::CloseResult r =
+        sale::closeTableToRoom(session, [this] { return restaurant::askRoomCharge(posmodule); });
+    if (r.status == sale::CloseStatus::Closed) {
+        accept();
+        return;
+    }
+    refreshNow();
     backToEntry();
 }
 

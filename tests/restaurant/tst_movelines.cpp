@@ -18,10 +18,6 @@ using restaurant::LineMover;
 
 namespace {
 
-Money M(const char* s) {
-    return Money::parse(QString::fromLatin1(s));
-}
-
 // The demo till with two open tables: "5" (three lines, account "4111",
 // customer 7) and "6" (one line, account "4222", customer 9).
 struct MoveTill : SaleTill {
