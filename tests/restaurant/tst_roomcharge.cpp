@@ -11,10 +11,7 @@
 #include "restaurant/p_barcoderoom.h"
 #include "restaurant/roomcharge.h"
 #include "sale/closebill.h"
-#include "sale/itementry.h"
-#include "sale/linecommands.h"
-#include "sale/saletill.h"
-#include "ui/p_repmodule.h"
+#include "tabletill.h"
 
 using db::Value;
 using restaurant::RoomBill;
@@ -22,32 +19,10 @@ using restaurant::RoomGuest;
 
 namespace {
 
-// The demo till with a table's open bill as the tables board opens it
-// (lines in cached updates), and the hotel's guests in the back office.
-struct RoomTill : SaleTill {
-    std::unique_ptr<Trepmodule> rep;
-    Value id;
-
+// A table's open bill, and the hotel's guests in the back office.
+struct RoomTill : OpenTableTill {
     RoomTill() {
         if (!ready) return;
-        s.reset();
-        Dataset& bills = *m->CURRFAC;
-        bills.close();
-        bills.setSqlLine(1, QStringLiteral(" WHERE iactive='True'"));
-        bills.open();
-        bills.append();
-        bills[QStringLiteral("TABLENO")].setValue(QStringLiteral("12"));
-        bills[QStringLiteral("IACTIVE")].setValue(QStringLiteral("True"));
-        bills.post();
-        id = bills[QStringLiteral("ID")].value();
-        m->items->close();
-        m->items->open();
-        m->items->setCachedUpdates(true);
-        s = std::make_unique<sale::TouchSession>(*m, pending, balance, sale::BillKind::Table);
-        s->entry = sale::EntryOptions::tableBill();
-        s->commands = sale::CommandOptions::tableBill();
-        s->totalsOptions = sale::TotalsOptions::tableBill();
-        rep = std::make_unique<Trepmodule>(*m);
         bo().exec("delete from NEXTR");
         bo().exec("insert into NEXTR (NEXT_) values (500)");
         bo().exec("insert into CUSTOMER (CID, CNAME, RNO, MID) values (302, ?, 14, 2)",
@@ -57,15 +32,6 @@ struct RoomTill : SaleTill {
     db::Connection& bo() { return m->server(); }
     int charges() { return int(bo().scalar("select count(*) from CUSTINVOICE").toInt()); }
     int nextNumber() { return int(bo().scalar("select NEXT_ from NEXTR").toInt()); }
-    QString storedBill(const char* column) {
-        return m->pos()
-            .scalar(QStringLiteral("select %1 from CURRFAC where ID = ?").arg(QString::fromLatin1(column)),
-                    {id})
-            .toString();
-    }
-    void enter(const char* code) {
-        QCOMPARE(int(sale::enterCode(*s, QString::fromLatin1(code)).outcome), int(sale::EntryOutcome::Line));
-    }
 };
 
 const QStringList kColumns{"ID",      "MYNO",     "DAT_",     "SCURRID", "SCURRNAME", "SCURRVAL", "STOTAL",
@@ -189,14 +155,10 @@ private slots:
         QCOMPARE(asked, 0);
         QVERIFY(sale::printTableBill(*t.s, *t.rep).ok());
         // A user who may not close tables.
-        t.m->touser->edit();
-        (*t.m->touser)[QStringLiteral("CLOSETABLE")].setValue(QStringLiteral("False"));
-        t.m->touser->post();
+        t.setRight("CLOSETABLE", "False");
         QCOMPARE(int(sale::closeTableToRoom(*t.s, charger).status), int(sale::CloseStatus::Cancelled));
         QCOMPARE(asked, 0);
-        t.m->touser->edit();
-        (*t.m->touser)[QStringLiteral("CLOSETABLE")].setValue(QStringLiteral("True"));
-        t.m->touser->post();
+        t.setRight("CLOSETABLE", "True");
         // Cancelled in the dialog: the bill stays as it was.
         QCOMPARE(int(sale::closeTableToRoom(*t.s, [] { return std::optional<QString>(); }).status),
                  int(sale::CloseStatus::Cancelled));
