@@ -92,6 +92,7 @@ Tf_merge::Tf_merge(Tposmodule& module, const db::Value& hall, QWidget* parent)
     key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left), &Tf_merge::RzBitBtn4Click);
     fcImageBtn1->setDefault(true);
 
+    preview = [this](report::Report& r) { ui::showPreview(r, this); };
     ui::show(mover.open());
     refresh();
 }
@@ -241,7 +242,7 @@ void Tf_merge::RzBitBtn5Click() {
     rep.registerDataset(QStringLiteral("toinv"), &to);
     const Outcome o = attempt(QStringLiteral("The merge ticket could not be shown."), [&] {
         r.loadFromFile(restaurant::kMergeTemplate);
-        ui::showPreview(r, this);
+        preview(r);
     });
     rep.unregisterDataset(QStringLiteral("frominv"));
     rep.unregisterDataset(QStringLiteral("toinv"));

@@ -4,6 +4,7 @@
 // The logic is restaurant::LineMover (restaurant/movelines.h).
 
 #include <QDialog>
+#include <functional>
 
 #include "restaurant/movelines.h"
 
@@ -12,6 +13,9 @@ class QPushButton;
 class QStandardItemModel;
 class QTableView;
 class Trepmodule;
+namespace report {
+class Report;
+}
 
 class Tf_merge : public QDialog {
     Q_OBJECT
@@ -39,6 +43,8 @@ public:
 
     // Shows both sides again from the database.
     void refresh();
+    // Shows the merge ticket (tests look at it instead).
+    std::function<void(report::Report&)> preview;
 
 public slots:
     void DBText1Click();

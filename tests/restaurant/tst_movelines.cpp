@@ -4,11 +4,14 @@
 // removed afterwards; the window rendered.
 
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
 
 #include "data/db/fbconnection.h"
+#include "platform/report/render.h"
+#include "platform/report/report.h"
 #include "restaurant/movelines.h"
 #include "restaurant/p_merge.h"
 #include "sale/saletill.h"
@@ -285,9 +288,20 @@ private slots:
         const QString png = QDir(t.folder.path()).filePath("merge.png");
         QVERIFY(w.grab().save(png));
         if (qEnvironmentVariableIsSet("MERGE_PNG")) w.grab().save(qEnvironmentVariable("MERGE_PNG"));
+        // "Print To Kitchen": both tables' lines on the merge ticket.
+        QStringList ticket;
+        w.preview = [&](report::Report& r) { ticket = r.prepared().texts(); };
+        w.RzBitBtn5->click();
+        const QString text = ticket.join(u'|');
+        QVERIFY2(text.contains("From Table : 5") && text.contains("To table : 6") && text.contains("Steak") &&
+                     text.contains("Water"),
+                 qPrintable(text));
+        QVERIFY(QFile::remove(t.folder.file("merge.fr3")));
         t.dlg.answer("message", {});
+        ticket.clear();
         w.RzBitBtn5->click();
         QCOMPARE(t.dlg.messages().last(), QString("File No Exist : merge.fr3!!!"));
+        QVERIFY(ticket.isEmpty());
         w.fcImageBtn1->click();
         QCOMPARE(w.result(), int(QDialog::Accepted));
     }
