@@ -63,6 +63,9 @@ TillConfig readTillConfig() {
                 fail(QStringLiteral("%1: sheet_ftp_port must be a port from 1 to 65535, not \"%2\"")
                          .arg(where(), value));
             config.sheetFtpPort = port;
+        } else if (name == QLatin1String("prn_device")) {
+            if (value.isEmpty()) fail(QStringLiteral("%1: prn_device is empty").arg(where()));
+            config.prnDevice = value;
         } else {
             fail(QStringLiteral("%1: unknown setting \"%2\"").arg(where(), name));
         }

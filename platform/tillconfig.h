@@ -13,6 +13,8 @@
 //     # the outside organisation's FTP server that receives the sales sheet
 //     sheet_ftp_host = ftp.sales.example
 //     sheet_ftp_port = 21
+//     # the printer device the cash drawer's control lines go to
+//     prn_device = /dev/usb/lp0
 //
 // The file may hold the database password: keep it readable by the till's
 // user and group only.
@@ -35,6 +37,9 @@ struct TillConfig {
     // empty: its fixed host.
     QString sheetFtpHost;
     int sheetFtpPort = 21;
+    // The device (or file) that stands for the DOS printer "prn": the cash
+    // drawer hangs on it.
+    QString prnDevice = QStringLiteral("/dev/lp0");
 };
 
 inline constexpr const char* kTillConfigFile = "till.conf";

@@ -388,11 +388,7 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     connect(RzBitBtn12, &QPushButton::clicked, this, &Tf_mytoush::RzBitBtn12Click);
     connect(RzBitBtn15, &QPushButton::clicked, this, &Tf_mytoush::RzBitBtn15Click);
     connect(RzBitBtn3, &QPushButton::clicked, this, &Tf_mytoush::RzBitBtn3Click);
-    // Moving lines between tables comes with its own screen.
-    auto later = [this](QPushButton* b, const QString& what) {
-        connect(b, &QPushButton::clicked, this, [what] { sale::notAvailable(what); });
-    };
-    later(RzBitBtn7, QStringLiteral("Manage"));
+    connect(RzBitBtn7, &QPushButton::clicked, this, &Tf_mytoush::RzBitBtn7Click);
 
     sale::showEveryBill(m);
     m.CurrentContactId = 0;

@@ -124,6 +124,7 @@ public slots:
     void RzBitBtn12Click();  // Refresh
     void RzBitBtn15Click();  // Minimize
     void RzBitBtn3Click();   // Exit
+    void RzBitBtn7Click();   // Manage: lines moved between tables
     void cxGrid1DBCardView1CellClick(const QModelIndex& card);
     void hallClick(int row);
 

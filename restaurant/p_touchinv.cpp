@@ -16,6 +16,8 @@
 #include "data/p_posmodule.h"
 #include "data/users.h"
 #include "platform/dialogs.h"
+#include "restaurant/chefcommands.h"
+#include "restaurant/p_barcoderoom.h"
 #include "restaurant/tablebill.h"
 #include "sale/cardqueries.h"
 #include "sale/closebill.h"
@@ -493,7 +495,13 @@ void Tf_touchinv::rzceditClick() {
 }
 
 void Tf_touchinv::RzBitBtn21Click() {
-    sale::notAvailable(QStringLiteral("CLose To Room"));
+    const sale::CloseResult r =
+        sale::closeTableToRoom(session, [this] { return restaurant::askRoomCharge(posmodule); });
+    if (r.status == sale::CloseStatus::Closed) {
+        accept();
+        return;
+    }
+    refreshNow();
     backToEntry();
 }
 
@@ -576,12 +584,14 @@ void Tf_touchinv::RzBitBtn32Click() {
 }
 
 void Tf_touchinv::RzBitBtn20Click() {
-    sale::notAvailable(QStringLiteral("Change Chef  User"));
+    restaurant::changeChefUser(session);
+    refreshNow();
     backToEntry();
 }
 
 void Tf_touchinv::ChandeChef1Click() {
-    sale::notAvailable(QStringLiteral("Change Chef"));
+    restaurant::changeChef(session);
+    refreshNow();
     backToEntry();
 }
 
@@ -598,6 +608,6 @@ void Tf_touchinv::OpenDrawer1Click() {
 }
 
 void Tf_touchinv::HardwareCashopen1Click() {
-    sale::notAvailable(QStringLiteral("Hardware Cash open"));
+    ui::show(restaurant::hardwareCashOpen(posmodule));
     backToEntry();
 }

@@ -995,6 +995,46 @@ CloseResult closeTableOnCard(BillSession& s) {
     return closeTable(s.m, r);
 }
 
+CloseResult closeTableToRoom(BillSession& s, const RoomCharger& chargeRoom) {
+    Tposmodule& m = s.m;
+    CloseResult r;
+    if (const auto stop = beforeTableClose(s, r)) {
+        if (r.problems.isEmpty()) {
+            r.status = *stop;
+            return r;
+        }
+        return told(r, *stop);
+    }
+    const std::optional<QString> guest = chargeRoom();
+    if (!guest) {
+        r.status = CloseStatus::Cancelled;
+        return r;
+    }
+    Dataset& bill = *m.CURRFAC;
+    Dataset& lines = *m.items;
+    try {
+        Bill charged(bill);
+        charged.edit();
+        charged.setAccount(kRoomAccount);
+        charged.setName(*guest);
+        charged.post();
+        lines.first();
+        while (!lines.eof()) {
+            BillLine line(lines);
+            line.edit();
+            line.setAccount(kRoomAccount);
+            line.post();
+            lines.next();
+        }
+    } catch (const std::exception& e) {
+        rollBack(lines);
+        rollBack(bill);
+        r.problems << kNotSaved.arg(what(e));
+        return told(r, CloseStatus::Failed);
+    }
+    return closeTable(m, r);
+}
+
 CloseResult cashAndPrint(Tposmodule& m, Trepmodule& rep, const CloseOptions& o) {
     BillSession s(m, BillKind::TakeAway);
     return cashAndPrint(s, rep, o);

@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
+#include <optional>
 
 #include "data/money.h"
 #include "platform/outcome.h"
@@ -144,6 +146,14 @@ CloseResult closeTableOnAccount(BillSession& s);
 // line take the card's account and discount (whatever discount a line had,
 // never above 100 %), the totals follow, and the bill closes.
 CloseResult closeTableOnCard(BillSession& s);
+// "CLose To Room": as "Close Table", with the room dialog: `chargeRoom`
+// shows it, and it finds the room's guest, writes the hotel's charge and
+// gives the guest's name, or nothing when the cashier cancelled (the bill
+// stays as it was). The bill and every line are then charged to the room
+// account, the bill takes the guest's name, and it closes.
+inline const QString kRoomAccount = QStringLiteral("41610001");
+using RoomCharger = std::function<std::optional<QString>()>;
+CloseResult closeTableToRoom(BillSession& s, const RoomCharger& chargeRoom);
 
 // --- steps, for the other closings ----------------------------------------------
 

@@ -1,0 +1,71 @@
+#include "restaurant/chefcommands.h"
+
+#include <QDebug>
+
+#include "data/dataset.h"
+#include "data/p_posmodule.h"
+#include "data/users.h"
+#include "platform/dialogs.h"
+#include "platform/prndevice.h"
+#include "sale/bill.h"
+#include "sale/touchsession.h"
+#include "ui/p_mychef.h"
+#include "ui/pickers.h"
+
+namespace restaurant {
+
+QByteArray drawerControlLines() {
+    return QByteArray("\x07\x50\x00\r\n\x1b\x70\x00\r\n", 10);
+}
+
+bool changeChef(sale::TouchSession& s) {
+    Tposmodule& m = s.m;
+    const std::optional<QString> typed =
+        ui::dialogs().password(QStringLiteral("Password:"), QStringLiteral("Password Dialog"));
+    if (!typed) return false;
+    try {
+        if (!users::checkRight(*m.touser, *typed, QStringLiteral("esinv"))) return false;
+    } catch (const std::exception& e) {
+        sale::commandFailed(m, QStringLiteral("The password could not be checked."), e);
+        return false;
+    }
+    ui::Question q;
+    q.kind = QStringLiteral("mychef");
+    q.caption = QStringLiteral("Chef");
+    if (!ui::pickChef(q)) return false;
+    return sale::changed(m, QStringLiteral("The chef could not be saved."), [&] {
+        sale::Bill bill = s.bill();
+        bill.edit();
+        (*m.CURRFAC)[QStringLiteral("CHEF")].setValue(SelectedChefName);
+        bill.post();
+    });
+}
+
+bool changeChefUser(sale::TouchSession& s) {
+    Tposmodule& m = s.m;
+    if (s.printed()) return false;
+    try {
+        if (!users::mayCloseTables(*m.touser) || users::isWaiter(*m.touser)) return false;
+    } catch (const std::exception& e) {
+        sale::commandFailed(m, QStringLiteral("The user's rights could not be read."), e);
+        return false;
+    }
+    ui::Question q;
+    q.kind = QStringLiteral("mychef");
+    q.caption = QStringLiteral("Chef");
+    q.extra.insert(QStringLiteral("users"), true);
+    if (!ui::pickChef(q)) return false;
+    return sale::changed(m, QStringLiteral("The bill's user could not be saved."), [&] {
+        sale::Bill bill = s.bill();
+        bill.edit();
+        (*m.CURRFAC)[QStringLiteral("USER_")].setValue(SelectedChefName);
+        bill.post();
+    });
+}
+
+Outcome hardwareCashOpen(Tposmodule& m) {
+    if (m.setting(QStringLiteral("MYPRN")) != QLatin1String("ON")) return Outcome::done();
+    return platform::writeToPrn(drawerControlLines());
+}
+
+}  // namespace restaurant
