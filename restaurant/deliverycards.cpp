@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include "data/dataset.h"
+#include "restaurant/cardpaint.h"
 #include "restaurant/delivery.h"
 #include "ui/theme.h"
 
@@ -50,20 +51,11 @@ void DeliveryCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     p->setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(option.rect).adjusted(3, 3, -3, -3);
     const QColor ground = index.data(DeliveryCardModel::ColourRole).value<QColor>();
-    QPainterPath path;
-    path.addRoundedRect(card, 7, 7);
-    p->fillPath(path, ground);
-    if (option.state & QStyle::State_Selected) {
-        p->setPen(QPen(QColor(0xe0, 0xa5, 0x26), 3));
-        p->drawPath(path);
-    }
+    paintCardGround(p, card, ground, option.state & QStyle::State_Selected, 7);
     p->setPen(ui::theme::readableOn(ground));
     const QRectF area = card.adjusted(6, 4, -6, -4);
-    QFont big = ui::theme::font(18, true);
     const QString no = QStringLiteral("No ") + index.data(Qt::DisplayRole).toString();
-    // The number is never cut: the font shrinks until it fits.
-    for (int px = 18; px > 9 && QFontMetricsF(big).horizontalAdvance(no) > area.width(); --px)
-        big = ui::theme::font(px, true);
+    const QFont big = headingFont(no, area.width(), 18, 9);
     p->setFont(big);
     const qreal head = QFontMetricsF(big).height();
     p->drawText(QRectF(area.left(), area.top(), area.width(), head), Qt::AlignLeft | Qt::AlignVCenter, no);

@@ -18,19 +18,8 @@ const QString kNotTaken = QStringLiteral("The mobile order could not be taken ov
 // The hall whose mobile orders the board's cards open.
 constexpr int kMobileHall = 1;
 
-void closeLines(Tposmodule& m) {
-    Dataset& lines = *m.items;
-    try {
-        if (lines.cachedUpdates()) lines.cancelUpdates();
-        lines.setCachedUpdates(false);
-    } catch (const std::exception& e) {
-        qWarning() << "dropping the mobile order's unsaved lines:" << e.what();
-    }
-    sale::closeQuietly(lines);
-}
-
 void closeBills(Tposmodule& m) {
-    closeLines(m);
+    dropUnsavedLines(m);
     sale::closeQuietly(*m.CURRFAC);
 }
 

@@ -14,6 +14,7 @@
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
 #include "restaurant/callerlink.h"
+#include "restaurant/cardpaint.h"
 #include "restaurant/mobilepanel.h"
 #include "restaurant/tablebill_launch.h"
 #include "sale/bill.h"
@@ -122,24 +123,13 @@ void TableCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(option.rect).adjusted(4, 4, -4, -4);
     const QColor ground = index.data(TableCardModel::ColourRole).value<QColor>();
-    QPainterPath path;
-    path.addRoundedRect(card, 8, 8);
-    p->fillPath(path, ground);
-    if (option.state & QStyle::State_Selected) {
-        p->setPen(QPen(QColor(0xe0, 0xa5, 0x26), 3));
-        p->drawPath(path);
-    }
+    paintCardGround(p, card, ground, option.state & QStyle::State_Selected, 8);
     const QColor ink = ui::theme::readableOn(ground);
     p->setPen(ink);
     QRectF area = card.adjusted(8, 6, -8, -6);
-    QFont big = ui::theme::font(22, true);
-    p->setFont(big);
     const QString table = QStringLiteral("Table: ") + index.data(Qt::DisplayRole).toString();
-    // The table number is never cut: the font shrinks until it fits.
-    for (int px = 22; px > 10 && QFontMetricsF(big).horizontalAdvance(table) > area.width(); --px) {
-        big = ui::theme::font(px, true);
-        p->setFont(big);
-    }
+    const QFont big = headingFont(table, area.width(), 22, 10);
+    p->setFont(big);
     const qreal head = QFontMetricsF(big).height();
     p->drawText(QRectF(area.left(), area.top(), area.width(), head), Qt::AlignLeft | Qt::AlignVCenter, table);
     const QFont small = ui::theme::font(14);

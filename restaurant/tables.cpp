@@ -170,15 +170,19 @@ void TablesBoard::openLinesCached() {
     lines.setCachedUpdates(true);
 }
 
-void TablesBoard::closeLines() {
+void dropUnsavedLines(Tposmodule& m) {
     Dataset& lines = *m.items;
     try {
         if (lines.cachedUpdates()) lines.cancelUpdates();
         lines.setCachedUpdates(false);
     } catch (const std::exception& e) {
-        qWarning() << "dropping the table's unsaved lines:" << e.what();
+        qWarning() << "dropping the bill's unsaved lines:" << e.what();
     }
     sale::closeQuietly(lines);
+}
+
+void TablesBoard::closeLines() {
+    dropUnsavedLines(m);
 }
 
 Outcome TablesBoard::claim(const Value& billId) {

@@ -67,6 +67,10 @@ struct TableCounts {
     int64_t cover = 0;
 };
 
+// The lines closed with what was not saved of them dropped, and cached
+// updates off: how every restaurant screen leaves a bill.
+void dropUnsavedLines(Tposmodule& m);
+
 class TablesBoard {
 public:
     explicit TablesBoard(Tposmodule& module);
