@@ -6,11 +6,6 @@
 // documents go to a real FTP server on 127.0.0.1 (one that fails halfway
 // leaves the rest queued).
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -20,6 +15,7 @@
 #include "backoffice/zedclose.h"
 #include "backofficetill.h"
 #include "exchange/mallfiles.h"
+#include "ftpserver.h"
 #include "pdftext.h"
 
 namespace {
@@ -99,46 +95,10 @@ struct ZedTill : BackOfficeTill {
     }
 };
 
-// A free port on 127.0.0.1.
-int freePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
-
-bool accepts(int port) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(s);
-    return ok;
-}
-
 // The mall operator's FTP server, on 127.0.0.1, serving `root`.
-struct FtpServer {
-    QProcess process;
-    int port = freePort();
-    explicit FtpServer(const QString& root) {
-        process.start(QStringLiteral("/usr/bin/python3"),
-                      {"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", QString::number(port), "-u", "harbol",
-                       "-P", "Vexto581", "-d", root, "-w"});
-        process.waitForStarted();
-        for (int i = 0; i < 100 && !accepts(port); ++i) QThread::msleep(50);
-    }
-    ~FtpServer() {
-        process.terminate();
-        process.waitForFinished(3000);
-    }
-    bool running() { return process.state() == QProcess::Running && accepts(port); }
+struct MallFtp : FtpServer {
+    explicit MallFtp(const QString& root)
+        : FtpServer(root, QStringLiteral("harbol"), QStringLiteral("Vexto581")) {}
 };
 
 }  // namespace
@@ -391,7 +351,7 @@ void TestZedClose::mallDocumentsAndHalfwayUpload() {
     QVERIFY(t.ready);
     QTemporaryDir root;
     QVERIFY(QDir(root.path()).mkpath(QStringLiteral("centro")));
-    FtpServer ftp(root.path());
+    MallFtp ftp(root.path());
     QVERIFY2(ftp.running(), qPrintable(ftp.process.errorString()));
     {
         QFile conf(t.folder.file(QStringLiteral("till.conf")));

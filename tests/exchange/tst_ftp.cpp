@@ -1,11 +1,6 @@
 // The FTP exchange between sites and the sales sheet, against a real FTP server on 127.0.0.1,
 // the demo till's real back-office database and real archive files.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -20,6 +15,7 @@
 #include "exchange/p_ftp.h"
 #include "exchange/paradoxtable.h"
 #include "exchange/salessheet.h"
+#include "ftpserver.h"
 #include "platform/paths.h"
 #include "tests/backoffice/backofficetill.h"
 
@@ -31,47 +27,13 @@ const QString kUser = QStringLiteral("site");
 const QString kPass = QStringLiteral("pw123");
 const QDate kDay(2024, 3, 5);
 
-int freePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
-
-bool accepts(int port) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(s);
-    return ok;
-}
-
 // The other site's FTP server, serving `root`; "sets" is the remote folder.
-struct FtpServer {
-    QProcess process;
-    int port = freePort();
-    QString root;
-    explicit FtpServer(const QString& dir) : root(dir) {
-        QDir().mkpath(root + "/sets");
-        process.start(QStringLiteral("/usr/bin/python3"),
-                      {"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", QString::number(port), "-u", kUser, "-P",
-                       kPass, "-d", root, "-w"});
-        process.waitForStarted();
-        for (int i = 0; i < 100 && !accepts(port); ++i) QThread::msleep(50);
+struct SiteFtp : FtpServer {
+    explicit SiteFtp(const QString& dir) : FtpServer(makeSets(dir), kUser, kPass) {}
+    static QString makeSets(const QString& dir) {
+        QDir().mkpath(dir + "/sets");
+        return dir;
     }
-    ~FtpServer() {
-        process.terminate();
-        process.waitForFinished(3000);
-    }
-    bool running() { return process.state() == QProcess::Running && accepts(port); }
     QString file(const QString& name) const { return root + "/sets/" + name; }
 };
 
@@ -153,7 +115,7 @@ void tst_ftp::downloadsMerge() {
     FtpTill t;
     QVERIFY(t.ready);
     QTemporaryDir root;
-    FtpServer ftp(root.path());
+    SiteFtp ftp(root.path());
     QVERIFY(ftp.running());
     t.writeFtpTxt(ftp.port);
     t.server().exec("insert into STOCK (ITEM, DESCR1, DESCR2) values ('FTP1', 'old name', 'kept')");
@@ -211,9 +173,9 @@ void tst_ftp::failedDownloadsLeaveTheBackOffice() {
     FtpTill t;
     QVERIFY(t.ready);
     QTemporaryDir root;
-    FtpServer ftp(root.path());
+    SiteFtp ftp(root.path());
     QVERIFY(ftp.running());
-    t.writeFtpTxt(fault == "down" ? freePort() : ftp.port, fault == "password" ? "wrong" : kPass);
+    t.writeFtpTxt(fault == "down" ? freeLoopbackPort() : ftp.port, fault == "password" ? "wrong" : kPass);
     t.server().exec("insert into STOCK (ITEM, DESCR1) values ('FTP1', 'old name')");
     if (fault == "right") t.setRight("FTPDSTOCK", "False");
 
@@ -279,14 +241,14 @@ void tst_ftp::transactionsUploadAndRetry() {
     t.setRight("FTPUTRANS", "True");
 
     // The server is not there: said so, the archive is kept, and the upload can run again.
-    t.writeFtpTxt(freePort());
+    t.writeFtpTxt(freeLoopbackPort());
     ftpx::Settings s = t.settings();
     TBackupFile back;
     QVERIFY(ftpx::uploadTransactions(*t.m, back, kDay, kDay, &s).isFailed());
     QVERIFY(QFileInfo::exists(t.folder.file(name)));
 
     QTemporaryDir root;
-    FtpServer ftp(root.path());
+    SiteFtp ftp(root.path());
     QVERIFY(ftp.running());
     t.writeFtpTxt(ftp.port);
     s = t.settings();
@@ -305,7 +267,7 @@ void tst_ftp::salesSheetSentOnceAndReopened() {
     FtpTill t;
     QVERIFY(t.ready);
     QTemporaryDir root;
-    FtpServer ftp(root.path());
+    SiteFtp ftp(root.path());
     QVERIFY(ftp.running());
     t.server().exec(
         "update or insert into CONTACTLIST (ID, NAME, CRADNO, WPHONE) values (77, 'Rania', 'C-9', '555')");
