@@ -709,7 +709,7 @@ void Tf_pospr::btnrestClick() {
         try {
             showTablesBoard(waiter);
         } catch (const std::exception& e) {
-            qWarning() << "tables board:" << e.what();
+            ui::show(Outcome::failed(QStringLiteral("The tables board stopped on an error."), e));
         }
     } else {
         pospr::notAvailable(QStringLiteral("Tables"));
