@@ -62,7 +62,6 @@ Tf_touchcash2::Tf_touchcash2(Tposmodule& module, QWidget* parent)
                       sale::BillKind::TakeAway, parent) {
     setObjectName(QStringLiteral("f_touchcash2"));
     f_touchcash2 = this;
-    showCardFailures = false;  // a failed card tap is logged
 
     const touch::CardQueries cardQueries = touch::makeCardQueries(module, this);
     categ = cardQueries.categ;

@@ -212,10 +212,7 @@ void TouchSaleWindow::tapCard(const QModelIndex& card) {
             sale::addCardLine(session, *stock);
         }
     } catch (const std::exception& e) {
-        if (showCardFailures)
-            ui::show(Outcome::failed(QStringLiteral("The item could not be added."), e));
-        else
-            qWarning() << "card tap:" << e.what();
+        ui::show(Outcome::failed(QStringLiteral("The item could not be added."), e));
     }
     backToEntry();
 }

@@ -139,7 +139,7 @@ protected:
 
     // --- the shared command bodies --------------------------------------------
     // A tapped item card: a line of the item. A failure is shown to the
-    // cashier, or only logged where showCardFailures is off.
+    // cashier.
     void tapCard(const QModelIndex& card);
     void tapCategory(int category);
     void tapLine(const QModelIndex& line);
@@ -185,7 +185,6 @@ protected:
     touch::CategoryTiles* tiles_ = nullptr;
     touch::BillStrip* billStrip_ = nullptr;  // none in the item menu
     double scale_ = 0;
-    bool showCardFailures = true;
 
 private:
     QAction* newMenuAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys);
