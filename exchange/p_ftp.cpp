@@ -16,6 +16,7 @@
 #include "data/users.h"
 #include "exchange/backupfile.h"
 #include "exchange/salessheet.h"
+#include "exchange/transferparts.h"
 #include "platform/dateformat.h"
 #include "platform/dialogs.h"
 #include "ui/touchkeys.h"
@@ -26,16 +27,6 @@ Tf_ftp* f_ftp = nullptr;
 namespace {
 
 constexpr int kRowHeight = 56;
-
-QPushButton* bigButton(const QString& caption, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFont(ui::pixelFont(b->font(), 20, true));
-    b->setMinimumHeight(64);
-    b->setMinimumWidth(b->sizeHint().width() + 24);
-    b->setAutoDefault(false);
-    return b;
-}
 
 // Lets the window repaint while a transfer runs, without taking taps.
 void keepPainting() {
@@ -67,8 +58,10 @@ Tf_ftp::Tf_ftp(Tposmodule& module, QWidget* parent)
     GroupBox2 = new QGroupBox(QStringLiteral("Download"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setFont(ui::pixelFont(font(), 18, true));
-    RzBitBtn2 = bigButton(QStringLiteral("Ftp ALL Stock/Acc# Download"), "RzBitBtn2", GroupBox2);
-    RzBitBtn6 = bigButton(QStringLiteral("Ftp Stock Download"), "RzBitBtn6", GroupBox2);
+    RzBitBtn2 = exchange::bigButton(QStringLiteral("Ftp ALL Stock/Acc# Download"),
+                                    QStringLiteral("RzBitBtn2"), GroupBox2);
+    RzBitBtn6 =
+        exchange::bigButton(QStringLiteral("Ftp Stock Download"), QStringLiteral("RzBitBtn6"), GroupBox2);
     auto* down = new QVBoxLayout(GroupBox2);
     down->setSpacing(12);
     down->addWidget(RzBitBtn2);
@@ -81,8 +74,9 @@ Tf_ftp::Tf_ftp(Tposmodule& module, QWidget* parent)
     DateEdit2 = date("DateEdit2");
     DateEdit1->setParent(GroupBox1);
     DateEdit2->setParent(GroupBox1);
-    RzBitBtn5 = bigButton(QStringLiteral("Upload Transactions"), "RzBitBtn5", GroupBox1);
-    wwww = bigButton(QStringLiteral("Export WFP File "), "wwww", GroupBox1);
+    RzBitBtn5 =
+        exchange::bigButton(QStringLiteral("Upload Transactions"), QStringLiteral("RzBitBtn5"), GroupBox1);
+    wwww = exchange::bigButton(QStringLiteral("Export WFP File "), QStringLiteral("wwww"), GroupBox1);
     wwwwMenu = new QMenu(wwww);
     wwwwMenu->setObjectName(QStringLiteral("PopupMenu1"));
     QAction* design = wwwwMenu->addAction(QStringLiteral("design excel"));
@@ -98,24 +92,17 @@ Tf_ftp::Tf_ftp(Tposmodule& module, QWidget* parent)
     up->addWidget(RzBitBtn5, 1, 0);
     up->addWidget(wwww, 1, 1);
 
-    RzBitBtn8 = bigButton(QStringLiteral("Download  Job,Depart,Contact,Ware House"), "RzBitBtn8", this);
-    RzBitBtn1 = bigButton(QStringLiteral("Open Quarter"), "RzBitBtn1", this);
-    BitBtn1 = bigButton(QStringLiteral("Close"), "BitBtn1", this);
+    RzBitBtn8 = exchange::bigButton(QStringLiteral("Download  Job,Depart,Contact,Ware House"),
+                                    QStringLiteral("RzBitBtn8"), this);
+    RzBitBtn1 = exchange::bigButton(QStringLiteral("Open Quarter"), QStringLiteral("RzBitBtn1"), this);
+    BitBtn1 = exchange::bigButton(QStringLiteral("Close"), QStringLiteral("BitBtn1"), this);
 
     myfile = new QLabel(this);
     myfile->setObjectName(QStringLiteral("myfile"));
     myfile->setFont(ui::pixelFont(font(), 18, true));
     myfile->setTextFormat(Qt::PlainText);
-    l_file = new QLabel(this);
-    l_file->setObjectName(QStringLiteral("l_file"));
-    l_file->setFont(ui::pixelFont(font(), 16));
-    l_file->setMinimumHeight(28);
-    l_file->setTextFormat(Qt::PlainText);
-    prog = new QProgressBar(this);
-    prog->setObjectName(QStringLiteral("prog"));
-    prog->setRange(0, 100);
-    prog->setValue(0);
-    prog->setMinimumHeight(30);
+    l_file = exchange::fileLabel(this);
+    prog = exchange::percentBar(this);
     Animate1 = new QProgressBar(this);
     Animate1->setObjectName(QStringLiteral("Animate1"));
     Animate1->setRange(0, 0);  // runs without an end while shown

@@ -17,6 +17,7 @@
 #include "data/p_posmodule.h"
 #include "exchange/backupfile.h"
 #include "exchange/impexp.h"
+#include "exchange/transferparts.h"
 #include "platform/dateformat.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -28,15 +29,6 @@ Tf_impexp* f_impexp = nullptr;
 namespace {
 
 constexpr int kRowHeight = 52;
-
-QPushButton* bigButton(const QString& caption, const QString& name, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setFont(ui::pixelFont(b->font(), 20, true));
-    b->setMinimumHeight(64);
-    b->setMinimumWidth(b->sizeHint().width() + 24);
-    return b;
-}
 
 QPushButton* browseButton(const QString& name, QWidget* parent) {
     auto* b = new QPushButton(QStringLiteral("..."), parent);
@@ -103,24 +95,18 @@ Tf_impexp::Tf_impexp(Tposmodule& module, QWidget* parent)
     CheckBox1->setMinimumHeight(kRowHeight);
     CheckBox1->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
 
-    BitBtn2 = bigButton(QStringLiteral("Export To File (To Server)"), QStringLiteral("BitBtn2"), this);
+    BitBtn2 =
+        exchange::bigButton(QStringLiteral("Export To File (To Server)"), QStringLiteral("BitBtn2"), this);
     BitBtn2->setDefault(true);
     BitBtn2->setAutoDefault(true);
-    BitBtn3 = bigButton(QStringLiteral("Import Stock From External File"), QStringLiteral("BitBtn3"), this);
+    BitBtn3 = exchange::bigButton(QStringLiteral("Import Stock From External File"),
+                                  QStringLiteral("BitBtn3"), this);
     BitBtn3->setAutoDefault(false);
-    BitBtn1 = bigButton(QStringLiteral("Close"), QStringLiteral("BitBtn1"), this);
+    BitBtn1 = exchange::bigButton(QStringLiteral("Close"), QStringLiteral("BitBtn1"), this);
     BitBtn1->setAutoDefault(false);
 
-    l_file = new QLabel(this);
-    l_file->setObjectName(QStringLiteral("l_file"));
-    l_file->setFont(ui::pixelFont(font(), 16));
-    l_file->setMinimumHeight(28);
-    l_file->setTextFormat(Qt::PlainText);
-    prog = new QProgressBar(this);
-    prog->setObjectName(QStringLiteral("prog"));
-    prog->setRange(0, 100);
-    prog->setValue(0);
-    prog->setMinimumHeight(30);
+    l_file = exchange::fileLabel(this);
+    prog = exchange::percentBar(this);
     list = new QListWidget(this);
     list->setObjectName(QStringLiteral("list"));
     list->hide();
