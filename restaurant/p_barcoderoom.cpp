@@ -37,18 +37,7 @@ Tf_barcoderoom::Tf_barcoderoom(Tposmodule& module, QWidget* parent)
     RzBitBtn2 = answers.cancel;
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tf_barcoderoom::RzBitBtn1Click);
 
-    auto* pictures = new QHBoxLayout;
-    pictures->addWidget(picture1);
-    pictures->addStretch();
-    pictures->addWidget(picture2);
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(14, 14, 14, 14);
-    box->setSpacing(10);
-    box->addLayout(pictures);
-    box->addWidget(RzButtonEdit1);
-    box->addWidget(pad);
-    box->addLayout(answers.row(false));
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    ui::layOutCardDialog(this, picture1, picture2, entry, answers);
 }
 
 Tf_barcoderoom::~Tf_barcoderoom() {

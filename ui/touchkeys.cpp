@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "ui/keypadrule.h"
 #include "ui/windowguard.h"
@@ -215,6 +216,22 @@ QIcon clearKeyIcon(QSize size) {
     p.drawLine(QPointF(left, top), QPointF(right, bottom));
     p.drawLine(QPointF(right, top), QPointF(left, bottom));
     return QIcon(pix);
+}
+
+void layOutCardDialog(QDialog* dialog, QWidget* leftPicture, QWidget* rightPicture, const CardEntry& entry,
+                      const AnswerButtons& answers) {
+    auto* pictures = new QHBoxLayout;
+    pictures->addWidget(leftPicture);
+    pictures->addStretch();
+    pictures->addWidget(rightPicture);
+    auto* box = new QVBoxLayout(dialog);
+    box->setContentsMargins(14, 14, 14, 14);
+    box->setSpacing(10);
+    box->addLayout(pictures);
+    box->addWidget(entry.number);
+    box->addWidget(entry.pad);
+    box->addLayout(answers.row(false));
+    dialog->layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 }  // namespace ui

@@ -102,5 +102,9 @@ struct CardEntry {
     EntryPad* pad = nullptr;
 };
 CardEntry cardEntry(QWidget* parent);
+// The card dialogs' layout: the two pictures at the ends of the top row, the
+// number, the pad and the answers; the dialog keeps its size.
+void layOutCardDialog(QDialog* dialog, QWidget* leftPicture, QWidget* rightPicture, const CardEntry& entry,
+                      const AnswerButtons& answers);
 
 }  // namespace ui
