@@ -22,6 +22,10 @@ constexpr long kSqliteConstraintUnique = 2067;
 
 }  // namespace
 
+QString lockConflictMessage() {
+    return QStringLiteral("Another till is working on the same data. Wait a moment and try again.");
+}
+
 bool Error::isLockConflict() const {
     switch (engineCode_) {
         case isc_lock_conflict:

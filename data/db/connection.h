@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "data/db/value.h"
@@ -74,6 +75,21 @@ struct Result {
     int indexOf(const QString& column) const;  // case-insensitive, -1 when absent
 };
 
+// How an explicit transaction meets other transactions.
+struct TransactionOptions {
+    // Reads the database as it stood when the transaction began (Firebird
+    // concurrency), so a check made inside it still holds at its commit;
+    // otherwise every statement reads what is committed when it runs.
+    bool snapshot = false;
+    // Seconds a write waits for a row another transaction holds before it
+    // fails as a lock conflict (Error::isLockConflict()); 0 fails at once.
+    int lockTimeoutSeconds = 0;
+};
+
+// What the user reads when another till held a row past the wait: in words,
+// not the engine's "deadlock" text.
+QString lockConflictMessage();
+
 class Connection {
 public:
     virtual ~Connection() = default;
@@ -82,7 +98,8 @@ public:
     virtual void open() = 0;
     virtual void close() = 0;
 
-    virtual void begin() = 0;
+    void begin() { begin(TransactionOptions{}); }
+    virtual void begin(const TransactionOptions& options) = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
@@ -108,8 +125,8 @@ void rollbackAfter(Connection& c, const std::exception& failure);
 // Runs `fn` inside one transaction: commits when it returns, rolls back and
 // rethrows when it throws.
 template <class Fn>
-void inTransaction(Connection& c, Fn&& fn) {
-    c.begin();
+void inTransaction(Connection& c, const TransactionOptions& options, Fn&& fn) {
+    c.begin(options);
     try {
         fn();
         c.commit();
@@ -117,6 +134,11 @@ void inTransaction(Connection& c, Fn&& fn) {
         rollbackAfter(c, e);
         throw;
     }
+}
+
+template <class Fn>
+void inTransaction(Connection& c, Fn&& fn) {
+    inTransaction(c, TransactionOptions{}, std::forward<Fn>(fn));
 }
 
 }  // namespace db

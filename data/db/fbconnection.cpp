@@ -7,10 +7,12 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "data/db/fbenv.h"
 #include "platform/paths.h"
@@ -100,18 +102,27 @@ ParamBuffer attachParams(const FbConnection::Location& where, const QString& use
     return dpb;
 }
 
-void startTransaction(isc_db_handle* db, isc_tr_handle* tr, bool readOnly = false) {
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                               isc_tpb_nowait};
+void startTransaction(isc_db_handle* db, isc_tr_handle* tr, bool readOnly = false,
+                      const TransactionOptions& options = {}) {
     // Read-only read-committed transactions cost next to nothing to start
     // and end (no commit to write).
-    static const char readTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
-                                   isc_tpb_rec_version, isc_tpb_nowait};
+    std::string tpb{char(isc_tpb_version3), char(readOnly ? isc_tpb_read : isc_tpb_write)};
+    if (options.snapshot) {
+        tpb += char(isc_tpb_concurrency);
+    } else {
+        tpb += char(isc_tpb_read_committed);
+        tpb += char(isc_tpb_rec_version);
+    }
+    if (options.lockTimeoutSeconds > 0) {
+        tpb += char(isc_tpb_wait);
+        tpb += char(isc_tpb_lock_timeout);
+        tpb += char(1);
+        tpb += char(std::min(options.lockTimeoutSeconds, 127));
+    } else {
+        tpb += char(isc_tpb_nowait);
+    }
     Status st;
-    if (readOnly)
-        isc_start_transaction(st.v, tr, 1, db, short(sizeof readTpb), readTpb);
-    else
-        isc_start_transaction(st.v, tr, 1, db, short(sizeof tpb), tpb);
+    isc_start_transaction(st.v, tr, 1, db, short(tpb.size()), tpb.data());
     check(st);
 }
 
@@ -1039,10 +1050,10 @@ void FbConnection::close() {
     sh.tr = 0;
 }
 
-void FbConnection::begin() {
+void FbConnection::begin(const TransactionOptions& options) {
     if (!shared_->db) throw Error(QStringLiteral("The database connection is closed"));
     if (shared_->tr) throw Error(QStringLiteral("A transaction is already active"));
-    startTransaction(&shared_->db, &shared_->tr);
+    startTransaction(&shared_->db, &shared_->tr, false, options);
     ++shared_->transaction;
 }
 

@@ -66,7 +66,8 @@ public:
     // after open().
     void close() override;
 
-    void begin() override;
+    using Connection::begin;
+    void begin(const TransactionOptions& options) override;
     void commit() override;
     // Without a transaction this does nothing.
     void rollback() override;

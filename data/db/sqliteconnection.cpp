@@ -429,10 +429,21 @@ void SqliteConnection::close() {
     sh.db = nullptr;
 }
 
-void SqliteConnection::begin() {
+void SqliteConnection::begin(const TransactionOptions& options) {
     if (!shared_->db) raiseClosed();
     if (inTransaction()) throw Error(QStringLiteral("A transaction is already active"));
-    execSimple(shared_->db, "BEGIN IMMEDIATE");
+    // BEGIN IMMEDIATE takes the write lock at once, so every read inside the
+    // transaction already sees what its commit will write over: a snapshot
+    // needs nothing more. A lock timeout waits for the file's lock, then the
+    // connection goes back to failing at once.
+    if (options.lockTimeoutSeconds > 0) sqlite3_busy_timeout(shared_->db, options.lockTimeoutSeconds * 1000);
+    try {
+        execSimple(shared_->db, "BEGIN IMMEDIATE");
+    } catch (const Error&) {
+        sqlite3_busy_timeout(shared_->db, 0);
+        throw;
+    }
+    sqlite3_busy_timeout(shared_->db, 0);
 }
 
 void SqliteConnection::commit() {

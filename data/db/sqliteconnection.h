@@ -48,7 +48,8 @@ public:
     // objects and prepare again after open().
     void close() override;
 
-    void begin() override;
+    using Connection::begin;
+    void begin(const TransactionOptions& options) override;
     void commit() override;
     // Without a transaction this does nothing.
     void rollback() override;

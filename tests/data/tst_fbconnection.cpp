@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <thread>
 
 #include "common/dberror.h"
 #include "common/testenv.h"
@@ -70,6 +71,8 @@ private slots:
     void cursorsAndTransactions();
     void lockConflict_data();
     void lockConflict();
+    void lockTimeoutWaitsForTheOtherTill();
+    void snapshotKeepsItsView();
     void keyViolation_data();
     void keyViolation();
     void errors();
@@ -558,6 +561,58 @@ void TestFbConnection::lockConflict() {
 
     f.c->commit();
     QCOMPARE(other.exec(QStringLiteral("UPDATE T SET QTY = 2 WHERE ID = 1")), int64_t(1));
+}
+
+// A transaction with a lock timeout waits for the row: it writes once the
+// holder commits within the wait, and fails as a lock conflict past it.
+void TestFbConnection::lockTimeoutWaitsForTheOtherTill() {
+    Fixture f;
+    f.c->exec(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, QTY INTEGER)"));
+    f.c->exec(QStringLiteral("INSERT INTO T VALUES (1, 0)"));
+    FbConnection other(f.path);
+    other.open();
+    TransactionOptions wait;
+    wait.lockTimeoutSeconds = 5;
+
+    f.c->begin();
+    f.c->exec(QStringLiteral("UPDATE T SET QTY = 1 WHERE ID = 1"));
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        f.c->rollback();
+    });
+    other.begin(wait);
+    const auto released = errorOf([&] { other.exec(QStringLiteral("UPDATE T SET QTY = 2 WHERE ID = 1")); });
+    holder.join();
+    QVERIFY2(!released, released ? qPrintable(released->message()) : "");
+    other.commit();
+    QCOMPARE(f.c->scalar(QStringLiteral("SELECT QTY FROM T")).toInt(), 2);
+
+    wait.lockTimeoutSeconds = 1;
+    f.c->begin();
+    f.c->exec(QStringLiteral("UPDATE T SET QTY = 3 WHERE ID = 1"));
+    other.begin(wait);
+    const auto held = errorOf([&] { other.exec(QStringLiteral("UPDATE T SET QTY = 4 WHERE ID = 1")); });
+    QVERIFY(held);
+    QVERIFY2(held->isLockConflict(), qPrintable(held->message()));
+    other.rollback();
+    f.c->commit();
+    QVERIFY(!lockConflictMessage().contains(QStringLiteral("deadlock")));
+}
+
+// A snapshot transaction reads what stood at its start, whatever commits meanwhile.
+void TestFbConnection::snapshotKeepsItsView() {
+    Fixture f;
+    f.c->exec(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY)"));
+    FbConnection other(f.path);
+    other.open();
+    TransactionOptions snapshot;
+    snapshot.snapshot = true;
+    other.begin(snapshot);
+    QCOMPARE(other.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
+    f.c->exec(QStringLiteral("INSERT INTO T VALUES (1)"));
+    QCOMPARE(other.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
+    other.commit();
+    QCOMPARE(other.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
 }
 
 void TestFbConnection::keyViolation_data() {
