@@ -253,17 +253,23 @@ Outcome download(Tposmodule& m, TBackupFile& back, Download what, const Settings
     });
     if (!restore) return restore;
 
-    // Only the set's own tables are kept, each under its own name in the set's folder.
+    // Only the set's own tables are kept, each under its own name in the set's folder, and
+    // only this download's: what an earlier download left there goes first, so a table the
+    // archive does not hold is never merged from an older copy.
     QList<SetTable> wanted = setTables(what);
     if (what == Download::Stock) wanted.append({kSitesFile, {}, {}});
     Outcome kept = attempt(kRestoreError, [&] {
         for (const SetTable& t : wanted) {
             const QString from = fileIn(restored, t.file);
-            if (from.isEmpty()) continue;
-            if (!exchange::isParadoxTable(from))
+            if (!from.isEmpty() && !exchange::isParadoxTable(from))
                 throw std::runtime_error(t.file.toStdString() + " in the archive is no table");
-            const QString old = fileIn(folder, t.file);
-            if (!old.isEmpty()) QFile::remove(old);
+        }
+        for (const QString& old : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            if (!QFile::remove(QDir(folder).filePath(old)))
+                throw std::runtime_error("cannot remove " + QDir(folder).filePath(old).toStdString());
+        for (const SetTable& t : wanted) {
+            const QString from = fileIn(restored, t.file);
+            if (from.isEmpty()) continue;
             const QString target = QDir(folder).filePath(t.file);
             if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) != 0)
                 throw std::runtime_error("cannot keep " + target.toStdString());

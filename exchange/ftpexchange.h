@@ -69,10 +69,10 @@ struct Progress {
 };
 
 // Needs the right FTPDSTOCK of the current user. Downloads the set into downloadedArchive(),
-// restores it into a staging folder and, only when that succeeded, puts the tables it held
-// into downloadFolder(what) (by their own names, nowhere else), then merges the folder's
-// tables into the back office in one transaction: a table the archive did not hold is merged
-// from the copy an earlier download left there. Any failure rolls the whole merge back.
+// restores it into a staging folder and, only when that succeeded, empties downloadFolder(what)
+// and puts the tables it held there (by their own names, nowhere else), then merges them into
+// the back office in one transaction: a table the archive did not hold is not merged at all.
+// Any failure rolls the whole merge back.
 Outcome download(Tposmodule& m, TBackupFile& back, Download what, const Settings& settings,
                  const Progress& progress = {});
 

@@ -97,6 +97,8 @@ private slots:
     void downloadsMerge();
     void failedDownloadsLeaveTheBackOffice_data();
     void failedDownloadsLeaveTheBackOffice();
+    void laterDownloadMergesOnlyItsOwnTables();
+    void uploadCutMidwayKeepsTheServersFile();
     void settingsFromFileAndBackOffice();
     void transactionsUploadAndRetry();
     void salesSheetSentOnceAndReopened();
@@ -207,6 +209,80 @@ void tst_ftp::failedDownloadsLeaveTheBackOffice() {
     QCOMPARE(t.server().scalar("select count(*) from BARCODES where BARCODE = '123'").toInt(), 0);
     // A damaged archive does not reach the set's folder either.
     if (fault != "badrow") QVERIFY(!QFileInfo::exists(t.folder.file("import/stock.db")));
+}
+
+// A set without barcodes, downloaded after one with them, leaves the back office's newer
+// barcodes alone; empty dates in a set merge as empty dates.
+void tst_ftp::laterDownloadMergesOnlyItsOwnTables() {
+    FtpTill t;
+    QVERIFY(t.ready);
+    QTemporaryDir root;
+    SiteFtp ftp(root.path());
+    QVERIFY(ftp.running());
+    t.writeFtpTxt(ftp.port);
+    const db::Result barcodes =
+        table({{"BARCODE", db::Type::Text, 20}, {"ITEM", db::Type::Text, 20}, {"EXPDATE", db::Type::Date}},
+              {{"123", "FTP1", db::Value()}, {"124", "FTP1", QDate(2027, 1, 31)}});
+    makeSet(ftp.file("stock.bsz"), {{"stock.db", stockRows("FTP2")}, {"barcodes.db", barcodes}});
+    Outcome o = ftpx::download(*t.m, *std::make_unique<TBackupFile>(), Download::Stock, t.settings());
+    QVERIFY2(o.ok(), qPrintable(o.text()));
+    db::Connection& s = t.server();
+    QVERIFY(s.scalar("select EXPDATE from BARCODES where BARCODE = '123'").isNull());
+    QCOMPARE(s.scalar("select EXPDATE from BARCODES where BARCODE = '124'").toDate(), QDate(2027, 1, 31));
+
+    s.exec("update BARCODES set ITEM = 'FTP2' where BARCODE = '123'");
+    makeSet(ftp.file("stock.bsz"), {{"stock.db", stockRows("FTP3")}});
+    o = ftpx::download(*t.m, *std::make_unique<TBackupFile>(), Download::Stock, t.settings());
+    QVERIFY2(o.ok(), qPrintable(o.text()));
+    QCOMPARE(s.scalar("select count(*) from STOCK where ITEM = 'FTP3'").toInt(), 1);
+    QCOMPARE(text(s, "select ITEM from BARCODES where BARCODE = '123'"), QStringLiteral("FTP2"));
+    QVERIFY(!QFileInfo::exists(t.folder.file("import/barcodes.db")));
+}
+
+// The server dies while an upload runs: the set that was on the server stays whole under its
+// name; a later upload replaces it.
+void tst_ftp::uploadCutMidwayKeepsTheServersFile() {
+    QTemporaryDir root;
+    QTemporaryDir local;
+    const QByteArray good = QByteArray("the good set ").repeated(1000);
+    QByteArray big(24 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i) big[i] = char((i * 7919) >> 3);
+    QFile f(local.filePath("set.bsz"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(big);
+    f.close();
+    const auto onServer = [&](const SiteFtp& ftp) {
+        QFile r(ftp.file("set.bsz"));
+        return r.open(QIODevice::ReadOnly) ? r.readAll() : QByteArray();
+    };
+    {
+        SiteFtp ftp(root.path());
+        QVERIFY(ftp.running());
+        QFile g(ftp.file("set.bsz"));
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.write(good);
+        g.close();
+        const ftp::Account account{"127.0.0.1", ftp.port, kUser, kPass, "sets"};
+        bool killed = false;
+        const Outcome o = ftp::upload(account, f.fileName(), "set.bsz", [&](int percent) {
+            if (percent > 0 && percent < 100 && !killed) {
+                killed = true;
+                ftp.process.kill();
+                ftp.process.waitForFinished(3000);
+            }
+        });
+        QVERIFY(killed);
+        QVERIFY(o.isFailed());
+        QCOMPARE(onServer(ftp), good);
+    }
+    SiteFtp ftp(root.path());
+    QVERIFY(ftp.running());
+    const ftp::Account account{"127.0.0.1", ftp.port, kUser, kPass, "sets"};
+    int last = -1;
+    const Outcome o = ftp::upload(account, f.fileName(), "set.bsz", [&](int percent) { last = percent; });
+    QVERIFY2(o.ok(), qPrintable(o.text()));
+    QCOMPARE(last, 100);
+    QVERIFY(onServer(ftp) == big);
 }
 
 void tst_ftp::settingsFromFileAndBackOffice() {
