@@ -199,6 +199,10 @@ int ftpDays(db::Connection& server) {
     return 0;
 }
 
+db::Result ftpJobs(db::Connection& server) {
+    return server.query(QStringLiteral("select * from detdescr where mid = 15 order by mid, descr"));
+}
+
 Outcome uploadArchiveName(QString* name) {
     try {
         if (!QFileInfo::exists(platform::localFile(QStringLiteral("ip.txt"))))

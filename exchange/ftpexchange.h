@@ -16,7 +16,8 @@ class Tposmodule;
 
 namespace db {
 class Connection;
-}
+struct Result;
+}  // namespace db
 
 namespace ftpx {
 
@@ -44,6 +45,10 @@ Outcome readSettings(db::Connection& server, Settings* settings);
 
 // CONFIGS.FTPDAYS of the back office's first settings row; 0 when it cannot be read.
 int ftpDays(db::Connection& server);
+
+// The back office's list of FTP jobs: its DETDESCR rows with MID 15, by description.
+// Throws when the back office cannot be read.
+db::Result ftpJobs(db::Connection& server);
 
 // The name of the transactions archive: the file part of the first line of ip.txt and ".bsz".
 // Refused with "Ftpdata.txt Not Fount" when ip.txt is missing or unreadable.

@@ -176,7 +176,18 @@ void Tf_ftp::FormShow() {
     myfile->setText(name);
     const QDate today = posmodule_.today();
     DateEdit2->setDate(today);
-    DateEdit1->setDate(today.addDays(-ftpx::ftpDays(posmodule_.server())));
+    DateEdit1->setDate(today);
+    // Every button works with the back office: when it cannot be reached the window says so
+    // and does not come up, and the till goes on.
+    const Outcome read = attempt(QStringLiteral("The back office cannot be reached."), [&] {
+        db::Connection& server = posmodule_.server();
+        DateEdit1->setDate(today.addDays(-ftpx::ftpDays(server)));
+        jobs_ = ftpx::ftpJobs(server);
+    });
+    if (!read) {
+        ui::show(read);
+        ready_ = false;
+    }
 }
 
 void Tf_ftp::NMFTP1Connect() {

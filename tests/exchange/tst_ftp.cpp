@@ -103,6 +103,7 @@ private slots:
     void transactionsUploadAndRetry();
     void salesSheetSentOnceAndReopened();
     void windowAndMissingIpFile();
+    void windowWithoutTheBackOffice();
 };
 
 void tst_ftp::downloadsMerge_data() {
@@ -395,9 +396,15 @@ void tst_ftp::windowAndMissingIpFile() {
     FtpTill t;
     QVERIFY(t.ready);
     t.server().exec("update CONFIGS set FTPDAYS = 2");
+    t.server().exec("delete from DETDESCR where MID = 15");
+    for (const auto& [id, mid, descr] :
+         {std::tuple{9001, 15, "stock set"}, {9002, 15, "jobs"}, {9003, 14, "other"}})
+        t.server().exec("insert into DETDESCR (ID, MID, DESCR) values (?, ?, ?)", {id, mid, descr});
     {
         Tf_ftp w(*t.m);
         QVERIFY(w.ready());
+        QCOMPARE(int(w.jobs().rows.size()), 2);
+        QCOMPARE(w.jobs().rows[0][w.jobs().indexOf("DESCR")].toString(), QStringLiteral("jobs"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Ftp"));
         QCOMPARE(w.myfile->text(), QStringLiteral("backoffice.fdb.bsz"));
         QCOMPARE(w.DateEdit1->date(), kDay.addDays(-2));
@@ -419,6 +426,25 @@ void tst_ftp::windowAndMissingIpFile() {
     Tf_ftp w(*t.m);
     QVERIFY(!w.ready());
     QVERIFY(t.dlg.messages().contains(ftpx::kNoIpFile));
+}
+
+// The back office is gone when the window opens: the window says so, does not come up, and
+// nothing escapes to the till.
+void tst_ftp::windowWithoutTheBackOffice() {
+    FtpTill t;
+    QVERIFY(t.ready);
+    t.m->disconnectServers();
+    QVERIFY(QFile::rename(t.folder.file("backoffice.fdb"), t.folder.file("gone.fdb")));
+    bool ready = true;
+    try {
+        Tf_ftp w(*t.m);
+        ready = w.ready();
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+    QVERIFY(!ready);
+    QVERIFY2(t.dlg.messages().join('\n').contains(QStringLiteral("The back office cannot be reached.")),
+             qPrintable(t.dlg.messages().join('\n')));
 }
 
 QTEST_MAIN(tst_ftp)
