@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "data/db/fbconnection.h"
 #include "data/db/sqliteconnection.h"
 #include "exchange/backupfile.h"
 #include "exchange/ftpexchange.h"
@@ -102,6 +103,7 @@ private slots:
     void settingsFromFileAndBackOffice();
     void transactionsUploadAndRetry();
     void salesSheetSentOnceAndReopened();
+    void salesSheetsOfTwoTillsNeverShareLines();
     void windowAndMissingIpFile();
     void windowWithoutTheBackOffice();
 };
@@ -390,6 +392,38 @@ void tst_ftp::salesSheetSentOnceAndReopened() {
     QCOMPARE(salessheet::exportSheet(*t.m, kDay, kDay, account, now).message(), salessheet::kEmpty);
     QVERIFY(salessheet::openQuarter(*t.m, kDay, kDay).ok());
     QCOMPARE(t.scalar("select count(*) from ITEMS3 where PRN = '0'").toInt(), 3);
+}
+
+// Another till is sending a sheet that holds line 1: this till's sheet waits, is refused
+// whole and sends nothing; once the other till gave its lines back, they go out here.
+void tst_ftp::salesSheetsOfTwoTillsNeverShareLines() {
+    FtpTill t;
+    QVERIFY(t.ready);
+    QTemporaryDir root;
+    SiteFtp ftp(root.path());
+    QVERIFY(ftp.running());
+    t.exec("delete from ITEMS3");
+    for (int id : {1, 2})
+        t.exec("insert into ITEMS3 (ID, ITEM, FDATE, FIDATE, TOTAL) values (?, 'X', ?, '10:00', 1)",
+               {id, kDay});
+    db::FbConnection otherTill(t.folder.file("POSLUMERIA.gdb"));
+    otherTill.open();
+    otherTill.begin();
+    otherTill.exec("update ITEMS3 set PRN = '~FTP' where ID = 1");
+
+    const ftp::Account account{"127.0.0.1", ftp.port, kUser, kPass, "sets"};
+    const QDateTime now(kDay, QTime(9, 7));
+    QString path;
+    const Outcome o = salessheet::exportSheet(*t.m, kDay, kDay, account, now, &path);
+    QVERIFY2(o.isRefused(), qPrintable(o.text()));
+    QCOMPARE(QDir(ftp.root + "/sets").entryList(QDir::Files), QStringList());
+    QCOMPARE(t.scalar("select count(*) from ITEMS3 where PRN = 'FTP'").toInt(), 0);
+
+    otherTill.rollback();
+    const Outcome again = salessheet::exportSheet(*t.m, kDay, kDay, account, now, &path);
+    QVERIFY2(again.ok(), qPrintable(again.text()));
+    QCOMPARE(t.scalar("select count(*) from ITEMS3 where PRN = 'FTP'").toInt(), 2);
+    QCOMPARE(t.scalar("select count(*) from ITEMS3 where PRN = '~FTP'").toInt(), 0);
 }
 
 void tst_ftp::windowAndMissingIpFile() {
