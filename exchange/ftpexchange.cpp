@@ -220,6 +220,11 @@ Outcome uploadArchiveName(QString* name) {
     }
 }
 
+QString leftOutMessage(const QStringList& files) {
+    return QStringLiteral("The transactions went without %1: the back office could not give them.")
+        .arg(files.join(QStringLiteral(" and ")));
+}
+
 QString downloadedArchive() {
     return platform::mapLocalPath(QStringLiteral("c:\\myquenmar.bsz"));
 }
@@ -313,7 +318,8 @@ Outcome mergeTables(Tposmodule& m, Download what, const Progress& progress) {
 }
 
 Outcome uploadTransactions(Tposmodule& m, TBackupFile& back, const QDate& from, const QDate& to,
-                           const Settings* settings, const Progress& progress) {
+                           const Settings* settings, const Progress& progress, QStringList* leftOut) {
+    if (leftOut) leftOut->clear();
     if (!users::hasRight(*m.touser, QStringLiteral("FTPUTRANS"))) return Outcome::refused(kNoRight);
     QString name;
     Outcome named = uploadArchiveName(&name);
@@ -331,24 +337,28 @@ Outcome uploadTransactions(Tposmodule& m, TBackupFile& back, const QDate& from, 
         const char* table;
         const char* dateColumn;
         const char* file;
+        bool needed;  // without it nothing goes up; the deposits are sent when they can be
     };
-    const Source sources[] = {{"paym", "pdate", "paym.db"},
-                              {"invoice", "fdate", "invoice.db"},
-                              {"items", "fdate", "items.db"},
-                              {"deposit", "ddate", "DEPOSIT.db"},
-                              {"ddeposit", "ddate", "DDEPOSIT.db"}};
-    Outcome tables = attempt(kExportError, [&] {
-        for (const Source& s : sources) {
-            say(progress.file, QString::fromLatin1(s.file));
+    const Source sources[] = {{"paym", "pdate", "paym.db", true},
+                              {"invoice", "fdate", "invoice.db", true},
+                              {"items", "fdate", "items.db", true},
+                              {"deposit", "ddate", "DEPOSIT.db", false},
+                              {"ddeposit", "ddate", "DDEPOSIT.db", false}};
+    for (const Source& s : sources) {
+        const QString file = QString::fromLatin1(s.file);
+        Outcome copied = attempt(kExportError, [&] {
+            say(progress.file, file);
             const db::Result rows =
                 m.server().query(QStringLiteral("select * from %1 where %2 between ? and ?")
                                      .arg(QString::fromLatin1(s.table), QString::fromLatin1(s.dateColumn)),
                                  {from, to});
-            exchange::writeParadoxTable(dir.filePath(QString::fromLatin1(s.file)), rows,
-                                        exchange::archiveCodePage());
-        }
-    });
-    if (!tables) return tables;
+            exchange::writeParadoxTable(dir.filePath(file), rows, exchange::archiveCodePage());
+        });
+        if (copied) continue;
+        if (s.needed) return copied;
+        QFile::remove(dir.filePath(file));
+        if (leftOut) leftOut->append(file);
+    }
 
     const QString archive = QDir(platform::workingFolder()).filePath(name);
     Outcome packed = attempt(kExportError, [&]() -> Outcome {

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "exchange/ftpclient.h"
@@ -87,8 +88,13 @@ Outcome mergeTables(Tposmodule& m, Download what, const Progress& progress = {})
 // Needs the right FTPUTRANS. Writes paym, invoice, items, DEPOSIT and DDEPOSIT of the date
 // range from the back office into a fresh "ftpexport" folder, packs them into the archive
 // uploadArchiveName() in the working folder and, when `settings` is given, uploads it under
-// the same name. Nothing is uploaded when a table or the archive could not be written.
+// the same name. Nothing is uploaded when paym, invoice, items or the archive could not be
+// written; a deposit table that could not be copied is left out and named in `leftOut`.
 Outcome uploadTransactions(Tposmodule& m, TBackupFile& back, const QDate& from, const QDate& to,
-                           const Settings* settings, const Progress& progress = {});
+                           const Settings* settings, const Progress& progress = {},
+                           QStringList* leftOut = nullptr);
+
+// What the user reads about deposit tables an upload went without.
+QString leftOutMessage(const QStringList& files);
 
 }  // namespace ftpx

@@ -260,10 +260,13 @@ void Tf_ftp::RzBitBtn5Click() {
     }
     ftpx::Settings s;
     const bool send = settings(&s);
+    QStringList leftOut;
     const Outcome o = ftpx::uploadTransactions(posmodule_, *Back, DateEdit1->date(), DateEdit2->date(),
-                                               send ? &s : nullptr, progress());
+                                               send ? &s : nullptr, progress(), &leftOut);
     prog->setValue(0);
-    if (ui::show(o) && send) ui::dialogs().message(ftpx::kComplete);
+    if (!ui::show(o)) return;
+    if (!leftOut.isEmpty()) ui::dialogs().message(ftpx::leftOutMessage(leftOut), ui::Icon::Warning);
+    if (send) ui::dialogs().message(ftpx::kComplete);
 }
 
 void Tf_ftp::wwwwClick() {

@@ -102,6 +102,7 @@ private slots:
     void uploadCutMidwayKeepsTheServersFile();
     void settingsFromFileAndBackOffice();
     void transactionsUploadAndRetry();
+    void depositsThatCannotBeReadAreLeftOutAndNamed();
     void salesSheetSentOnceAndReopened();
     void salesSheetsOfTwoTillsNeverShareLines();
     void windowAndMissingIpFile();
@@ -340,6 +341,23 @@ void tst_ftp::transactionsUploadAndRetry() {
     QCOMPARE(paym.rows[0][paym.indexOf("ID")].toString(), QStringLiteral("P1"));
     for (const char* f : {"invoice.db", "items.db", "DEPOSIT.db", "DDEPOSIT.db"})
         QVERIFY2(QFileInfo::exists(out.filePath(f)), f);
+}
+
+void tst_ftp::depositsThatCannotBeReadAreLeftOutAndNamed() {
+    FtpTill t;
+    QVERIFY(t.ready);
+    t.server().exec("insert into PAYM (ID, PDATE, SID, AMOUNT) values ('P1', ?, 'S1', 12.5)", {kDay});
+    t.server().exec("alter table DDEPOSIT alter column DDATE to DDATE_OLD");
+    TBackupFile back;
+    QStringList leftOut;
+    const Outcome o = ftpx::uploadTransactions(*t.m, back, kDay, kDay, nullptr, {}, &leftOut);
+    QVERIFY2(o.ok(), qPrintable(o.text()));
+    QCOMPARE(leftOut, QStringList{"DDEPOSIT.db"});
+    QVERIFY(ftpx::leftOutMessage(leftOut).contains("DDEPOSIT.db"));
+    QTemporaryDir out;
+    QVERIFY(back.Restore(t.folder.file("backoffice.fdb.bsz"), out.path()));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+             (QStringList{"DEPOSIT.db", "invoice.db", "items.db", "paym.db"}));
 }
 
 void tst_ftp::salesSheetSentOnceAndReopened() {
