@@ -175,6 +175,7 @@ Outcome download(const Account& account, const QString& remoteName, const QStrin
         return Outcome::failed(what, error);
     }
     if (!out.commit()) return Outcome::failed(what, out.errorString());
+    if (progress) progress(100);
     return Outcome::done();
 }
 

@@ -199,7 +199,6 @@ void Tf_ftp::NMFTP1Connect() {
 
 void Tf_ftp::NMFTP1Disconnect() {
     Animate1->hide();
-    prog->setValue(0);
     GroupBox1->setEnabled(true);
     GroupBox2->setEnabled(true);
 }
@@ -236,9 +235,17 @@ void Tf_ftp::download(ftpx::Download what) {
     }
     ftpx::Settings s;
     if (!settings(&s)) return;
-    const Outcome o = ftpx::download(posmodule_, *Back, what, s, progress());
+    finish(ftpx::download(posmodule_, *Back, what, s, progress()), true);
+}
+
+void Tf_ftp::finish(const Outcome& o, bool sayComplete) {
+    // The bar shows the finished work while "complete" is read, and is cleared after.
+    if (o)
+        prog->setValue(100);
+    else
+        prog->setValue(0);
+    if (ui::show(o) && sayComplete) ui::dialogs().message(ftpx::kComplete);
     prog->setValue(0);
-    if (ui::show(o)) ui::dialogs().message(ftpx::kComplete);
 }
 
 void Tf_ftp::RzBitBtn2Click() {
@@ -263,10 +270,8 @@ void Tf_ftp::RzBitBtn5Click() {
     QStringList leftOut;
     const Outcome o = ftpx::uploadTransactions(posmodule_, *Back, DateEdit1->date(), DateEdit2->date(),
                                                send ? &s : nullptr, progress(), &leftOut);
-    prog->setValue(0);
-    if (!ui::show(o)) return;
-    if (!leftOut.isEmpty()) ui::dialogs().message(ftpx::leftOutMessage(leftOut), ui::Icon::Warning);
-    if (send) ui::dialogs().message(ftpx::kComplete);
+    if (o && !leftOut.isEmpty()) ui::dialogs().message(ftpx::leftOutMessage(leftOut), ui::Icon::Warning);
+    finish(o, send);
 }
 
 void Tf_ftp::wwwwClick() {
@@ -276,7 +281,7 @@ void Tf_ftp::wwwwClick() {
                                               salessheet::outsideAccount(), QDateTime::currentDateTime(),
                                               nullptr, p.transfer);
     p.transferring(false);
-    if (ui::show(o)) ui::dialogs().message(ftpx::kComplete);
+    finish(o, true);
 }
 
 void Tf_ftp::RzBitBtn1Click() {

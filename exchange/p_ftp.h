@@ -64,6 +64,8 @@ private:
     // the settings cannot be read (shown) or the password was not given.
     bool settings(ftpx::Settings* s);
     ftpx::Progress progress();
+    // Shows how a transfer ended ("complete" when asked and it went through).
+    void finish(const Outcome& o, bool sayComplete);
     void NMFTP1Connect();
     void NMFTP1Disconnect();
 

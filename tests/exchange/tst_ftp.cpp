@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -107,6 +108,7 @@ private slots:
     void salesSheetsOfTwoTillsNeverShareLines();
     void windowAndMissingIpFile();
     void windowWithoutTheBackOffice();
+    void windowShowsTheTransfersProgress();
 };
 
 void tst_ftp::downloadsMerge_data() {
@@ -497,6 +499,34 @@ void tst_ftp::windowWithoutTheBackOffice() {
     QVERIFY(!ready);
     QVERIFY2(t.dlg.messages().join('\n').contains(QStringLiteral("The back office cannot be reached.")),
              qPrintable(t.dlg.messages().join('\n')));
+}
+
+// The percentage bar follows a transfer up to 100 and stays there while "complete" is read.
+void tst_ftp::windowShowsTheTransfersProgress() {
+    FtpTill t;
+    QVERIFY(t.ready);
+    QTemporaryDir root;
+    SiteFtp ftp(root.path());
+    QVERIFY(ftp.running());
+    t.writeFtpTxt(ftp.port);
+    makeSet(ftp.file("stock.bsz"), {{"stock.db", stockRows("FTP2")}});
+    Tf_ftp w(*t.m);
+    QVERIFY(w.ready());
+    QList<int> shown;
+    connect(w.prog, &QProgressBar::valueChanged, [&](int v) { shown << v; });
+    QList<int> whenComplete;
+    t.dlg.fallback = [&](const ui::Question& q) {
+        if (q.text == ftpx::kComplete) whenComplete << w.prog->value();
+        ui::Answer a;
+        a.accepted = true;
+        return a;
+    };
+    w.RzBitBtn5Click();
+    w.RzBitBtn6Click();
+    QCOMPARE(t.dlg.messages(), (QStringList{ftpx::kComplete, ftpx::kComplete}));
+    QCOMPARE(whenComplete, (QList<int>{100, 100}));
+    QVERIFY(shown.contains(100));
+    QCOMPARE(w.prog->value(), 0);
 }
 
 QTEST_MAIN(tst_ftp)
