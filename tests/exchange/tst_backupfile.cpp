@@ -13,6 +13,7 @@
 #include "exchange/archivenames.h"
 #include "exchange/lzrw1kh.h"
 #include "platform/paths.h"
+#include "platform/tillconfig.h"
 #include "scripteddialogs.h"
 
 using namespace exchange;
@@ -157,6 +158,7 @@ private slots:
     void piecesAreZlibWhenTheStreamFits_data();
     void piecesAreZlibWhenTheStreamFits();
     void starDotStarMatchesEveryName();
+    void codePageFromTheSettingsFile();
     void goldenArchiveRestores();
     void lzrwBlocks_data();
     void lzrwBlocks();
@@ -333,6 +335,27 @@ void tst_backupfile::starDotStarMatchesEveryName() {
     // "x.*" takes "x" with any extension or none.
     QVERIFY(back.Backup({path("src/x.*")}, path("x.bsz")));
     QCOMPARE(parse(readAll(path("x.bsz"))).count, 1);
+}
+
+// till.conf's archive_codepage decides how names are stored; a code page that is not a
+// single-byte one is refused and the default stays.
+void tst_backupfile::codePageFromTheSettingsFile() {
+    setProgramFolderName(QStringLiteral("C:\\POS"));
+    QCOMPARE(archiveCodePage(), QStringLiteral("windows-1256"));
+    QVERIFY(
+        writeAll(path("till.conf"), "# names as the sites store them\narchive_codepage = windows-1252\n"));
+    QCOMPARE(platform::readTillConfig().archiveCodePage, QStringLiteral("windows-1252"));
+    QVERIFY(writeAll(path("src/caf\u00e9.db"), "x"));
+    TBackupFile back;
+    QCOMPARE(back.CodePage, QStringLiteral("windows-1252"));
+    QVERIFY(back.Backup({path("src/*.db")}, path("a.bsz")));
+    QCOMPARE(parse(readAll(path("a.bsz"))).entries.value(0).name, QByteArray("C:\\POS\\src\\caf\xe9.db"));
+
+    for (const char* bad : {"UTF-8", "no-such-page"}) {
+        QVERIFY(writeAll(path("till.conf"), QByteArray("archive_codepage = ") + bad + "\n"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, platform::readTillConfig());
+        QCOMPARE(archiveCodePage(), QStringLiteral("windows-1256"));
+    }
 }
 
 void tst_backupfile::goldenArchiveRestores() {
