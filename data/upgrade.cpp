@@ -4,6 +4,7 @@
 
 #include "data/db/connection.h"
 #include "data/schema.h"
+#include "data/upgradesearch.h"
 
 namespace upgrade {
 
@@ -272,6 +273,7 @@ std::vector<Group> groups() {
     each(P, {q("alter table barcodes add  mysize varchar(40)"), q("alter table barcodes add  expdate date")});
     add(P, {q("CREATE ASCENDING INDEX STOCKINDEX22 ON STOCK (STYPE)"),
             q("CREATE ASCENDING INDEX STOCKINDEX33 ON STOCK (WHEREIS)")});
+    for (const Group& s : stockSearchGroups()) add(s.target, s.chain);
     return g;
 }
 

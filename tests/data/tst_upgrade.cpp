@@ -205,7 +205,8 @@ private slots:
              {"DROP PROCEDURE DOEMPTY", "ALTER TABLE CONFIGS DROP MMM", "ALTER TABLE CURRFAC DROP CURRVALLC",
               "ALTER TABLE CONFIGS DROP PRICE", "ALTER TABLE CONFIGS DROP SNACK",
               "ALTER TABLE CONFIGS DROP MYCOM", "ALTER TABLE ITEMS DROP EXTRANOTE",
-              "ALTER TABLE ITEMS2 DROP EXTRANOTE", "DROP TABLE CENTRO", "DROP INDEX STOCKINDEX56"})
+              "ALTER TABLE ITEMS2 DROP EXTRANOTE", "DROP TABLE CENTRO", "DROP INDEX STOCKINDEX56",
+              "DROP TRIGGER STOCKSEENTRIGGER", "DROP TABLE STOCKSEEN"})
             pos_->exec(QString::fromLatin1(sql));
         bo_->exec("DROP TABLE CONTACTDET");
         bo_->exec("ALTER TABLE CONTACTLIST DROP FADDRESS");
@@ -233,6 +234,10 @@ private slots:
         QCOMPARE(
             pos_->scalar("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'STOCKINDEX56'").toInt(),
             0);
+
+        // Item changes are noted for the item search of every till.
+        pos_->exec("INSERT INTO STOCK (ITEM, DESCR1) VALUES ('X1', 'Tea')");
+        QCOMPARE(pos_->scalar("SELECT COUNT(*) FROM STOCKSEEN WHERE ITEM = 'X1'").toInt(), int64_t(1));
 
         QVERIFY(hasColumn(*bo_, "CONTACTLIST", "FADDRESS"));
         QVERIFY(hasColumn(*bo_, "CONTACTDET", "CURRFAC"));
