@@ -262,6 +262,8 @@ std::vector<Group> groups() {
     each(P, {q("alter table barcodes add  mysize varchar(40)"), q("alter table barcodes add  expdate date")});
     add(P, {q("CREATE ASCENDING INDEX STOCKINDEX22 ON STOCK (STYPE)"),
             q("CREATE ASCENDING INDEX STOCKINDEX33 ON STOCK (WHEREIS)")});
+    // Which hotel charge row each bill charged to a room wrote.
+    add(P, {pos(q("TABLE"), q("ROOMCHARGE"))});
     return g;
 }
 
