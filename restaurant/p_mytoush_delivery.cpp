@@ -75,12 +75,12 @@ void Tf_mytoush::RzBitBtn14Click() {
 }
 
 void Tf_mytoush::RzBitBtn8Click() {
-    ui::Question q;
-    q.kind = QStringLiteral("mychef");
-    ui::pickChef(q);
+    // A cancelled picker, or one without a name, opens nothing.
+    const std::optional<QString> driver = restaurant::pickDriver();
+    if (!driver) return;
     {
         Tf_deliverycheck check(m, this);
-        check.Edit1->setText(SelectedChefName);
+        check.Edit1->setText(*driver);
         check.exec();
     }
     refreshCards();
