@@ -8,6 +8,7 @@
 
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
+#include "restaurant/callerlink.h"
 #include "restaurant/delivery_launch.h"
 #include "restaurant/deliverycards.h"
 #include "restaurant/p_deliv.h"
@@ -101,4 +102,6 @@ void Tf_mytoush::RzBitBtn13Click() {
     RzBitBtn13->setText(toDeliveries ? kRestaurantCaption : kDeliveryCaption);
     delivery.setDeliveryView(toDeliveries);
     refreshCards();
+    // The phone is answered from here: the incoming-call window comes up.
+    if (callerId) callerId->showRinging();
 }
