@@ -112,6 +112,9 @@ private slots:
         QCOMPARE(items(stock), QStringList{"1003"});
         sale::searchStockAsTyped(stock, QStringLiteral("999"));
         QCOMPARE(items(stock), QStringList{"1001"});
+        other.exec("update stock set barcode3 = '998' where item = '1001'");
+        sale::searchStockAsTyped(stock, QStringLiteral("999"));
+        QCOMPARE(items(stock), QStringList{});
 
         // Many matches: read in description order from the first of them.
         other.begin();
