@@ -274,6 +274,8 @@ std::vector<Group> groups() {
     add(P, {q("CREATE ASCENDING INDEX STOCKINDEX22 ON STOCK (STYPE)"),
             q("CREATE ASCENDING INDEX STOCKINDEX33 ON STOCK (WHEREIS)")});
     for (const Group& s : stockSearchGroups()) add(s.target, s.chain);
+    // Which hotel charge row each bill charged to a room wrote.
+    add(P, {pos(q("TABLE"), q("ROOMCHARGE"))});
     return g;
 }
 

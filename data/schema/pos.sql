@@ -237,6 +237,17 @@ CREATE TABLE ITEMSINFO (
 )
 ^
 
+-- The hotel's charge row (CUSTINVOICE.ID in the back office) written for a
+-- bill charged to a room: a closing run again finds and corrects that row
+-- instead of charging the bill twice. Gone with its bill.
+CREATE TABLE ROOMCHARGE (
+  CURRFAC  INTEGER NOT NULL,
+  CHARGEID INTEGER NOT NULL,
+  CONSTRAINT ROOMCHARGEPRIMARYKEY1 PRIMARY KEY (CURRFAC),
+  CONSTRAINT ROOMCHARGEFOREIGNKEY1 FOREIGN KEY (CURRFAC) REFERENCES CURRFAC (ID) ON UPDATE CASCADE ON DELETE CASCADE
+)
+^
+
 -- The day header: one row while a day is open.
 CREATE TABLE INVOICE (
   ID        VARCHAR(20) NOT NULL,
