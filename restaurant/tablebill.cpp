@@ -7,6 +7,7 @@
 #include "data/p_posmodule.h"
 #include "data/users.h"
 #include "platform/dialogs.h"
+#include "restaurant/tables.h"
 #include "sale/bill.h"
 #include "sale/closebill.h"
 #include "sale/touchsession.h"
@@ -125,12 +126,14 @@ bool bookTime(sale::TouchSession& s) {
     q.kind = QStringLiteral("time");
     q.caption = QStringLiteral("Time");
     const ui::Answer a = ui::dialogs().ask(q);
+    const QDateTime booked = bookingMoment(a.extra.value(QStringLiteral("datetime")).toDateTime(),
+                                           QDateTime(s.m.today(), QTime::currentTime()));
     return sale::changed(s.m, QStringLiteral("The booking time could not be saved."),
                          [&] {
                              sale::Bill bill = s.bill();
                              bill.edit();
                              if (a.accepted) {
-                                 bill.setBookedFor(a.extra.value(QStringLiteral("datetime")).toDateTime());
+                                 bill.setBookedFor(booked);
                                  // A delivery bill booked for a time becomes a table.
                                  if (bill.billState() == sale::BillState::Delivery) {
                                      bill.setTableNo(bill.autoNo().toString());
