@@ -434,7 +434,8 @@ void Tf_touchinv::showBill() {
     try {
         if (!bill.exists() || posmodule.CURRFAC->isEmpty()) return;
         tableNo->setText(bill.tableNo());
-        cover->setText(QString::number(bill.cover()));
+        // No guests counted (a delivery, a bill of another screen): blank.
+        cover->setText(bill.cover() > 0 ? QString::number(bill.cover()) : QString());
         chef->setText(bill.chef());
         user->setText(bill.user());
         vat->setText(QStringLiteral("Vat : ") + bill.vat().toString());
