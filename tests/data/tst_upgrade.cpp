@@ -122,9 +122,22 @@ private slots:
         const upgrade::Report second = upgrade::run(*pos_, bo_.get());
         QCOMPARE(snapshot(*pos_), posOnce);
         QCOMPARE(snapshot(*bo_), boOnce);
-        // Only the totals recomputation (and the posting procedure, while the
-        // schema defines one) runs again.
-        QVERIFY2(second.done <= 2, qPrintable(QString::number(second.done)));
+        // Only the totals recomputation and the posting and restore
+        // procedures (each replaced in one statement) run again.
+        QVERIFY2(second.done <= 3, qPrintable(QString::number(second.done)));
+    }
+
+    // A database made by an older program gets this program's posting and
+    // restore procedures at start-up; one that has them is left alone.
+    void olderProceduresAreReplaced() {
+        pos_->exec("CREATE OR ALTER PROCEDURE DOEMPTY AS BEGIN DELETE FROM INVOICE; END");
+        pos_->exec("CREATE OR ALTER PROCEDURE ERESTORE (FROMDATE DATE, TODATE DATE) AS BEGIN EXIT; END");
+        QCOMPARE(upgrade::refreshProcedures(*pos_), 2);
+        QCOMPARE(upgrade::refreshProcedures(*pos_), 0);
+        const QString stored =
+            pos_->scalar("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'DOEMPTY'")
+                .toString();
+        QVERIFY2(stored.contains("ITEMS2"), qPrintable(stored));
     }
 
     void olderDatabaseGetsWhatItLacks() {
@@ -149,7 +162,8 @@ private slots:
         QVERIFY(hasColumn(*pos_, "CONFIGS", "PRICE"));
         // The posting procedure comes back with the columns it reads.
         QCOMPARE(
-            pos_->scalar("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'DOEMPTY'").toInt(), 1);
+            pos_->scalar("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'DOEMPTY'").toInt(),
+            1);
         QVERIFY(!hasColumn(*pos_, "CONFIGS", "SNACK"));
         // A chain goes on through every table that lacks the column.
         QVERIFY(hasColumn(*pos_, "ITEMS", "EXTRANOTE"));
@@ -232,10 +246,12 @@ private slots:
 
     void restoreProcedureRebuildsPostingsFromHistory() {
         QVERIFY(upgrade::createRestoreProcedure(*pos_));
-        QVERIFY(!upgrade::createRestoreProcedure(*pos_));  // exists already: nothing changes
-        pos_->exec(
-            "INSERT INTO INVOICE (ID, JOB, SSID, VATSID, CURRVALLC) VALUES ('SI7001', 3, '700', '443', ?)",
-            {M("1500")});
+        QVERIFY(upgrade::createRestoreProcedure(*pos_));  // an existing one is replaced
+        // A day header duplicated by an interrupted close counts once.
+        const QString header = QStringLiteral(
+            "INSERT INTO INVOICE (ID, JOB, SSID, VATSID, CURRVALLC) VALUES (?, 3, '700', '443', ?)");
+        pos_->exec(header, {"SI7001", M("1500")});
+        pos_->exec(header, {"SI7000", M("1500")});
         const QString line = QStringLiteral(
             "INSERT INTO ITEMS3 (ID, CURRFAC, SID, FDATE, TOTAL, VATAMOUNT) VALUES (?, ?, ?, ?, ?, ?)");
         const QDate day(2026, 3, 4);
