@@ -745,10 +745,11 @@ void Tf_pospr::AdvGlassButton8Click() {
 void Tf_pospr::AdvGlassButton2Click() {
     zed::Hooks hooks;
     // A transfer that fails keeps the day in the posting tables for the
-    // next one; the cashier is told before the program ends.
+    // next one; the cashier is told how it went before the program ends.
     hooks.transfer = [this] {
-        const Outcome o = backoffice::transferToServer(posmodule_);
-        if (o.kind() == Outcome::Kind::Failed) ui::show(o);
+        QString note;
+        const Outcome o = backoffice::transferToServer(posmodule_, &note);
+        backoffice::reportTransfer(o, note, true);
     };
     hooks.exportSales = [this] { runCloseExport(posmodule_); };
     hooks.ftpWindow = [this] { Ftp1Click(); };

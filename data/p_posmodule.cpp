@@ -360,6 +360,7 @@ Money Tposmodule::settingMoney(const QString& column) const {
 
 void Tposmodule::applySettingsPatches() {
     for (const upgrade::Group& patch : upgrade::settingsPatches()) upgrade::runChain(pos(), patch.chain);
+    upgrade::refreshProcedures(pos());
 
     // Which till works on a bill, in databases made before it was kept.
     bool held = false;
