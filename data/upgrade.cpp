@@ -262,6 +262,12 @@ std::vector<Group> groups() {
     each(P, {q("alter table barcodes add  mysize varchar(40)"), q("alter table barcodes add  expdate date")});
     add(P, {q("CREATE ASCENDING INDEX STOCKINDEX22 ON STOCK (STYPE)"),
             q("CREATE ASCENDING INDEX STOCKINDEX33 ON STOCK (WHEREIS)")});
+    // The record of each close, which the old Z report reads.
+    add(P,
+        {pos(q("TABLE"), q("CLOSEDDAYS")), q("CREATE ASCENDING INDEX CLOSEDDAYSINDEX1 ON CLOSEDDAYS (MID)")});
+    add(P, {q("CREATE ASCENDING INDEX ITEMS3INDEX3 ON ITEMS3 (MID)")});
+    // The posting rows already exported.
+    add(P, {pos(q("TABLE"), q("EXPORTEDPOSTINGS"))});
     return g;
 }
 
