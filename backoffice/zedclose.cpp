@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include "backoffice/closeddays.h"
 #include "data/dataset.h"
 #include "data/db/connection.h"
 #include "data/p_posmodule.h"
@@ -63,6 +64,15 @@ void stampDayHeader(Tposmodule& m) {
     }
 }
 
+// The Z report goes to the printer its template names, else to the
+// settings' receipt printer (PINVOICE); never to whatever printer the last
+// document happened to use. With neither, the system's default printer.
+QString zPrinter(Tposmodule& m, const report::Report& z) {
+    if (!z.templatePrinter().trimmed().isEmpty()) return z.templatePrinter();
+    const QString receipts = m.setting(QStringLiteral("PINVOICE")).trimmed();
+    return receipts.isEmpty() ? QStringLiteral("Default") : receipts;
+}
+
 // The datasets of the day as the database now holds them.
 void reopenDay(Tposmodule& m) {
     for (Dataset* ds : {m.invoice, m.CURRFAC}) {
@@ -77,7 +87,11 @@ void reopenDay(Tposmodule& m) {
 
 Outcome postDay(db::Connection& pos) {
     return attempt(kPostingFailed, [&] {
-        db::inTransaction(pos, [&] { pos.exec(QStringLiteral("execute procedure DOEMPTY")); });
+        db::inTransaction(pos, [&] {
+            // The old Z report shows this close again from its record.
+            closeddays::recordClose(pos);
+            pos.exec(QStringLiteral("execute procedure DOEMPTY"));
+        });
     });
 }
 
@@ -169,6 +183,7 @@ Result run(Tposmodule& m, Dataset& users, report::Report* zReport, const Hooks& 
             if (!zReport->loadFromFile(file)) {
                 notPrinted = QStringLiteral("File No Exist : %1").arg(file);
             } else {
+                zReport->setPrinterName(zPrinter(m, *zReport));
                 zReport->prepareReport();
                 const report::PrintResult printed = zReport->print();
                 if (!printed.ok) notPrinted = printed.error;
