@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "backoffice/closeddays.h"
 #include "backoffice/dayreports.h"
 #include "backoffice/zedclose.h"
 #include "backofficetill.h"
@@ -127,6 +128,7 @@ private slots:
     void zReportPrinter();
     void xZAndOldZAgree_data();
     void xZAndOldZAgree();
+    void oldZOfEachCloseOfADate();
     void afterThePosting_data();
     void afterThePosting();
     void mallDocumentsAndHalfwayUpload();
@@ -418,6 +420,34 @@ void TestZedClose::xZAndOldZAgree() {
     QCOMPARE(dayFigures(x, vatCaption), expected);
     QCOMPARE(dayFigures(z, vatCaption), expected);
     QCOMPARE(dayFigures(oldZ, vatCaption), expected);
+}
+
+// Two closes on one date stay apart in the old Z report of that date, and a
+// date without a close says so.
+void TestZedClose::oldZOfEachCloseOfADate() {
+    ZedTill t;
+    QVERIFY(t.ready);
+    t.line(t.bill("False"), "ZA", M("10"));
+    QCOMPARE(t.close(), zed::Result::Closed);
+    // The next log-in of the same day opens a new day header.
+    t.m->invoice->close();
+    t.m->invoice->open();
+    t.m->invoice->append();
+    t.m->invoice->post();
+    t.line(t.bill("False"), "ZA", M("25"));
+    QCOMPARE(t.close(), zed::Result::Closed);
+
+    const Outcome o = closeddays::previewClosesOn(t.pos(), *t.rep, t.m->today());
+    QVERIFY2(o.ok(), qPrintable(o.text()));
+    QCOMPARE(t.previewed, (QStringList{"oldzreport.fr3", "oldzreport.fr3"}));
+    const QRegularExpression total(QStringLiteral("TOTAL\\s+([0-9,.]+)"));
+    QCOMPARE(total.match(pdfText(t.previewPdfs[0])).captured(1), QStringLiteral("10.00"));
+    QCOMPARE(total.match(pdfText(t.previewPdfs[1])).captured(1), QStringLiteral("25.00"));
+
+    const Outcome none = closeddays::previewClosesOn(t.pos(), *t.rep, t.m->today().addDays(-400));
+    QVERIFY(none.isRefused());
+    QVERIFY2(none.message().startsWith(QStringLiteral("No day was closed on")), qPrintable(none.message()));
+    QCOMPARE(t.previewed.size(), 2);
 }
 
 void TestZedClose::afterThePosting_data() {
