@@ -179,6 +179,23 @@ void copyContactsKeepingUnsent(Tposmodule& m) {
     });
 }
 
+// The current user is gone from the refreshed users: no other user's row
+// and rights stand in for theirs. As at "Log Off", the password keypad asks
+// until a password finds a user, who becomes the current user.
+void logOffGoneUser(Tposmodule& m) {
+    qWarning("refresh: the user %s is no longer in the users table", qPrintable(m.CurrentUserName));
+    for (;;) {
+        QString typed = ui::dialogs().keypad().value_or(QString());
+        if (typed.size() > 20) typed = QStringLiteral(" ");
+        const QString name = m.findUserByPassword(typed);
+        if (!name.isEmpty()) {
+            m.CurrentUserName = name;
+            return;
+        }
+        if (!m.touser->isActive()) throw std::runtime_error("The users table could not be read.");
+    }
+}
+
 }  // namespace
 
 Outcome refreshStock(Tposmodule& m) {
@@ -250,10 +267,9 @@ Outcome refreshAll(Tposmodule& m, const FtpExchange& ftp) {
         if (m.tocurr->locate(QStringLiteral("currid"), Value(2)))
             m.SecondCurrencyRate = (*m.tocurr)[QStringLiteral("CURRVAL")].asMoney();
         reopen(m.tocomp);
-        // The current user's rights row is found again.
-        if (!m.touser->locate(QStringLiteral("username"), Value(user)))
-            throw std::runtime_error(
-                QStringLiteral("The user %1 is no longer in the users table.").arg(user).toStdString());
+        // The current user's rights row is found again; a user no longer
+        // there logs off.
+        if (!m.touser->locate(QStringLiteral("username"), Value(user))) logOffGoneUser(m);
     });
     return steps.outcome();
 }

@@ -43,7 +43,9 @@ Outcome refreshStockOnly(Tposmodule& m, const FtpExchange& ftp = {});
 
 // "Refresh ALl": accounts, companies, contacts (the till's up, then all
 // down; those not sent yet stay at the till), users, currencies, sites and
-// quantities; the current user stays the current user.
+// quantities; the current user stays the current user, and one no longer
+// among the users logs off: the password keypad asks until a password finds
+// a user, who becomes the current user.
 Outcome refreshAll(Tposmodule& m, const FtpExchange& ftp = {});
 
 // "Copy Stock": the back office's item list into the till's MYSTOCK.

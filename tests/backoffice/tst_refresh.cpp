@@ -184,6 +184,29 @@ private slots:
             QCOMPARE(held(QString::fromLatin1(phone)), 1);
     }
 
+    // The current user is gone from the back office's users: after "Refresh
+    // ALl" the password keypad asks (again after a wrong password) and the
+    // user it finds is the current user, with that user's rights.
+    void refreshAllWithoutTheCurrentUser() {
+        BackOfficeTill t;
+        QVERIFY(t.ready);
+        const QString gone = t.m->CurrentUserName;
+        t.m->server().exec(QStringLiteral("delete from USER_ where USERNAME = ?"), {Value(gone)});
+        const QString other =
+            t.m->server()
+                .scalar(QStringLiteral("select first 1 USERNAME from USER_ where PASS = '1111'"))
+                .toString();
+        QVERIFY(!other.isEmpty());
+        const int before = int(t.dlg.asked.size());
+        t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("9999"));
+        t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("1111"));
+        const Outcome o = backoffice::refreshAll(*t.m);
+        QVERIFY2(o.ok(), qPrintable(o.text()));
+        QCOMPARE(int(t.dlg.asked.size()) - before, 2);
+        QCOMPARE(t.m->CurrentUserName, other);
+        QCOMPARE((*t.m->touser)[QStringLiteral("username")].asString(), other);
+    }
+
     // A waiter, or a Cancel on the question, refreshes nothing and is told nothing.
     void nothingToDo() {
         BackOfficeTill t;
