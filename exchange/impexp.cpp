@@ -130,7 +130,9 @@ QString defaultArchiveFolder() {
     return QStringLiteral("d:\\data");
 }
 
-Outcome exportSales(Tposmodule& m, TBackupFile& back, const ExportRequest& request, QString* archivePath) {
+Outcome exportSales(Tposmodule& m, TBackupFile& back, const ExportRequest& request, QString* archivePath,
+                    int* exportedRows) {
+    if (exportedRows) *exportedRows = 0;
     const QString folder = exportFolder();
     // Start from an empty folder, so the archive holds this export's tables only.
     QDir dir(folder);
@@ -140,18 +142,20 @@ Outcome exportSales(Tposmodule& m, TBackupFile& back, const ExportRequest& reque
         return Outcome::failed(kExportError, QStringLiteral("The folder %1 cannot be made.").arg(folder));
 
     QStringList exported;
+    int rows = 0;
     Outcome tables = attempt(kExportError, [&] {
         db::Connection& pos = m.pos();
         ensureExportLog(pos);
-        const QString rows = request.pendingOnly ? kPendingRows : kRange;
+        const QString where = request.pendingOnly ? kPendingRows : kRange;
         const QString lines = request.pendingOnly ? kPendingLines : kRange;
         QList<db::Value> range;
         if (!request.pendingOnly) range = {request.from, request.to};
         // One snapshot: lines posted meanwhile do not travel without their row.
         db::inTransaction(pos, db::TransactionOptions{true, 0}, [&] {
-            const db::Result written = writeTable(m, invoiceTable(rows), range);
+            const db::Result written = writeTable(m, invoiceTable(where), range);
             for (const db::Row& row : written.rows) exported << row[0].toString();
-            writeTable(m, groupedLines(lines), range);
+            rows += int(written.rows.size());
+            rows += int(writeTable(m, groupedLines(lines), range).rows.size());
             if (request.oneByOne) writeTable(m, singleLines(lines), range);
         });
     });
@@ -173,6 +177,7 @@ Outcome exportSales(Tposmodule& m, TBackupFile& back, const ExportRequest& reque
                     .arg(archive),
                 e);
         }
+        if (exportedRows) *exportedRows = rows;
         return Outcome::done();
     });
 }

@@ -38,8 +38,10 @@ struct ExportRequest {
 // Nothing is packed when a table cannot be written: the outcome then says "Error to export..".
 // The posting rows of a written archive are recorded as exported (EXPORTEDPOSTINGS); the
 // tables are read in one snapshot, so the lines match their rows.
+// `exportedRows` receives the number of posting rows and lines written (0: the archive holds
+// empty tables).
 Outcome exportSales(Tposmodule& m, TBackupFile& back, const ExportRequest& request,
-                    QString* archivePath = nullptr);
+                    QString* archivePath = nullptr, int* exportedRows = nullptr);
 
 // Restores `archive` into a staging folder and, only once that succeeded, puts every table it
 // held in place of the local one (Paradox tables become the till's local tables). The data

@@ -203,11 +203,18 @@ void Tf_impexp::BitBtn2Click() {
     request.to = todate->date();
     request.oneByOne = CheckBox1->isChecked();
     request.archiveFolder = fff->text().trimmed();
-    const Outcome result = impexp::exportSales(posmodule_, *Back, request);
+    int rows = 0;
+    const Outcome result = impexp::exportSales(posmodule_, *Back, request, nullptr, &rows);
     prog->setValue(0);
     setBusy(false);
     if (!ui::show(result)) return;
-    ui::dialogs().message(QStringLiteral("Export To File Is Done.."));
+    if (rows > 0) {
+        ui::dialogs().message(QStringLiteral("Export To File Is Done.."));
+    } else {
+        const QString format = QString::fromLatin1(platform::kDateFormat);
+        ui::dialogs().message(QStringLiteral("Nothing was exported: there are no posted sales from %1 to %2.")
+                                  .arg(request.from.toString(format), request.to.toString(format)));
+    }
     accept();
     if (endProgram) endProgram();
 }
@@ -249,10 +256,13 @@ bool runCloseExport(Tposmodule& module) {
     request.oneByOne = window.CheckBox1->isChecked();
     request.archiveFolder = window.fff->text().trimmed();
     request.pendingOnly = true;
-    const Outcome result = impexp::exportSales(module, *window.Back, request);
+    int rows = 0;
+    const Outcome result = impexp::exportSales(module, *window.Back, request, nullptr, &rows);
     window.prog->setValue(0);
     if (result.ok()) {
-        ui::dialogs().message(QStringLiteral("Export To File Is Done.."));
+        ui::dialogs().message(
+            rows > 0 ? QStringLiteral("Export To File Is Done..")
+                     : QStringLiteral("Nothing was exported: every posted sale went out before."));
     } else {
         qWarning() << "end-of-day export:" << result.text();
         ui::show(Outcome::failed(result.message() + u'\n' + kCloseExportKept, result.error()));
