@@ -417,8 +417,8 @@ Tf_pospr::Tf_pospr(Tposmodule& module, QWidget* parent) : QMainWindow(parent), p
     grid->setSpacing(10);
     AdvGlassButton2 = button("AdvGlassButton2", QStringLiteral("Zed"), 64);
     RzBitBtn6 = button("RzBitBtn6", QStringLiteral("X : Print"), 64);
-    RzBitBtn1 = button("RzBitBtn1", QStringLiteral("Current Detail"), 64);
-    RzBitBtn3 = button("RzBitBtn3", QStringLiteral("Chef Detail"), 64);
+    RzBitBtn1 = button("RzBitBtn1", QStringLiteral("Print Current Detail Report"), 64);
+    RzBitBtn3 = button("RzBitBtn3", QStringLiteral("Print Chef Detail"), 64);
     RzBitBtn4 = button("RzBitBtn4", QStringLiteral("Transfer data to Server"), 64);
     AdvGlassButton9 = button("AdvGlassButton9", QStringLiteral("Refresh Stock Only"), 64);
     RzBitBtn5 = button("RzBitBtn5", QStringLiteral("Refresh ALl"), 64);
@@ -437,12 +437,19 @@ Tf_pospr::Tf_pospr(Tposmodule& module, QWidget* parent) : QMainWindow(parent), p
     AdvGlassButton8->setIconSize(QSize(48, 48));
     AdvGlassButton8->setToolTip(QStringLiteral("Change User"));
     AdvGlassButton4 = button("AdvGlassButton4", QStringLiteral("Exit"), 64);
-    const QList<QPushButton*> rows[] = {{AdvGlassButton2, RzBitBtn6, RzBitBtn1, RzBitBtn3, RzBitBtn4},
-                                        {AdvGlassButton9, RzBitBtn5, RzBitBtn7, RzBitBtn2, RzBitBtn8},
-                                        {AdvGlassButton3, AdvGlassButton5, AdvGlassButton8, AdvGlassButton4}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            grid->addWidget(rows[r][c], r, c, 1, rows[r][c] == AdvGlassButton4 ? 2 : 1);
+    // The day's reports first; the detail report's long caption takes two columns.
+    const QList<QPushButton*> rows[] = {
+        {AdvGlassButton2, RzBitBtn6, RzBitBtn1, RzBitBtn3},
+        {RzBitBtn4, AdvGlassButton9, RzBitBtn5, RzBitBtn7, RzBitBtn2},
+        {RzBitBtn8, AdvGlassButton3, AdvGlassButton5, AdvGlassButton8, AdvGlassButton4}};
+    for (int r = 0; r < 3; ++r) {
+        int column = 0;
+        for (QPushButton* b : rows[r]) {
+            const int span = b == RzBitBtn1 ? 2 : 1;
+            grid->addWidget(b, r, column, 1, span);
+            column += span;
+        }
+    }
     for (int c = 0; c < 5; ++c) grid->setColumnStretch(c, 1);
     page->addLayout(grid, 4);
     setCentralWidget(central);

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include "backoffice/closeddays.h"
 #include "data/dataset.h"
 #include "data/db/connection.h"
 #include "data/p_posmodule.h"
@@ -63,6 +64,15 @@ void stampDayHeader(Tposmodule& m) {
     }
 }
 
+// The Z report goes to the printer its template names, else to the
+// settings' receipt printer (PINVOICE); never to whatever printer the last
+// document happened to use. With neither, the system's default printer.
+QString zPrinter(Tposmodule& m, const report::Report& z) {
+    if (!z.templatePrinter().trimmed().isEmpty()) return z.templatePrinter();
+    const QString receipts = m.setting(QStringLiteral("PINVOICE")).trimmed();
+    return receipts.isEmpty() ? QStringLiteral("Default") : receipts;
+}
+
 // The datasets of the day as the database now holds them.
 void reopenDay(Tposmodule& m) {
     for (Dataset* ds : {m.invoice, m.CURRFAC}) {
@@ -96,6 +106,8 @@ Outcome postDay(db::Connection& pos, const MallDay* mall, Outcome* mallQueued) {
                 if (!queued) qWarning() << "end of day: mall documents:" << queued.text();
                 if (mallQueued) *mallQueued = queued;
             }
+            // The old Z report shows this close again from its record.
+            closeddays::recordClose(pos);
             pos.exec(QStringLiteral("execute procedure DOEMPTY"));
             pos.commit();
         } catch (const std::exception& e) {
@@ -213,6 +225,7 @@ Result run(Tposmodule& m, Dataset& users, report::Report* zReport, const Hooks& 
             if (!zReport->loadFromFile(file)) {
                 notPrinted = QStringLiteral("File No Exist : %1").arg(file);
             } else {
+                zReport->setPrinterName(zPrinter(m, *zReport));
                 zReport->prepareReport();
                 const report::PrintResult printed = zReport->print();
                 if (!printed.ok) notPrinted = printed.error;

@@ -323,6 +323,12 @@ std::vector<Group> groups() {
     add(P, {pos(q("TABLE"), q("ROOMCHARGE"))});
     // The back office's record of the invoices it has processed.
     add(S, {backOffice(q("TABLE"), q("TILLDOINV"))});
+    // The record of each close, which the old Z report reads.
+    add(P,
+        {pos(q("TABLE"), q("CLOSEDDAYS")), q("CREATE ASCENDING INDEX CLOSEDDAYSINDEX1 ON CLOSEDDAYS (MID)")});
+    add(P, {q("CREATE ASCENDING INDEX ITEMS3INDEX3 ON ITEMS3 (MID)")});
+    // The posting rows already exported.
+    add(P, {pos(q("TABLE"), q("EXPORTEDPOSTINGS"))});
     return g;
 }
 

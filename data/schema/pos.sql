@@ -442,6 +442,35 @@ CREATE ASCENDING INDEX ITEMS3INDEX1 ON ITEMS3 (FDATE)
 CREATE ASCENDING INDEX ITEMS3INDEX2 ON ITEMS3 (CONTACT)
 ^
 
+-- One row per end-of-day close, written with its posting: the day header's
+-- id (the MID of its lines in ITEMS3), its date, and the count and totals
+-- of the bills it closed. The old Z report takes the discounts from here.
+CREATE TABLE CLOSEDDAYS (
+  MID      VARCHAR(30) NOT NULL,
+  FDATE    DATE,
+  CLOSED   TIMESTAMP,
+  BILLS    INTEGER DEFAULT 0 NOT NULL,
+  SUBTOTAL MYCURR DEFAULT 0 NOT NULL,
+  DISCOUNT MYCURR DEFAULT 0 NOT NULL,
+  VAT      MYCURR DEFAULT 0 NOT NULL,
+  TOTAL    MYCURR DEFAULT 0 NOT NULL
+)
+^
+CREATE ASCENDING INDEX CLOSEDDAYSINDEX1 ON CLOSEDDAYS (MID)
+^
+CREATE ASCENDING INDEX ITEMS3INDEX3 ON ITEMS3 (MID)
+^
+
+-- Posting rows (INVOICE2) already written to an export archive, by their
+-- id: the end-of-day export sends every row not listed here, whatever its
+-- day, so a day whose export failed goes with the next one.
+CREATE TABLE EXPORTEDPOSTINGS (
+  ID       VARCHAR(30) NOT NULL,
+  EXPORTED TIMESTAMP,
+  CONSTRAINT EXPORTEDPOSTINGSPRIMARYKEY1 PRIMARY KEY (ID)
+)
+^
+
 -- Mall documents waiting for upload.
 CREATE TABLE CENTRO (
   FILENAME VARCHAR(50) NOT NULL,

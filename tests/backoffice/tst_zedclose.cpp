@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "backoffice/closeddays.h"
+#include "backoffice/dayreports.h"
 #include "backoffice/transfer.h"
 #include "backoffice/zedclose.h"
 #include "backofficetill.h"
@@ -85,7 +87,8 @@ struct Posted {
 // office, external company) and the main window's own users table.
 struct ZedTill : BackOfficeTill {
     Dataset users{QStringLiteral("touser")};
-    QString printer;  // the report module's folder printer
+    QString printer;              // the settings' receipt printer (PINVOICE), a folder
+    QString lastDocumentPrinter;  // where the report module printed last
     QString headerId;
     zed::Hooks hooks;
     QStringList ran;  // hooks run, in order
@@ -95,7 +98,11 @@ struct ZedTill : BackOfficeTill {
         users.setTableName(QStringLiteral("user_"));
         printer = folder.file(QStringLiteral("zprinter"));
         QDir().mkpath(printer);
-        rep->frxReport1.setPrinterName(printer);
+        // The Z goes to the receipt printer of the settings; the report
+        // module's printer is whatever the last document used.
+        lastDocumentPrinter = folder.file(QStringLiteral("lastprinter"));
+        QDir().mkpath(lastDocumentPrinter);
+        rep->frxReport1.setPrinterName(lastDocumentPrinter);
         // Only this test's day: the demo's own posted day and history go.
         exec("delete from CURRFAC");
         exec("delete from ITEMS2");
@@ -104,7 +111,10 @@ struct ZedTill : BackOfficeTill {
         exec("insert into STOCK (ITEM, DESCR1, YESNO) values ('ZA', 'Main item', 'ALL')");
         exec("insert into STOCK (ITEM, DESCR1, YESNO) values ('ZN', 'Second office item', 'NOM')");
         exec("insert into STOCK (ITEM, DESCR1, YESNO) values ('ZE', 'Gift card', 'ALL')");
-        exec("update CONFIGS set TRSERVER = 'False', EXTYESNO = 'NO', FTPAUTO = 'NONE', VATTYPE = 'TTC'");
+        exec(
+            "update CONFIGS set TRSERVER = 'False', EXTYESNO = 'NO', FTPAUTO = 'NONE', VATTYPE = 'TTC', "
+            "PINVOICE = ?",
+            {printer});
         m->CONFIGS->close();
         m->CONFIGS->open();
         headerId = scalar("select first 1 ID from INVOICE").toString();
@@ -193,6 +203,11 @@ private slots:
     void zReportShowsTheDay_data();
     void zReportShowsTheDay();
     void zReportNotPrinted();
+    void zReportPrinter_data();
+    void zReportPrinter();
+    void xZAndOldZAgree_data();
+    void xZAndOldZAgree();
+    void oldZOfEachCloseOfADate();
     void afterThePosting_data();
     void afterThePosting();
     void mallDocumentsAndHalfwayUpload();
@@ -544,13 +559,140 @@ void TestZedClose::zReportNotPrinted() {
     QFile blocker(t.folder.file(QStringLiteral("not-a-folder")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    t.rep->frxReport1.setPrinterName(blocker.fileName() + QStringLiteral("/printer"));
+    t.exec("update CONFIGS set PINVOICE = ?", {blocker.fileName() + QStringLiteral("/printer")});
+    t.m->CONFIGS->close();
+    t.m->CONFIGS->open();
     t.line(t.bill("False"), "ZA", M("10"));
     QCOMPARE(t.close(), zed::Result::Closed);
     QCOMPARE(t.count("select count(*) from CURRFAC"), 0);
     QCOMPARE(t.dlg.messages().size(), 1);
     QVERIFY2(t.dlg.messages().first().startsWith(QStringLiteral("The Z report was not printed")),
              qPrintable(t.dlg.messages().first()));
+}
+
+// The Z goes to the printer its template names, else to the settings'
+// receipt printer, whatever printer the last document used.
+void TestZedClose::zReportPrinter_data() {
+    QTest::addColumn<bool>("templateNamesOne");
+    QTest::newRow("the settings' receipt printer") << false;
+    QTest::newRow("the template's printer") << true;
+}
+
+void TestZedClose::zReportPrinter() {
+    QFETCH(bool, templateNamesOne);
+    ZedTill t;
+    QVERIFY(t.ready);
+    QString expected = t.printer;
+    if (templateNamesOne) {
+        expected = t.folder.file(QStringLiteral("zedprinter"));
+        QVERIFY(QDir().mkpath(expected));
+        QFile z(t.folder.file(QStringLiteral("zed.fr3")));
+        QVERIFY(z.open(QIODevice::Append));
+        z.write(QStringLiteral("\nprinter \"%1\"\n").arg(expected).toUtf8());
+        z.close();
+    }
+    t.line(t.bill("False"), "ZA", M("10"));
+    QCOMPARE(t.close(), zed::Result::Closed);
+    QCOMPARE(pdfFiles(expected).size(), 1);
+    QVERIFY(pdfFiles(t.lastDocumentPrinter).isEmpty());
+    QVERIFY(t.dlg.messages().isEmpty());
+}
+
+namespace {
+
+// The summary figures of a day report, by their captions.
+QStringList dayFigures(const QString& text, const QString& vatCaption) {
+    QStringList out;
+    for (const QString& caption :
+         {QStringLiteral("Subtotal"), QStringLiteral("Discount"), vatCaption, QStringLiteral("TOTAL")}) {
+        const QRegularExpressionMatch m = QRegularExpression(QRegularExpression::escape(caption) +
+                                                             QStringLiteral("\\s+(-?[0-9,]+\\.[0-9]{2})"))
+                                              .match(text);
+        out << caption + u' ' + (m.hasMatch() ? m.captured(1) : QStringLiteral("?"));
+    }
+    return out;
+}
+
+}  // namespace
+
+// The X report before the close, the Z report of the close and the old Z
+// report after it give the same subtotal, discount, VAT and total, whether
+// line totals include their VAT or not.
+void TestZedClose::xZAndOldZAgree_data() {
+    QTest::addColumn<QString>("vatType");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("VAT included (TTC)")
+        << "TTC" << QStringList{"Subtotal 180.45", "Discount 15.00", "VAT included 20.05", "TOTAL 185.50"};
+    QTest::newRow("VAT on top (HT)") << "HT"
+                                     << QStringList{"Subtotal 200.50", "Discount 15.00", "VAT 20.05",
+                                                    "TOTAL 205.55"};
+}
+
+void TestZedClose::xZAndOldZAgree() {
+    QFETCH(QString, vatType);
+    QFETCH(QStringList, expected);
+    ZedTill t;
+    QVERIFY(t.ready);
+    t.exec("update CONFIGS set VATTYPE = ?", {vatType});
+    t.m->CONFIGS->close();
+    t.m->CONFIGS->open();
+    const auto line = [&](int bill, const char* item, const char* total, const char* vat) {
+        t.exec(
+            "insert into ITEMS (ID, CURRFAC, ITEM, DESCR, QTY, PRICE, TOTAL, VATAMOUNT) "
+            "values (?, ?, ?, ?, 1, ?, ?, ?)",
+            {t.m->GETITEMS(), bill, item, item, M(total), M(total), M(vat)});
+    };
+    const int discounted = t.bill("False");
+    line(discounted, "ZA", "100", "10");
+    line(discounted, "ZA", "50", "5");
+    t.exec("update CURRFAC set DISCOUNT = 15 where ID = ?", {discounted});
+    line(t.bill("False"), "ZN", "30.5", "3.05");
+    line(t.bill("BOOK"), "ZA", "20", "2");
+    t.exec("execute procedure DOCHECK");
+    const QString vatCaption =
+        vatType == QLatin1String("TTC") ? QStringLiteral("VAT included") : QStringLiteral("VAT");
+
+    t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+    QVERIFY(dayreports::previewDayReport(*t.m, t.users, t.rep->frxReport1, dayreports::DayReport::X).ok());
+    const QString x = pdfText(t.previewPdfs.last());
+    QCOMPARE(t.close(), zed::Result::Closed);
+    QCOMPARE(pdfFiles(t.printer).size(), 1);
+    const QString z = pdfText(pdfFiles(t.printer).first());
+    t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+    QVERIFY(dayreports::previewDayReport(*t.m, t.users, t.rep->frxReport1, dayreports::DayReport::OldZ).ok());
+    const QString oldZ = pdfText(t.previewPdfs.last());
+
+    QCOMPARE(dayFigures(x, vatCaption), expected);
+    QCOMPARE(dayFigures(z, vatCaption), expected);
+    QCOMPARE(dayFigures(oldZ, vatCaption), expected);
+}
+
+// Two closes on one date stay apart in the old Z report of that date, and a
+// date without a close says so.
+void TestZedClose::oldZOfEachCloseOfADate() {
+    ZedTill t;
+    QVERIFY(t.ready);
+    t.line(t.bill("False"), "ZA", M("10"));
+    QCOMPARE(t.close(), zed::Result::Closed);
+    // The next log-in of the same day opens a new day header.
+    t.m->invoice->close();
+    t.m->invoice->open();
+    t.m->invoice->append();
+    t.m->invoice->post();
+    t.line(t.bill("False"), "ZA", M("25"));
+    QCOMPARE(t.close(), zed::Result::Closed);
+
+    const Outcome o = closeddays::previewClosesOn(t.pos(), *t.rep, t.m->today());
+    QVERIFY2(o.ok(), qPrintable(o.text()));
+    QCOMPARE(t.previewed, (QStringList{"oldzreport.fr3", "oldzreport.fr3"}));
+    const QRegularExpression total(QStringLiteral("TOTAL\\s+([0-9,.]+)"));
+    QCOMPARE(total.match(pdfText(t.previewPdfs[0])).captured(1), QStringLiteral("10.00"));
+    QCOMPARE(total.match(pdfText(t.previewPdfs[1])).captured(1), QStringLiteral("25.00"));
+
+    const Outcome none = closeddays::previewClosesOn(t.pos(), *t.rep, t.m->today().addDays(-400));
+    QVERIFY(none.isRefused());
+    QVERIFY2(none.message().startsWith(QStringLiteral("No day was closed on")), qPrintable(none.message()));
+    QCOMPARE(t.previewed.size(), 2);
 }
 
 void TestZedClose::afterThePosting_data() {
