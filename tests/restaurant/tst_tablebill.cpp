@@ -265,6 +265,45 @@ private slots:
         for (const QString& l : t.lineSummary()) QVERIFY2(l.endsWith("-10"), qPrintable(l));
     }
 
+    // "Table No : " with the number of another open table: the waiter reads
+    // which table is open, and the bill keeps its number and the guests
+    // being changed on it.
+    void tableNumberOfAnOpenTable() {
+        TableTill t;
+        QVERIFY(t.ready);
+        const Value other = t.m->pos().scalar(QStringLiteral("execute procedure GETNEXTC"));
+        t.exec(QStringLiteral("insert into CURRFAC (ID, TABLENO, IACTIVE, ZALEID) values (?, '7', 'True', "
+                              "(select ZALEID from CURRFAC where ID = ?))"),
+               {other, t.id});
+        t.m->CURRFAC->edit();
+        t.billField("COVER").setValue(4);
+        t.dlg.ok(QStringLiteral("tablenoC"), QStringLiteral("7"));
+        QVERIFY(!restaurant::tableNumber(*t.s));
+        QCOMPARE(t.dlg.messages(), QStringList{"Table 7 is already open: choose another number."});
+        QCOMPARE(t.billField("TABLENO").asString(), QString("12"));
+        t.m->CURRFAC->post();
+        QCOMPARE(t.storedBill("TABLENO"), QString("12"));
+        QCOMPARE(t.storedBill("COVER"), QString("4"));
+        t.dlg.ok(QStringLiteral("tablenoC"), QStringLiteral("8"));
+        QVERIFY(restaurant::tableNumber(*t.s));
+        QCOMPARE(t.storedBill("TABLENO"), QString("8"));
+    }
+
+    // "Free Item": Cancel, like a wrong password, shows the keypad again;
+    // a password with the price right frees the line.
+    void freeItemAsksUntilAPassword() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        t.dlg.asked.clear();
+        t.dlg.cancel(QStringLiteral("keypad"))
+            .ok(QStringLiteral("keypad"), QStringLiteral("no such"))
+            .ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+        QVERIFY(restaurant::freeItem(*t.s));
+        QCOMPARE(t.dlg.asked.size(), 3);
+        QCOMPARE(t.lines()[QStringLiteral("PRICE")].asMoney(), Money());
+    }
+
     // "Print" writes the lines, prints the bill and marks it printed; with
     // CCD "7" a printed bill is not printed again.
     void print() {
