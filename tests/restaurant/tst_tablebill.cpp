@@ -150,6 +150,26 @@ private slots:
         QCOMPARE(t.printed("KITCHEN").size(), 1);
     }
 
+    // A booked table holds an empty line: no kitchen ticket carries it.
+    void bookedTableTicketsWithoutItsEmptyLine() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.lines().append();
+        t.lines().post();
+        t.tap("3005");
+        QCOMPARE(int(sale::sendTableOrder(*t.s, *t.rep).status), int(sale::CloseStatus::Sent));
+        QStringList tickets = pdfFiles(t.m->setting(QStringLiteral("ORDERCHEF")));
+        QCOMPARE(tickets.size(), 2);  // orderchef.fr3 and orderchef2.fr3
+        tickets << t.printed("KITCHEN");
+        for (const QString& file : tickets) {
+            const QString text = pdfText(file);
+            QVERIFY2(text.contains("Burger"), qPrintable(text));
+            QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*0\\s*(\\n|$)"))),
+                     qPrintable(text));
+        }
+        QVERIFY(pdfText(tickets.first()).contains("1 line(s)"));
+    }
+
     // The card tap: MYDEL 1 adds to the item's line (sent or not); a
     // printed or paid bill takes nothing.
     void cardTap_data() {
