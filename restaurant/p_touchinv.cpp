@@ -604,7 +604,8 @@ void Tf_touchinv::Design1Click() {
 }
 
 void Tf_touchinv::OpenDrawer1Click() {
-    openDrawer();
+    ui::show(restaurant::openTableDrawer(reports()));
+    backToEntry();
 }
 
 void Tf_touchinv::HardwareCashopen1Click() {
