@@ -530,7 +530,7 @@ void Tf_touchinv::RzBitBtn4Click() {
 }
 
 void Tf_touchinv::OpenInvoiceAfterPrint1Click() {
-    if (sale::openInvoiceAfterPrint(session)) btnclose->setEnabled(false);
+    if (sale::openInvoiceAfterPrint(session, true)) btnclose->setEnabled(false);
     refreshNow();
     backToEntry();
 }

@@ -463,6 +463,12 @@ private slots:
         w.RzBitBtn1Click();  // "Print"
         QVERIFY(w.btnclose->isEnabled());
         QCOMPARE(t.storedLines(), 3);
+        // "Void" (Open Invoice After Print) asks on the password keypad.
+        t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+        w.RzBitBtn19->click();
+        QCOMPARE(t.dlg.asked.last().kind, QStringLiteral("keypad"));
+        QCOMPARE(t.storedBill("PRN"), QString("False"));
+        QVERIFY(!w.btnclose->isEnabled());
     }
 };
 
