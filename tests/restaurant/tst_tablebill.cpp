@@ -459,7 +459,20 @@ private slots:
         if (!shots.isEmpty()) {
             QDir().mkpath(shots);
             QVERIFY(w.grab().save(shots + "/touchinv.png"));
+            for (const QSize size : {QSize(1024, 768), QSize(1280, 1024)}) {
+                w.resize(size);
+                QTest::qWait(50);
+                QVERIFY(w.grab().save(shots + QStringLiteral("/touchinv-%1.png").arg(size.width())));
+            }
+            w.resize(1280, 719);
         }
+        // At 1024×768 every command's caption is whole.
+        w.resize(1024, 768);
+        QTest::qWait(50);
+        for (QPushButton* b : w.RzPanel9->findChildren<QPushButton*>())
+            QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) <= b->contentsRect().width(),
+                     qPrintable(b->text()));
+        w.resize(1280, 719);
         w.RzBitBtn1Click();  // "Print"
         QVERIFY(w.btnclose->isEnabled());
         QCOMPARE(t.storedLines(), 3);
