@@ -555,7 +555,7 @@ void Tf_touchinv::RzBitBtn4Click() {
 }
 
 void Tf_touchinv::OpenInvoiceAfterPrint1Click() {
-    if (sale::openInvoiceAfterPrint(session)) btnclose->setEnabled(false);
+    if (sale::openInvoiceAfterPrint(session, true)) btnclose->setEnabled(false);
     refreshNow();
     backToEntry();
 }
@@ -629,7 +629,8 @@ void Tf_touchinv::Design1Click() {
 }
 
 void Tf_touchinv::OpenDrawer1Click() {
-    openDrawer();
+    ui::show(restaurant::openTableDrawer(reports()));
+    backToEntry();
 }
 
 void Tf_touchinv::HardwareCashopen1Click() {

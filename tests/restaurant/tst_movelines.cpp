@@ -313,13 +313,15 @@ private slots:
     void window() {
         MoveTill t;
         QVERIFY(t.ready);
+        // Table 6 was booked: it holds the booking's empty line.
+        t.exec("insert into ITEMS (ID, CURRFAC, PRN) values (900105, ?, 'False')", {t.six});
         Tf_merge w(*t.m, Value());
         QCOMPARE(w.DBText1->text(), QString("5"));
         QCOMPARE(w.DBText2->text(), QString("6"));
         QCOMPARE(w.DBGrid1->model()->rowCount(), 3);
         w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(2, 0));
         w.RzBitBtn1->click();
-        QCOMPARE(w.DBGrid2->model()->rowCount(), 2);
+        QCOMPARE(w.DBGrid2->model()->rowCount(), 3);
         QCOMPARE(t.linesOf(t.six).first(), QString("Water 4222 9 True 6"));
         w.show();
         const QString png = QDir(t.folder.path()).filePath("merge.png");
@@ -333,6 +335,8 @@ private slots:
         QVERIFY2(text.contains("From Table : 5") && text.contains("To table : 6") && text.contains("Steak") &&
                      text.contains("Water"),
                  qPrintable(text));
+        // The booking's empty line is no order: not on the ticket.
+        QVERIFY2(!ticket.contains(QStringLiteral("0")), qPrintable(text));
         QVERIFY(QFile::remove(t.folder.file("merge.fr3")));
         t.dlg.answer("message", {});
         ticket.clear();

@@ -150,6 +150,26 @@ private slots:
         QCOMPARE(t.printed("KITCHEN").size(), 1);
     }
 
+    // A booked table holds an empty line: no kitchen ticket carries it.
+    void bookedTableTicketsWithoutItsEmptyLine() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.lines().append();
+        t.lines().post();
+        t.tap("3005");
+        QCOMPARE(int(sale::sendTableOrder(*t.s, *t.rep).status), int(sale::CloseStatus::Sent));
+        QStringList tickets = pdfFiles(t.m->setting(QStringLiteral("ORDERCHEF")));
+        QCOMPARE(tickets.size(), 2);  // orderchef.fr3 and orderchef2.fr3
+        tickets << t.printed("KITCHEN");
+        for (const QString& file : tickets) {
+            const QString text = pdfText(file);
+            QVERIFY2(text.contains("Burger"), qPrintable(text));
+            QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*0\\s*(\\n|$)"))),
+                     qPrintable(text));
+        }
+        QVERIFY(pdfText(tickets.first()).contains("1 line(s)"));
+    }
+
     // The card tap: MYDEL 1 adds to the item's line (sent or not); a
     // printed or paid bill takes nothing.
     void cardTap_data() {
@@ -263,6 +283,45 @@ private slots:
         t.dlg.ok(QStringLiteral("tableno"), QStringLiteral("10"));
         QVERIFY(sale::discountAll(*t.s));
         for (const QString& l : t.lineSummary()) QVERIFY2(l.endsWith("-10"), qPrintable(l));
+    }
+
+    // "Table No : " with the number of another open table: the waiter reads
+    // which table is open, and the bill keeps its number and the guests
+    // being changed on it.
+    void tableNumberOfAnOpenTable() {
+        TableTill t;
+        QVERIFY(t.ready);
+        const Value other = t.m->pos().scalar(QStringLiteral("execute procedure GETNEXTC"));
+        t.exec(QStringLiteral("insert into CURRFAC (ID, TABLENO, IACTIVE, ZALEID) values (?, '7', 'True', "
+                              "(select ZALEID from CURRFAC where ID = ?))"),
+               {other, t.id});
+        t.m->CURRFAC->edit();
+        t.billField("COVER").setValue(4);
+        t.dlg.ok(QStringLiteral("tablenoC"), QStringLiteral("7"));
+        QVERIFY(!restaurant::tableNumber(*t.s));
+        QCOMPARE(t.dlg.messages(), QStringList{"Table 7 is already open: choose another number."});
+        QCOMPARE(t.billField("TABLENO").asString(), QString("12"));
+        t.m->CURRFAC->post();
+        QCOMPARE(t.storedBill("TABLENO"), QString("12"));
+        QCOMPARE(t.storedBill("COVER"), QString("4"));
+        t.dlg.ok(QStringLiteral("tablenoC"), QStringLiteral("8"));
+        QVERIFY(restaurant::tableNumber(*t.s));
+        QCOMPARE(t.storedBill("TABLENO"), QString("8"));
+    }
+
+    // "Free Item": Cancel, like a wrong password, shows the keypad again;
+    // a password with the price right frees the line.
+    void freeItemAsksUntilAPassword() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        t.dlg.asked.clear();
+        t.dlg.cancel(QStringLiteral("keypad"))
+            .ok(QStringLiteral("keypad"), QStringLiteral("no such"))
+            .ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+        QVERIFY(restaurant::freeItem(*t.s));
+        QCOMPARE(t.dlg.asked.size(), 3);
+        QCOMPARE(t.lines()[QStringLiteral("PRICE")].asMoney(), Money());
     }
 
     // "Print" writes the lines, prints the bill and marks it printed; with
@@ -525,10 +584,29 @@ private slots:
         if (!shots.isEmpty()) {
             QDir().mkpath(shots);
             QVERIFY(w.grab().save(shots + "/touchinv.png"));
+            for (const QSize size : {QSize(1024, 768), QSize(1280, 1024)}) {
+                w.resize(size);
+                QTest::qWait(50);
+                QVERIFY(w.grab().save(shots + QStringLiteral("/touchinv-%1.png").arg(size.width())));
+            }
+            w.resize(1280, 719);
         }
+        // At 1024×768 every command's caption is whole.
+        w.resize(1024, 768);
+        QTest::qWait(50);
+        for (QPushButton* b : w.RzPanel9->findChildren<QPushButton*>())
+            QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) <= b->contentsRect().width(),
+                     qPrintable(b->text()));
+        w.resize(1280, 719);
         w.RzBitBtn1Click();  // "Print"
         QVERIFY(w.btnclose->isEnabled());
         QCOMPARE(t.storedLines(), 3);
+        // "Void" (Open Invoice After Print) asks on the password keypad.
+        t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+        w.RzBitBtn19->click();
+        QCOMPARE(t.dlg.asked.last().kind, QStringLiteral("keypad"));
+        QCOMPARE(t.storedBill("PRN"), QString("False"));
+        QVERIFY(!w.btnclose->isEnabled());
     }
 };
 

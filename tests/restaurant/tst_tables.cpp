@@ -529,6 +529,20 @@ private slots:
             QVERIFY(w.grab().save(QDir(folder).filePath(QStringLiteral("tablesboard.png"))));
         }
 
+        // "Cash Invoice" opens the touch cash screen, also on a till whose
+        // main window opens the multi-price screen.
+        t.m->pos().exec(QStringLiteral("update CONFIGS set MILTIPRICE = 1"));
+        t.m->CONFIGS->refresh();
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* screen = QApplication::activeModalWidget()) {
+                opened = screen->objectName();
+                static_cast<QDialog*>(screen)->reject();
+            }
+        });
+        w.RzBitBtn5->click();
+        QCOMPARE(opened, QStringLiteral("f_touchcash2"));
+
         // The restaurant closing: no right-hand panel, Manage, Delivery or
         // Mobile Auto Order.
         t.m->pos().exec(QStringLiteral("update CONFIGS set CLOSINGREST = 'True'"));
