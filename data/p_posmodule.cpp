@@ -36,6 +36,11 @@ constexpr int kNumberingWaitMs = 3000;
 
 const QString kStartFailure = QStringLiteral("Execute Upgrade to 2018 && Database maintenance");
 
+// The day header: seconds each write waits for another till's, and writes
+// tried before the start gives up.
+constexpr int kDayHeaderWaitSeconds = 5;
+constexpr int kDayHeaderAttempts = 3;
+
 // Runs one start-up step; a failure that does not name `subject` (the file
 // or database the step works on) is given its name.
 template <class F>
@@ -449,7 +454,7 @@ Money Tposmodule::secondCurrency(const QString& column) {
     return tocurr->fieldByName(column).asMoney();
 }
 
-void Tposmodule::setUpDayHeader() {
+void Tposmodule::editDayHeader() {
     invoice->open();
     if (invoice->isEmpty()) {
         invoice->append();
@@ -470,6 +475,25 @@ void Tposmodule::setUpDayHeader() {
     }
     SecondCurrencyRate = secondCurrency(QStringLiteral("CURRVAL"));
     invoice->post();
+}
+
+void Tposmodule::setUpDayHeader() {
+    // Every till writes the day header at its start, so tills started
+    // together meet on that row: each waits for the others, and when the row
+    // changed under it meanwhile it reads the row again and writes once more.
+    db::TransactionOptions wait;
+    wait.lockTimeoutSeconds = kDayHeaderWaitSeconds;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            db::inTransaction(pos(), wait, [&] { editDayHeader(); });
+            return;
+        } catch (const db::Error& e) {
+            invoice->cancel();
+            invoice->close();
+            if (!e.isLockConflict() || attempt == kDayHeaderAttempts) throw;
+            qWarning().noquote() << "the day header is held by another till; trying again:" << e.message();
+        }
+    }
 }
 
 Tposmodule::StartResult Tposmodule::DataModuleCreate() {
@@ -520,7 +544,18 @@ Tposmodule::StartResult Tposmodule::DataModuleCreate() {
     }
     if (!logIn()) return StartResult::Quit;
     try {
-        startStep(posFile, [&] { setUpDayHeader(); });
+        setUpDayHeader();
+    } catch (const db::Error& e) {
+        // Another till kept the row past every wait: no fault of the
+        // database, so the user is not sent to its maintenance.
+        if (e.isLockConflict()) {
+            ui::show(Outcome::failed(QStringLiteral("The till could not start."), e));
+            return StartResult::Failed;
+        }
+        const QString error = e.message();
+        ui::show(Outcome::failed(kStartFailure,
+                                 error.contains(posFile) ? error : posFile + QStringLiteral(": ") + error));
+        return StartResult::Failed;
     } catch (const std::exception& e) {
         ui::show(Outcome::failed(kStartFailure, e));
         return StartResult::Failed;
