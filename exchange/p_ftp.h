@@ -56,8 +56,8 @@ public slots:
 private:
     void FormShow();
     void download(ftpx::Download what);
-    // ftp.txt and CONFIGS; asks the password when it is blank. False when there is no ftp.txt,
-    // the settings cannot be read (shown) or the password was not given.
+    // ftp.txt and CONFIGS; asks the password (once per window) when it is blank. False when there is no
+    // ftp.txt, the settings cannot be read (shown) or the password was not given.
     bool settings(ftpx::Settings* s);
     ftpx::Progress progress();
     void NMFTP1Connect();
@@ -65,6 +65,9 @@ private:
 
     Tposmodule& posmodule_;
     bool ready_ = true;
+    // The password typed for a blank FTPPASS, kept while the window is open
+    // so that it is asked once, not at every transfer.
+    QString typedPassword_;
 };
 
 extern Tf_ftp* f_ftp;

@@ -165,22 +165,25 @@ private slots:
         }
         for (const QString& typed : {QStringLiteral("12x"), QString::number(code.toInt() + 1)}) {
             ScriptedDialogs dlg;
-            dlg.ok("input", typed);
+            dlg.ok("password", typed);
             QCOMPARE(maintenance::emptyPosData(pos, *userRow("Yes"), today).message(),
                      QStringLiteral("Not Correct Bye Bye!!"));
         }
         {                                                       // no safety copy, no deletion
             QDir().mkpath(maintenance::safetyCopyFile(today));  // a folder where the copy would go
             ScriptedDialogs dlg;
-            dlg.ok("input", code);
+            dlg.ok("password", code);
             QVERIFY(maintenance::emptyPosData(pos, *userRow("True"), today).isFailed());
             QCOMPARE(posted(), 1);
             QDir(maintenance::safetyCopyFile(today)).removeRecursively();
         }
         ScriptedDialogs dlg;
-        dlg.ok("input", code);
+        dlg.ok("password", code);
         QVERIFY(maintenance::emptyPosData(pos, *userRow("True"), today).ok());
         QCOMPARE(dlg.messages(), QStringList{"The Delete Operation Is Complete"});
+        // The code is asked in the box itself and masked.
+        QCOMPARE(dlg.asked.first().kind, QStringLiteral("password"));
+        QCOMPARE(dlg.asked.first().text, QStringLiteral("ENTER THE PASSWORD"));
         QCOMPARE(posted(), 0);
         QCOMPARE(pos.scalar("SELECT COUNT(*) FROM ITEMS3").toInt(), 0);
         QVERIFY(QFileInfo(maintenance::safetyCopyFile(today)).size() > 0);
