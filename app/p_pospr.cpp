@@ -714,6 +714,8 @@ void Tf_pospr::btnrestClick() {
     } else {
         pospr::notAvailable(QStringLiteral("Tables"));
     }
+    // The board's "Log Off" may have let another user in.
+    refreshDisplay();
     showMaximized();
 }
 

@@ -5,12 +5,15 @@
 // one item of ten, a pair of words in one of a hundred, and a number found in
 // a handful of items. Each run reports the median and the 99th percentile.
 //
-// The list is in description order, so the database walks the description
-// index until it has a screenful of matches: the time grows with how far into
-// that order the first matches lie. The descriptions here start with one of
+// The list is in description order. The items that match are found in an
+// in-memory copy of the searchable columns, read once when the list first
+// opens and brought up to date before every search; the database then reads
+// those items by their codes (or, for many matches, walks the description
+// order from the first of them). The descriptions here start with one of
 // ten words, so the pairs of words of the second case sit together 10 % to
-// 80 % of the way down the order, and a number found in a few items needs the
-// whole walk.
+// 80 % of the way down the order, and a number found in a few items lies
+// anywhere in it. A fourth run reads the copy of 100,000 items afresh and
+// reports how long that takes and the memory it holds.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_stocksearch
 
@@ -19,6 +22,7 @@
 #include "benchmain.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTableView>
 #include <algorithm>
@@ -27,6 +31,7 @@
 #include "data/db/connection.h"
 #include "data/p_posmodule.h"
 #include "sale/p_stocklist.h"
+#include "sale/stockindex.h"
 #include "sale/stocklistmodel.h"
 #include "sale/stocksearch.h"
 #include "scripteddialogs.h"
@@ -107,6 +112,27 @@ void search(benchmark::State& state, const QStringList& fragments, int atLeast, 
                 state.SkipWithError("too few rows found");
         });
 }
+
+void BM_IndexLoad(benchmark::State& state) {
+    Till& t = till();
+    std::vector<double> ms;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        sale::StockIndex::forgetAll();
+        QElapsedTimer clock;
+        clock.start();
+        sale::StockIndex* index = sale::StockIndex::of(t.m->pos());
+        const double elapsed = clock.nsecsElapsed() / 1e6;
+        ms.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1000);
+        if (!index || index->itemCount() < kItems) state.SkipWithError("the index holds too few items");
+        if (index) bytes = index->memoryBytes();
+    }
+    bench::reportTimes(state, ms);
+    state.counters["memory_MB"] = double(bytes) / (1024.0 * 1024.0);
+    state.SetLabel("item index read afresh, 100,000 items");
+}
+BENCHMARK(BM_IndexLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_OneInTen(benchmark::State& state) {
     search(state, {"Juice", "Cola", "Pizza", "Salad"}, 200, "word in 1 of 10 items, 100,000 items");

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <filesystem>
 
 #include "data/dataset.h"
 #include "data/db/connection.h"
@@ -157,19 +159,26 @@ int accessCode(QDate today) {
     return today.day() * 1000 + today.month() * 37 + today.year() % 100;
 }
 
-QString safetyCopyFile(QDate today) {
-    return platform::mapLocalPath(QStringLiteral("c:\\") + today.toString(QStringLiteral("yyyyMMdd")) +
-                                  QStringLiteral("POSLUMERIA.gdb.fbk"));
+QString newSafetyCopyFile(const QDateTime& now) {
+    const QString stem =
+        platform::mapLocalPath(QStringLiteral("c:\\") + now.toString(QStringLiteral("yyyyMMdd-hhmmsszzz")));
+    QString file = stem + QStringLiteral("POSLUMERIA.gdb.fbk");
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = stem + QLatin1Char('-') + QString::number(n) + QStringLiteral("POSLUMERIA.gdb.fbk");
+    return file;
 }
 
-Outcome ensureSafetyCopy(const QString& database, QDate today) {
-    const QString file = safetyCopyFile(today);
-    if (QFileInfo(file).isFile() && QFileInfo(file).size() > 0)
-        return Outcome::done();  // today's copy is kept, never overwritten
+Outcome makeSafetyCopy(const QString& database, const QDateTime& now, QString* made) {
+    if (made) made->clear();
+    // Every run gets a copy of its own: a copy made earlier the same day
+    // lacks what was posted since.
+    const QString file = newSafetyCopyFile(now);
     QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile::remove(file);
     const db::ServiceResult r = services().backup(database, file);
-    if (r.ok && QFileInfo(file).isFile() && QFileInfo(file).size() > 0) return Outcome::done();
+    if (r.ok && QFileInfo(file).isFile() && QFileInfo(file).size() > 0) {
+        if (made) *made = file;
+        return Outcome::done();
+    }
     QFile::remove(file);
     qWarning() << "safety copy:" << r.error;
     return Outcome::failed(
@@ -200,7 +209,7 @@ Outcome emptyPosData(db::Connection& pos, const Dataset& users, QDate today) {
     const int code = typed->trimmed().toInt(&number);
     if (!number || code != accessCode(today))
         return Outcome::refused(QStringLiteral("Not Correct Bye Bye!!"));
-    const Outcome copy = ensureSafetyCopy(pos.databaseName(), today);
+    const Outcome copy = makeSafetyCopy(pos.databaseName(), QDateTime(today, QTime::currentTime()), nullptr);
     if (!copy) return copy;
     const Outcome deleted = deleteHistory(pos, today);
     if (deleted) ui::dialogs().message(QStringLiteral("The Delete Operation Is Complete"));
@@ -243,8 +252,79 @@ Outcome backupDatabase(const QString& database, QStringList* output) {
     return o;
 }
 
+namespace {
+
+// The tables and row counts a verbose restore reports ("restoring data for
+// table X" followed by "N records restored").
+QList<QPair<QString, int64_t>> restoredCounts(const QStringList& lines) {
+    static const QRegularExpression table(QStringLiteral("restoring data for table (\\S+)"));
+    static const QRegularExpression rows(QStringLiteral("(\\d+) records? restored"));
+    QList<QPair<QString, int64_t>> counts;
+    QString current;
+    for (const QString& line : lines) {
+        if (const auto t = table.match(line); t.hasMatch()) {
+            current = t.captured(1);
+            counts.append({current, 0});
+        } else if (const auto n = rows.match(line); n.hasMatch() && !current.isEmpty()) {
+            counts.last().second = n.captured(1).toLongLong();
+            current.clear();
+        }
+    }
+    return counts;
+}
+
+// The restored file opens and holds the rows the restore reported; an
+// empty string when it does, otherwise what is wrong.
+QString checkRestored(const QString& file, const QStringList& lines) {
+    try {
+        db::FbConnection c(file);
+        c.open();
+        const auto counts = restoredCounts(lines);
+        if (counts.isEmpty()) return QStringLiteral("The restore reported no table.");
+        for (const auto& [table, expected] : counts) {
+            const int64_t found =
+                c.scalar(
+                     QStringLiteral("select count(*) from \"%1\"").arg(QString(table).replace(u'"', "\"\"")))
+                    .toInt();
+            if (found != expected)
+                return QStringLiteral("Table %1 holds %2 rows after the restore instead of %3.")
+                    .arg(table)
+                    .arg(found)
+                    .arg(expected);
+        }
+        if (c.scalar(QStringLiteral("select count(*) from configs")).toInt() < 1)
+            return QStringLiteral("The restored database has no settings row.");
+        return QString();
+    } catch (const std::exception& e) {
+        return QStringLiteral("The restored database cannot be opened: ") + QString::fromUtf8(e.what());
+    }
+}
+
+// Another program has the database open: a swap would pull it from under it.
+bool inUseElsewhere(const QString& file) {
+    if (!QFileInfo::exists(file)) return false;
+    try {
+        db::FbConnection c(file);
+        c.open();
+        return c.scalar(
+                    QStringLiteral("select count(*) from mon$attachments "
+                                   "where mon$attachment_id <> current_connection and mon$system_flag = 0"))
+                   .toInt() > 0;
+    } catch (const std::exception& e) {
+        // A damaged file may not open at all, which is why it is restored;
+        // an engine of another program holding it refuses with these words.
+        const QString why = QString::fromUtf8(e.what());
+        return why.contains(QStringLiteral("already opened"), Qt::CaseInsensitive) ||
+               why.contains(QStringLiteral("in use"), Qt::CaseInsensitive) ||
+               why.contains(QStringLiteral("lock"), Qt::CaseInsensitive);
+    }
+}
+
+}  // namespace
+
 Outcome restoreDatabase(const QString& database, QStringList* output, QString* safetyCopy) {
     if (output) output->clear();
+    if (safetyCopy) safetyCopy->clear();
     if (!QFileInfo::exists(backupFile()))
         return Outcome::refused(QStringLiteral("There is no backup to restore: ") + backupFile());
     const db::FbConnection::Location loc = db::FbConnection::locate(database);
@@ -264,8 +344,31 @@ Outcome restoreDatabase(const QString& database, QStringList* output, QString* s
             QStringLiteral("The database could not be copied before the restore; nothing was restored."),
             copy);
     if (safetyCopy) *safetyCopy = source.exists() ? copy : QString();
-    return fromService(services().restore(backupFile(), database), QStringLiteral("Error to Restore!"),
-                       output);
+
+    // The backup goes into a new file beside the database; the database is
+    // replaced only by a restore that finished and whose rows are all there.
+    const QString target = source.absoluteFilePath();
+    QString fresh = target + QStringLiteral(".restoring-") + stamp;
+    for (int n = 2; QFileInfo::exists(fresh); ++n)
+        fresh = target + QStringLiteral(".restoring-") + stamp + QLatin1Char('-') + QString::number(n);
+    const db::ServiceResult r = services().restore(backupFile(), fresh);
+    if (output) *output = r.lines;
+    auto fail = [&](const QString& why) {
+        QFile::remove(fresh);
+        qWarning() << "restore:" << why;
+        return Outcome::failed(QStringLiteral("Error to Restore!"),
+                               why + QStringLiteral("\nThe database was not changed."));
+    };
+    if (!r.ok) return fail(r.error);
+    if (const QString wrong = checkRestored(fresh, r.lines); !wrong.isEmpty()) return fail(wrong);
+    if (inUseElsewhere(target))
+        return fail(QStringLiteral("The database is open in another program; close it and restore again."));
+    std::error_code ec;
+    std::filesystem::rename(fresh.toStdString(), target.toStdString(), ec);  // replaces it in one step
+    if (ec)
+        return fail(QStringLiteral("The restored database could not take the place of the old one: ") +
+                    QString::fromStdString(ec.message()));
+    return Outcome::done();
 }
 
 Outcome addDatabaseUser(const QString& database) {

@@ -8,6 +8,7 @@
 // values as bound parameters.
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -41,12 +42,14 @@ Outcome withNewSN(db::Connection& pos, const QString& sn, QDate today);
 Outcome resetCounters(db::Connection& pos);
 
 // --- "Empty Pos data" ------------------------------------------------------
-// The day's access code and the number in the name of the day's safety copy.
+// The day's access code.
 int accessCode(QDate today);
-QString safetyCopyFile(QDate today);  // a local path
-// Today's safety copy of `database` (a backup made through the services):
-// made unless it exists already; refused when it cannot be made.
-Outcome ensureSafetyCopy(const QString& database, QDate today);
+// A safety copy's file (a local path) for a run at `now`: named after the
+// date and time, and never the name of an existing file.
+QString newSafetyCopyFile(const QDateTime& now);
+// A new safety copy of `database` (a backup made through the services) for
+// the run at `now`; its file in `made`. Refused when it cannot be made.
+Outcome makeSafetyCopy(const QString& database, const QDateTime& now, QString* made);
 // Deletes the posted history in one transaction, rolled back on failure.
 Outcome deleteHistory(db::Connection& pos, QDate today);
 // The whole command: the user's UDESIGN (current row of `users`), the
@@ -65,9 +68,12 @@ Outcome validateDatabase(const QString& database, QStringList* output);
 // A fresh backup of `database` into backupFile(); a damaged database that
 // nobody else has attached is read past checksums and limbo transactions.
 Outcome backupDatabase(const QString& database, QStringList* output);
-// Copies the database file under a new name (returned in `safetyCopy`) and
-// restores backupFile() over it; refused without a backup file or when the
-// copy cannot be made.
+// Copies the database file under a new name (returned in `safetyCopy`),
+// restores backupFile() into a new file, and puts that file in the
+// database's place only when the restore finished and every table holds the
+// rows the restore reported. Otherwise the database is left as it was and
+// the failure says why. Refused without a backup file or when the copy
+// cannot be made.
 Outcome restoreDatabase(const QString& database, QStringList* output, QString* safetyCopy = nullptr);
 // Makes the till's database account known to the server that serves
 // `database`, logging in as its administrator.

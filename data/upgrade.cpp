@@ -4,6 +4,7 @@
 
 #include "data/db/connection.h"
 #include "data/schema.h"
+#include "data/upgradesearch.h"
 
 namespace upgrade {
 
@@ -25,6 +26,16 @@ QString tableWithoutKey(const QString& createTable) {
     QString s = createTable;
     s.remove(key);
     return s;
+}
+
+// A trigger's, procedure's or exception's CREATE statement as CREATE OR
+// ALTER: an older database that has the object gets the current definition
+// instead of keeping its own.
+QString replacing(const QString& create) {
+    static const QRegularExpression head(QStringLiteral("^CREATE\\s+(TRIGGER|PROCEDURE|EXCEPTION)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString s = create;
+    return s.replace(head, QStringLiteral("CREATE OR ALTER \\1"));
 }
 
 // The columns an ITEMS3 history line and an ITEMS2 posting line share.
@@ -172,8 +183,8 @@ std::vector<Group> groups() {
              q("ALTER TABLE configs ADD catcolor MYCURR  "),
              q("alter table configs add orderscreen varchar(10) default 'PRN'")});
     // The table-move check raises its own named error.
-    add(P, {pos(q("EXCEPTION"), q("TABLE_ALREADY_OPEN"))});
-    add(P, {pos(q("TRIGGER"), q("CURRFACTRIGGERbu"))});
+    add(P, {replacing(pos(q("EXCEPTION"), q("TABLE_ALREADY_OPEN")))});
+    add(P, {replacing(pos(q("TRIGGER"), q("CURRFACTRIGGERbu")))});
     add(P, {q("CREATE ASCENDING INDEX CURRFACINDEX1 ON CURRFAC (TABLENO)  "),
             q("CREATE ASCENDING INDEX CURRFACINDEX2 ON CURRFAC (IACTIVE)  "),
             q("CREATE ASCENDING INDEX CURRFACINDEX3 ON CURRFAC (ZALEID)  "),
@@ -204,7 +215,7 @@ std::vector<Group> groups() {
              q("ALTER TABLE configs ADD checkqty varchar(3)  "),
              q("ALTER TABLE configs ADD orderchef varchar(250)  "),
              q("ALTER TABLE configs ADD mob integer default 0  ")});
-    add(P, {pos(q("PROCEDURE"), q("GETNEXTC"))});
+    add(P, {replacing(pos(q("PROCEDURE"), q("GETNEXTC")))});
     each(P, {q("ALTER TABLE configs ADD miltiprice integer default 0  "),
              q("ALTER TABLE configs ADD touchnoprn varchar(5) default 'NO' "),
              q("CREATE ASCENDING INDEX ITEMSINDEX3 ON ITEMS (ITEM)"),
@@ -216,9 +227,9 @@ std::vector<Group> groups() {
             q("ALTER TABLE configs ADD PIZZA varchar(250)  "),
             q("ALTER TABLE configs ADD SHISHAZ varchar(250)  ")});
     add(P, {q("ALTER TABLE CURRFAC ADD paid varchar(5) default 'False' ")});
-    add(P, {pos(q("PROCEDURE"), q("DOCHECK"))});
-    add(S, {backOffice(q("TRIGGER"), q("CONTACTLISTTRIGGER3")),
-            backOffice(q("TRIGGER"), q("CONTACTLISTTRIGGER4"))});
+    add(P, {replacing(pos(q("PROCEDURE"), q("DOCHECK")))});
+    add(S, {replacing(backOffice(q("TRIGGER"), q("CONTACTLISTTRIGGER3"))),
+            replacing(backOffice(q("TRIGGER"), q("CONTACTLISTTRIGGER4")))});
     add(P, {postingProcedure()});
     each(S,
          {q("alter table CONTACTLIST add cradno varchar(20)"),
@@ -227,9 +238,9 @@ std::vector<Group> groups() {
     add(S, {tableWithoutKey(backOffice(q("TABLE"), q("CONTACTDET")))});
     add(S, {q("ALTER TABLE CONTACTDET  ADD CONSTRAINT CONTACTDETPRIMARYKEY1  PRIMARY KEY (ID)")});
     add(S, {q("CREATE ASCENDING INDEX CONTACTDETINDEX1 ON CONTACTDET (MID)")});
-    add(S,
-        {backOffice(q("TRIGGER"), q("CONTACTDETTRIGGER1")), backOffice(q("TRIGGER"), q("CONTACTDETTRIGGER2")),
-         backOffice(q("TRIGGER"), q("CONTACTDETTRIGGER3"))});
+    add(S, {replacing(backOffice(q("TRIGGER"), q("CONTACTDETTRIGGER1"))),
+            replacing(backOffice(q("TRIGGER"), q("CONTACTDETTRIGGER2"))),
+            replacing(backOffice(q("TRIGGER"), q("CONTACTDETTRIGGER3")))});
     add(S, {q("alter table CONTACTDET add currfac integer")});
     add(P, {q("execute procedure DOCHECK")});
     each(P, {q("ALTER TABLE INVOICE2  ADD CONSTRAINT INVOICE2PRIMARYKEY1  PRIMARY KEY (ID)"),
@@ -262,6 +273,9 @@ std::vector<Group> groups() {
     each(P, {q("alter table barcodes add  mysize varchar(40)"), q("alter table barcodes add  expdate date")});
     add(P, {q("CREATE ASCENDING INDEX STOCKINDEX22 ON STOCK (STYPE)"),
             q("CREATE ASCENDING INDEX STOCKINDEX33 ON STOCK (WHEREIS)")});
+    for (const Group& s : stockSearchGroups()) add(s.target, s.chain);
+    // Which hotel charge row each bill charged to a room wrote.
+    add(P, {pos(q("TABLE"), q("ROOMCHARGE"))});
     return g;
 }
 

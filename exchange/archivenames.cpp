@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/paths.h"
+#include "platform/tillconfig.h"
 
 namespace exchange {
 
@@ -17,7 +18,7 @@ namespace {
 
 struct NameState {
     std::mutex mutex;
-    QString codePage = QStringLiteral("windows-1256");
+    QString codePage;       // empty: till.conf's archive_codepage
     QString programFolder;  // empty: "C:\" + the working folder's name
 };
 
@@ -79,13 +80,21 @@ QString below(const QString& root, const QString& path) {
 }  // namespace
 
 QString archiveCodePage() {
-    std::lock_guard lock(state().mutex);
-    return state().codePage;
+    {
+        std::lock_guard lock(state().mutex);
+        if (!state().codePage.isEmpty()) return state().codePage;
+    }
+    try {
+        return platform::readTillConfig().archiveCodePage;
+    } catch (const std::exception& e) {
+        qWarning("archives: till.conf cannot be read, texts go in windows-1256: %s", e.what());
+    }
+    return platform::TillConfig().archiveCodePage;
 }
 
 void setArchiveCodePage(const QString& codePage) {
     std::lock_guard lock(state().mutex);
-    state().codePage = codePage.isEmpty() ? QStringLiteral("windows-1256") : codePage;
+    state().codePage = codePage;
 }
 
 QByteArray encodeName(const QString& text, const QString& codePage) {

@@ -9,7 +9,9 @@
 
 namespace exchange {
 
-// The code page of stored names (an iconv name). Arabic "windows-1256" by default.
+// The code page of stored names and table texts (an iconv name): the till.conf setting
+// archive_codepage, Arabic "windows-1256" by default. setArchiveCodePage() puts a code page
+// in its place; an empty one goes back to the setting.
 QString archiveCodePage();
 void setArchiveCodePage(const QString& codePage);
 

@@ -112,7 +112,8 @@ struct BackupRun {
         if (!flushed) throw EBackupError(kCannotWrite);
     }
 
-    // One piece: a zlib stream when it comes out smaller, else the piece as it is.
+    // One piece: a zlib stream whenever the stream fits in a piece's room (even when it comes
+    // out a little larger than the piece), else the piece as it is.
     void putPiece(qsizetype n) {
         if (!zReady) {
             if (deflateInit(&zs, c.zlibLevel()) != Z_OK) throw EBackupError(kCannotWrite);
@@ -123,12 +124,12 @@ struct BackupRun {
         zs.next_in = reinterpret_cast<Bytef*>(piece.data());
         zs.avail_in = uInt(n);
         zs.next_out = reinterpret_cast<Bytef*>(packed.data());
-        zs.avail_out = uInt(n);
+        zs.avail_out = uInt(kPiece);
         const int r = deflate(&zs, Z_FINISH);
-        if (r == Z_STREAM_END && qsizetype(zs.total_out) < n) {
+        if (r == Z_STREAM_END) {
             putInt(qint32(zs.total_out));
             put(packed.constData(), qint64(zs.total_out));
-        } else if (r == Z_OK || r == Z_BUF_ERROR || r == Z_STREAM_END) {
+        } else if (r == Z_OK || r == Z_BUF_ERROR) {
             putInt(-qint32(n));
             put(piece.constData(), n);
         } else {
@@ -215,10 +216,14 @@ QStringList matchPattern(const QString& pattern) {
     const QString local = platform::mapLocalPath(given);
     const QFileInfo info(local);
     QDir dir(info.path());
+    // As on the sites' own machines, a name pattern ending in ".*" also matches names without
+    // an extension: "*.*" matches every name.
+    QStringList filters{info.fileName()};
+    if (info.fileName().endsWith(QStringLiteral(".*"))) filters << info.fileName().chopped(2);
     QStringList names;
-    const auto entries = dir.entryInfoList(
-        {info.fileName()}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDir::Name | QDir::IgnoreCase);
+    const auto entries =
+        dir.entryInfoList(filters, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                          QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& e : entries) names.append(QDir::cleanPath(e.absoluteFilePath()));
     return names;
 }
@@ -574,10 +579,23 @@ struct RestoreRun {
         readPartGuarded();
     }
 
+    // Reads the tag of the part that comes next without taking it.
+    void expectPart() {
+        char tag[4];
+        get(tag, 4);
+        if (!archive.seek(archive.pos() - 4)) throw EArchiveEnded();
+        const QByteArray kind = QByteArray(tag, 4).left(int(qstrnlen(tag, 4)));
+        if (kind != "EC2" && kind != "ECS") throw EBackupError(kInvalidType);
+    }
+
     void restoreEntry(const QByteArray& rawName, const QString& folder) {
+        // The file before is put in place only once this entry proved to be one (its time and
+        // a part follow): a damaged volume change read as a file entry meets the volume's end
+        // here instead, and the file cut off by it is dropped.
+        const qint32 time = getInt();
+        expectPart();
         finishPending();
         if (!cont) return;
-        const qint32 time = getInt();
         bool restore = false;
         QString target;
         if (rawName != kFileList) {
@@ -630,6 +648,9 @@ bool TBackupFile::Restore(const QString& ArchiveName, const QString& TargetFolde
     while (run.cont) {
         const qint32 length = run.getInt();
         if (length == 0) {
+            // The end tag closes the last volume: anything after it means the tag was a
+            // damaged entry, and the file before it may be cut off.
+            if (run.archive.pos() != run.archive.size()) throw EBackupError(kCannotRead);
             run.finishPending();
             break;
         }

@@ -3,10 +3,10 @@
 //
 // Backup() packs the files that a list of patterns matches into one archive, optionally split
 // over several volume files; Restore() writes them back. Every file is cut into pieces of
-// 16,384 bytes and each piece is one complete zlib stream, or stored as it is when compression
-// does not make it smaller. The component has no window: it reports progress, asks for the
-// next volume and asks whether to restore each file through its events, and shows its own
-// errors in one message box at the end of an operation.
+// 16,384 bytes and each piece is one complete zlib stream, or stored as it is when the stream
+// does not fit in 16,384 bytes; readers take both kinds of block for any piece. The component has no window:
+// it reports progress, asks for the next volume and asks whether to restore each file through its events, and
+// shows its own errors in one message box at the end of an operation.
 //
 // Archive layout (integers 32-bit signed little-endian; texts in a single-byte code page,
 // preceded by their length):
@@ -81,15 +81,18 @@ public:
     TRestoreFileEvent OnRestoreFile;
 
     // Packs every file the patterns match (a local or Windows path whose file part may hold
-    // wildcards) into `ArchiveName`. True when every file and the end of the archive were
-    // written. Throws EBackupError("Cannot write to archive") when the archive cannot be made.
+    // wildcards; "x.*" also matches "x", so "*.*" matches every name) into `ArchiveName`. True when every
+    // file and the end of the archive were written. Throws EBackupError("Cannot write to archive") when the
+    // archive cannot be made.
     bool Backup(const QStringList& FileList, const QString& ArchiveName);
 
     // Writes the archived files into `TargetFolder` (empty: their stored paths). True when it
     // ended without an error and without being stopped; false at once for a missing archive.
     // A file is written to a temporary file and renamed only when all its data was read, so a
-    // damaged archive never truncates an existing file. Throws EBackupError when the header
-    // cannot be read, the archive ends early or holds damaged data outside a restored file.
+    // damaged archive never truncates an existing file: a file is put in place only once the
+    // entry after it (or the archive's end) was read whole. Throws EBackupError when the
+    // header cannot be read, the archive ends early, goes on after its end tag, or holds
+    // damaged data outside a restored file.
     bool Restore(const QString& ArchiveName, const QString& TargetFolder);
 
     // The name of volume `number` (2 and up) of an archive: its extension replaced by the

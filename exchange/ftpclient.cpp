@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QUrl>
 #include <cstdio>
@@ -96,6 +97,45 @@ QString perform(CURL* c, const Account& account, const QByteArray& url, Transfer
     return QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
 }
 
+// The name an upload travels under until it is complete.
+QString partialName(const QString& remoteName) {
+    return remoteName + QStringLiteral(".part") +
+           QString::number(QRandomGenerator::global()->generate() % 1000000u).rightJustified(6, u'0');
+}
+
+curl_slist* renameCommands(const QString& from, const QString& to, bool removeTargetFirst = false) {
+    curl_slist* list = nullptr;
+    // A leading '*' lets the commands go on when the old file is not there to remove.
+    if (removeTargetFirst) list = curl_slist_append(list, ("*DELE " + to.toUtf8()).constData());
+    list = curl_slist_append(list, ("RNFR " + from.toUtf8()).constData());
+    return curl_slist_append(list, ("RNTO " + to.toUtf8()).constData());
+}
+
+// Puts the complete upload `partial` in the place of `remoteName` by removing the old file
+// first. When that fails too, the partial upload is removed. Gives the error text.
+QString replaceRemote(const Account& account, const QString& partial, const QString& remoteName) {
+    const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) return QStringLiteral("The FTP client could not start.");
+    const std::unique_ptr<curl_slist, SlistDeleter> commands(renameCommands(partial, remoteName, true));
+    Transfer transfer;
+    curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_POSTQUOTE, commands.get());
+    const QString error = perform(curl.get(), account, fileUrl(account, QString()), transfer);
+    if (error.isEmpty()) return {};
+    const std::unique_ptr<CURL, CurlDeleter> cleanup(curl_easy_init());
+    const std::unique_ptr<curl_slist, SlistDeleter> remove(
+        curl_slist_append(nullptr, ("*DELE " + partial.toUtf8()).constData()));
+    if (cleanup) {
+        curl_easy_setopt(cleanup.get(), CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(cleanup.get(), CURLOPT_POSTQUOTE, remove.get());
+        Transfer ignored;
+        const QString left = perform(cleanup.get(), account, fileUrl(account, QString()), ignored);
+        if (!left.isEmpty())
+            qWarning("FTP: %s stays on the server: %s", qPrintable(partial), qPrintable(left));
+    }
+    return error;
+}
+
 }  // namespace
 
 void splitHost(const QString& text, QString* host, int* port, int defaultPort) {
@@ -135,6 +175,7 @@ Outcome download(const Account& account, const QString& remoteName, const QStrin
         return Outcome::failed(what, error);
     }
     if (!out.commit()) return Outcome::failed(what, out.errorString());
+    if (progress) progress(100);
     return Outcome::done();
 }
 
@@ -143,21 +184,40 @@ Outcome upload(const Account& account, const QString& localPath, const QString& 
     const QString what = QStringLiteral("The file %1 could not be uploaded.").arg(remoteName);
     if (account.host.trimmed().isEmpty())
         return Outcome::failed(what, QStringLiteral("No FTP server is set."));
+    if (remoteName.trimmed().isEmpty() || remoteName.contains(u'/') || remoteName.contains(u'\\') ||
+        remoteName.contains(u'\r') || remoteName.contains(u'\n'))
+        return Outcome::failed(what, QStringLiteral("The name is no single file name on the server."));
     initCurlOnce();
     const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) return Outcome::failed(what, QStringLiteral("The FTP client could not start."));
     const std::unique_ptr<FILE, FileCloser> in(std::fopen(QFile::encodeName(localPath).constData(), "rb"));
     if (!in) return Outcome::failed(what, QStringLiteral("%1 cannot be read.").arg(localPath));
 
+    // The file goes up under a name of its own and takes the real name only once it is all
+    // there: a transfer cut midway never replaces the file that is on the server now.
+    const QString partial = partialName(remoteName);
+    const std::unique_ptr<curl_slist, SlistDeleter> rename(renameCommands(partial, remoteName));
     Transfer transfer{&progress, -1, nullptr};
     curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_READDATA, in.get());
     curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t(QFileInfo(localPath).size()));
-    const QString error = perform(curl.get(), account, fileUrl(account, remoteName), transfer);
+    curl_easy_setopt(curl.get(), CURLOPT_POSTQUOTE, rename.get());
+    const curl_off_t size = curl_off_t(QFileInfo(localPath).size());
+    QString error = perform(curl.get(), account, fileUrl(account, partial), transfer);
+    curl_off_t sent = -1;
+    curl_easy_getinfo(curl.get(), CURLINFO_SIZE_UPLOAD_T, &sent);
+    if (!error.isEmpty() && sent == size) {
+        // All of it arrived but the rename was refused: some servers never rename over an
+        // existing file, so the old one goes first and the rename is tried once more.
+        qWarning("FTP upload of %s: the rename was refused (%s); replacing the old file",
+                 qPrintable(remoteName), qPrintable(error));
+        error = replaceRemote(account, partial, remoteName);
+    }
     if (!error.isEmpty()) {
         qWarning("FTP upload of %s failed: %s", qPrintable(remoteName), qPrintable(error));
         return Outcome::failed(what, error);
     }
+    if (progress) progress(100);
     return Outcome::done();
 }
 

@@ -2,8 +2,9 @@
 // One file to or from an FTP account: log in, change to the account's folder, set the transfer
 // type "TYPE L 8" (8-bit bytes), move the file in passive mode, log out.
 //
-// A download is written beside its target and put in place only once the whole file arrived,
-// so a dropped connection never leaves a cut-off file under the target's name.
+// A download is written beside its target and an upload under a name of its own; each takes
+// its name only once the whole file arrived, so a dropped connection never leaves a cut-off
+// file under the target's name.
 
 #include <QString>
 #include <functional>
@@ -31,6 +32,8 @@ Outcome download(const Account& account, const QString& remoteName, const QStrin
                  const Progress& progress = {});
 
 // Sends `localPath` as `remoteName` into the account's folder, replacing a file of that name.
+// The file travels under a name of its own and is renamed to `remoteName` only once it all
+// arrived, so a cut transfer leaves the file already there as it was.
 Outcome upload(const Account& account, const QString& localPath, const QString& remoteName,
                const Progress& progress = {});
 

@@ -199,6 +199,10 @@ int ftpDays(db::Connection& server) {
     return 0;
 }
 
+db::Result ftpJobs(db::Connection& server) {
+    return server.query(QStringLiteral("select * from detdescr where mid = 15 order by mid, descr"));
+}
+
 Outcome uploadArchiveName(QString* name) {
     try {
         if (!QFileInfo::exists(platform::localFile(QStringLiteral("ip.txt"))))
@@ -214,6 +218,11 @@ Outcome uploadArchiveName(QString* name) {
         qWarning("FTP window: ip.txt: %s", e.what());
         return Outcome::refused(kNoIpFile);
     }
+}
+
+QString leftOutMessage(const QStringList& files) {
+    return QStringLiteral("The transactions went without %1: the back office could not give them.")
+        .arg(files.join(QStringLiteral(" and ")));
 }
 
 QString downloadedArchive() {
@@ -253,17 +262,23 @@ Outcome download(Tposmodule& m, TBackupFile& back, Download what, const Settings
     });
     if (!restore) return restore;
 
-    // Only the set's own tables are kept, each under its own name in the set's folder.
+    // Only the set's own tables are kept, each under its own name in the set's folder, and
+    // only this download's: what an earlier download left there goes first, so a table the
+    // archive does not hold is never merged from an older copy.
     QList<SetTable> wanted = setTables(what);
     if (what == Download::Stock) wanted.append({kSitesFile, {}, {}});
     Outcome kept = attempt(kRestoreError, [&] {
         for (const SetTable& t : wanted) {
             const QString from = fileIn(restored, t.file);
-            if (from.isEmpty()) continue;
-            if (!exchange::isParadoxTable(from))
+            if (!from.isEmpty() && !exchange::isParadoxTable(from))
                 throw std::runtime_error(t.file.toStdString() + " in the archive is no table");
-            const QString old = fileIn(folder, t.file);
-            if (!old.isEmpty()) QFile::remove(old);
+        }
+        for (const QString& old : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            if (!QFile::remove(QDir(folder).filePath(old)))
+                throw std::runtime_error("cannot remove " + QDir(folder).filePath(old).toStdString());
+        for (const SetTable& t : wanted) {
+            const QString from = fileIn(restored, t.file);
+            if (from.isEmpty()) continue;
             const QString target = QDir(folder).filePath(t.file);
             if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) != 0)
                 throw std::runtime_error("cannot keep " + target.toStdString());
@@ -303,7 +318,8 @@ Outcome mergeTables(Tposmodule& m, Download what, const Progress& progress) {
 }
 
 Outcome uploadTransactions(Tposmodule& m, TBackupFile& back, const QDate& from, const QDate& to,
-                           const Settings* settings, const Progress& progress) {
+                           const Settings* settings, const Progress& progress, QStringList* leftOut) {
+    if (leftOut) leftOut->clear();
     if (!users::hasRight(*m.touser, QStringLiteral("FTPUTRANS"))) return Outcome::refused(kNoRight);
     QString name;
     Outcome named = uploadArchiveName(&name);
@@ -321,24 +337,28 @@ Outcome uploadTransactions(Tposmodule& m, TBackupFile& back, const QDate& from, 
         const char* table;
         const char* dateColumn;
         const char* file;
+        bool needed;  // without it nothing goes up; the deposits are sent when they can be
     };
-    const Source sources[] = {{"paym", "pdate", "paym.db"},
-                              {"invoice", "fdate", "invoice.db"},
-                              {"items", "fdate", "items.db"},
-                              {"deposit", "ddate", "DEPOSIT.db"},
-                              {"ddeposit", "ddate", "DDEPOSIT.db"}};
-    Outcome tables = attempt(kExportError, [&] {
-        for (const Source& s : sources) {
-            say(progress.file, QString::fromLatin1(s.file));
+    const Source sources[] = {{"paym", "pdate", "paym.db", true},
+                              {"invoice", "fdate", "invoice.db", true},
+                              {"items", "fdate", "items.db", true},
+                              {"deposit", "ddate", "DEPOSIT.db", false},
+                              {"ddeposit", "ddate", "DDEPOSIT.db", false}};
+    for (const Source& s : sources) {
+        const QString file = QString::fromLatin1(s.file);
+        Outcome copied = attempt(kExportError, [&] {
+            say(progress.file, file);
             const db::Result rows =
                 m.server().query(QStringLiteral("select * from %1 where %2 between ? and ?")
                                      .arg(QString::fromLatin1(s.table), QString::fromLatin1(s.dateColumn)),
                                  {from, to});
-            exchange::writeParadoxTable(dir.filePath(QString::fromLatin1(s.file)), rows,
-                                        exchange::archiveCodePage());
-        }
-    });
-    if (!tables) return tables;
+            exchange::writeParadoxTable(dir.filePath(file), rows, exchange::archiveCodePage());
+        });
+        if (copied) continue;
+        if (s.needed) return copied;
+        QFile::remove(dir.filePath(file));
+        if (leftOut) leftOut->append(file);
+    }
 
     const QString archive = QDir(platform::workingFolder()).filePath(name);
     Outcome packed = attempt(kExportError, [&]() -> Outcome {

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "exchange/ftpclient.h"
@@ -16,7 +17,8 @@ class Tposmodule;
 
 namespace db {
 class Connection;
-}
+struct Result;
+}  // namespace db
 
 namespace ftpx {
 
@@ -45,6 +47,10 @@ Outcome readSettings(db::Connection& server, Settings* settings);
 // CONFIGS.FTPDAYS of the back office's first settings row; 0 when it cannot be read.
 int ftpDays(db::Connection& server);
 
+// The back office's list of FTP jobs: its DETDESCR rows with MID 15, by description.
+// Throws when the back office cannot be read.
+db::Result ftpJobs(db::Connection& server);
+
 // The name of the transactions archive: the file part of the first line of ip.txt and ".bsz".
 // Refused with "Ftpdata.txt Not Fount" when ip.txt is missing or unreadable.
 Outcome uploadArchiveName(QString* name);
@@ -69,10 +75,10 @@ struct Progress {
 };
 
 // Needs the right FTPDSTOCK of the current user. Downloads the set into downloadedArchive(),
-// restores it into a staging folder and, only when that succeeded, puts the tables it held
-// into downloadFolder(what) (by their own names, nowhere else), then merges the folder's
-// tables into the back office in one transaction: a table the archive did not hold is merged
-// from the copy an earlier download left there. Any failure rolls the whole merge back.
+// restores it into a staging folder and, only when that succeeded, empties downloadFolder(what)
+// and puts the tables it held there (by their own names, nowhere else), then merges them into
+// the back office in one transaction: a table the archive did not hold is not merged at all.
+// Any failure rolls the whole merge back.
 Outcome download(Tposmodule& m, TBackupFile& back, Download what, const Settings& settings,
                  const Progress& progress = {});
 
@@ -82,8 +88,13 @@ Outcome mergeTables(Tposmodule& m, Download what, const Progress& progress = {})
 // Needs the right FTPUTRANS. Writes paym, invoice, items, DEPOSIT and DDEPOSIT of the date
 // range from the back office into a fresh "ftpexport" folder, packs them into the archive
 // uploadArchiveName() in the working folder and, when `settings` is given, uploads it under
-// the same name. Nothing is uploaded when a table or the archive could not be written.
+// the same name. Nothing is uploaded when paym, invoice, items or the archive could not be
+// written; a deposit table that could not be copied is left out and named in `leftOut`.
 Outcome uploadTransactions(Tposmodule& m, TBackupFile& back, const QDate& from, const QDate& to,
-                           const Settings* settings, const Progress& progress = {});
+                           const Settings* settings, const Progress& progress = {},
+                           QStringList* leftOut = nullptr);
+
+// What the user reads about deposit tables an upload went without.
+QString leftOutMessage(const QStringList& files);
 
 }  // namespace ftpx

@@ -68,11 +68,13 @@ ExportTable singleLines() {
          "allqty",   "job",  "sid",       "CONTACT", "tsite", "AUTOCURRFAC"}};
 }
 
-void writeTable(Tposmodule& m, const ExportTable& t, const QDate& from, const QDate& to) {
+// Writes one export table; gives the number of its rows.
+int writeTable(Tposmodule& m, const ExportTable& t, const QDate& from, const QDate& to) {
     db::Result rows = m.pos().query(t.sql, {from, to});
     for (size_t i = 0; i < rows.columns.size() && i < size_t(t.columns.size()); ++i)
         rows.columns[i].name = t.columns[qsizetype(i)];
     exchange::writeParadoxTable(QDir(exportFolder()).filePath(t.file), rows, exchange::archiveCodePage());
+    return int(rows.rows.size());
 }
 
 // The local file a restored file replaces: an existing file of the same name in any case.
@@ -104,7 +106,9 @@ QString defaultArchiveFolder() {
     return QStringLiteral("d:\\data");
 }
 
-Outcome exportSales(Tposmodule& m, TBackupFile& back, const ExportRequest& request, QString* archivePath) {
+Outcome exportSales(Tposmodule& m, TBackupFile& back, const ExportRequest& request, QString* archivePath,
+                    int* exportedRows) {
+    if (exportedRows) *exportedRows = 0;
     const QString folder = exportFolder();
     // Start from an empty folder, so the archive holds this export's tables only.
     QDir dir(folder);
@@ -113,9 +117,10 @@ Outcome exportSales(Tposmodule& m, TBackupFile& back, const ExportRequest& reque
     if (!QDir().mkpath(folder))
         return Outcome::failed(kExportError, QStringLiteral("The folder %1 cannot be made.").arg(folder));
 
+    int rows = 0;
     Outcome tables = attempt(kExportError, [&] {
-        writeTable(m, invoiceTable(), request.from, request.to);
-        writeTable(m, groupedLines(), request.from, request.to);
+        rows += writeTable(m, invoiceTable(), request.from, request.to);
+        rows += writeTable(m, groupedLines(), request.from, request.to);
         if (request.oneByOne) writeTable(m, singleLines(), request.from, request.to);
     });
     if (!tables) return tables;
@@ -127,6 +132,7 @@ Outcome exportSales(Tposmodule& m, TBackupFile& back, const ExportRequest& reque
         if (!back.Backup({QDir(folder).filePath(QStringLiteral("*.db"))}, archive))
             return Outcome::failed(kExportError,
                                    QStringLiteral("The archive %1 was not written.").arg(archive));
+        if (exportedRows) *exportedRows = rows;
         return Outcome::done();
     });
 }

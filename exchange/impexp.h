@@ -33,8 +33,10 @@ struct ExportRequest {
 // Empties the export folder, writes INVOICE.db and ITEMS.db (and ITEMS2.db one by one) from
 // the posted sales of the range, and packs the folder's tables into the export archive.
 // Nothing is packed when a table cannot be written: the outcome then says "Error to export..".
+// `exportedRows` receives the number of posting rows and lines written (0: the archive holds
+// empty tables).
 Outcome exportSales(Tposmodule& m, TBackupFile& back, const ExportRequest& request,
-                    QString* archivePath = nullptr);
+                    QString* archivePath = nullptr, int* exportedRows = nullptr);
 
 // Restores `archive` into a staging folder and, only once that succeeded, puts every table it
 // held in place of the local one (Paradox tables become the till's local tables). The data

@@ -176,7 +176,18 @@ void Tf_ftp::FormShow() {
     myfile->setText(name);
     const QDate today = posmodule_.today();
     DateEdit2->setDate(today);
-    DateEdit1->setDate(today.addDays(-ftpx::ftpDays(posmodule_.server())));
+    DateEdit1->setDate(today);
+    // Every button works with the back office: when it cannot be reached the window says so
+    // and does not come up, and the till goes on.
+    const Outcome read = attempt(QStringLiteral("The back office cannot be reached."), [&] {
+        db::Connection& server = posmodule_.server();
+        DateEdit1->setDate(today.addDays(-ftpx::ftpDays(server)));
+        jobs_ = ftpx::ftpJobs(server);
+    });
+    if (!read) {
+        ui::show(read);
+        ready_ = false;
+    }
 }
 
 void Tf_ftp::NMFTP1Connect() {
@@ -188,7 +199,6 @@ void Tf_ftp::NMFTP1Connect() {
 
 void Tf_ftp::NMFTP1Disconnect() {
     Animate1->hide();
-    prog->setValue(0);
     GroupBox1->setEnabled(true);
     GroupBox2->setEnabled(true);
 }
@@ -229,9 +239,17 @@ void Tf_ftp::download(ftpx::Download what) {
     }
     ftpx::Settings s;
     if (!settings(&s)) return;
-    const Outcome o = ftpx::download(posmodule_, *Back, what, s, progress());
+    finish(ftpx::download(posmodule_, *Back, what, s, progress()), true);
+}
+
+void Tf_ftp::finish(const Outcome& o, bool sayComplete) {
+    // The bar shows the finished work while "complete" is read, and is cleared after.
+    if (o)
+        prog->setValue(100);
+    else
+        prog->setValue(0);
+    if (ui::show(o) && sayComplete) ui::dialogs().message(ftpx::kComplete);
     prog->setValue(0);
-    if (ui::show(o)) ui::dialogs().message(ftpx::kComplete);
 }
 
 void Tf_ftp::RzBitBtn2Click() {
@@ -253,10 +271,11 @@ void Tf_ftp::RzBitBtn5Click() {
     }
     ftpx::Settings s;
     const bool send = settings(&s);
+    QStringList leftOut;
     const Outcome o = ftpx::uploadTransactions(posmodule_, *Back, DateEdit1->date(), DateEdit2->date(),
-                                               send ? &s : nullptr, progress());
-    prog->setValue(0);
-    if (ui::show(o) && send) ui::dialogs().message(ftpx::kComplete);
+                                               send ? &s : nullptr, progress(), &leftOut);
+    if (o && !leftOut.isEmpty()) ui::dialogs().message(ftpx::leftOutMessage(leftOut), ui::Icon::Warning);
+    finish(o, send);
 }
 
 void Tf_ftp::wwwwClick() {
@@ -266,7 +285,7 @@ void Tf_ftp::wwwwClick() {
                                               salessheet::outsideAccount(), QDateTime::currentDateTime(),
                                               nullptr, p.transfer);
     p.transferring(false);
-    if (ui::show(o)) ui::dialogs().message(ftpx::kComplete);
+    finish(o, true);
 }
 
 void Tf_ftp::RzBitBtn1Click() {

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include "data/db/connection.h"
 #include "exchange/ftpexchange.h"
 
 class QDateEdit;
@@ -41,8 +42,11 @@ public:
     QProgressBar* Animate1 = nullptr;  // busy indicator while a file moves
     TBackupFile* Back = nullptr;
 
-    // False when the window closed itself while showing (no ip.txt).
+    // False when the window closed itself while showing (no ip.txt, or the back office could
+    // not be read: said to the user).
     bool ready() const { return ready_; }
+    // The back office's FTP jobs, read when the window shows.
+    const db::Result& jobs() const { return jobs_; }
 
 public slots:
     void RzBitBtn2Click();
@@ -60,11 +64,14 @@ private:
     // ftp.txt, the settings cannot be read (shown) or the password was not given.
     bool settings(ftpx::Settings* s);
     ftpx::Progress progress();
+    // Shows how a transfer ended ("complete" when asked and it went through).
+    void finish(const Outcome& o, bool sayComplete);
     void NMFTP1Connect();
     void NMFTP1Disconnect();
 
     Tposmodule& posmodule_;
     bool ready_ = true;
+    db::Result jobs_;
     // The password typed for a blank FTPPASS, kept while the window is open
     // so that it is asked once, not at every transfer.
     QString typedPassword_;

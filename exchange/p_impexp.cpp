@@ -202,11 +202,18 @@ void Tf_impexp::BitBtn2Click() {
     request.to = todate->date();
     request.oneByOne = CheckBox1->isChecked();
     request.archiveFolder = fff->text().trimmed();
-    const Outcome result = impexp::exportSales(posmodule_, *Back, request);
+    int rows = 0;
+    const Outcome result = impexp::exportSales(posmodule_, *Back, request, nullptr, &rows);
     prog->setValue(0);
     setBusy(false);
     if (!ui::show(result)) return;
-    ui::dialogs().message(QStringLiteral("Export To File Is Done.."));
+    if (rows > 0) {
+        ui::dialogs().message(QStringLiteral("Export To File Is Done.."));
+    } else {
+        const QString format = QString::fromLatin1(platform::kDateFormat);
+        ui::dialogs().message(QStringLiteral("Nothing was exported: there are no posted sales from %1 to %2.")
+                                  .arg(request.from.toString(format), request.to.toString(format)));
+    }
     accept();
     if (endProgram) endProgram();
 }

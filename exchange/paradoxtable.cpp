@@ -69,6 +69,15 @@ char fieldType(const db::ColumnInfo& c, int& length) {
 long paradoxDate(const QDate& d) {
     return PX_GregorianToSdn(d.year(), d.month(), d.day()) - kSdnOfDayZero;
 }
+// An empty field (every byte zero) is NULL in every field kind: a stored value always has a
+// byte set, as numbers, dates and times carry a flipped sign bit. pxlib's getters cannot be
+// trusted to say so (on 64-bit builds they read 8 bytes of a 4-byte field).
+bool isEmptyField(const char* at, int length) {
+    for (int i = 0; i < length; ++i)
+        if (at[i] != 0) return false;
+    return true;
+}
+
 QDate dateOf(long days) {
     int y = 0, m = 0, d = 0;
     PX_SdnToGregorian(days + kSdnOfDayZero, &y, &m, &d);
@@ -215,6 +224,11 @@ db::Result readParadoxTable(const QString& path, const QString& codePage) {
         for (int i = 0; i < count; ++i) {
             const int len = fields[i].px_flen;
             db::Value v;
+            if (isEmptyField(at, len)) {
+                row.push_back(v);
+                at += len;
+                continue;
+            }
             switch (fields[i].px_ftype) {
                 case pxfShort: {
                     short s = 0;

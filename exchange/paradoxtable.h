@@ -16,8 +16,8 @@ namespace exchange {
 void writeParadoxTable(const QString& path, const db::Result& table, const QString& codePage);
 
 // Reads every row of a Paradox table. Numbers with decimals come back as Money (rounded to
-// four places), whole-number fields as integers. Throws std::runtime_error when the file is no
-// Paradox table or cannot be read.
+// four places), whole-number fields as integers; an empty field of any kind is NULL. Throws
+// std::runtime_error when the file is no Paradox table or cannot be read.
 db::Result readParadoxTable(const QString& path, const QString& codePage);
 
 // Whether the file starts like a Paradox data table.

@@ -26,6 +26,16 @@ const QString kOutsidePassword = QStringLiteral("Rk4vT9mzQ");  // 9 characters
 
 // Lines not sent yet. A line that was never flagged has no PRN at all.
 const QString kUnsent = QStringLiteral(" where fdate between ? and ? and coalesce(prn, '') <> 'FTP'");
+// The flag of lines taken by the sheet being made. It lives only inside that sheet's
+// transaction: committed it becomes 'FTP', rolled back the lines are unsent again.
+const QString kTaken = QStringLiteral("~FTP");
+// How long a till waits for lines that another till's sheet holds.
+constexpr int kLockWaitSeconds = 5;
+
+// Ends the sheet's transaction without an error of its own (the outcome says why).
+struct Abandoned : std::runtime_error {
+    Abandoned() : std::runtime_error("sales sheet abandoned") {}
+};
 
 struct Contact {
     db::Value cradno, wphone, fax;
@@ -129,15 +139,18 @@ QString sheetFile(const QString& name) {
     return name + QStringLiteral(".xls");
 }
 
-Outcome writeSheet(Tposmodule& m, const QDate& from, const QDate& to, const QString& path,
+namespace {
+
+// Writes the lines `where` picks (bound to `params`) as the sheet; see writeSheet().
+Outcome writeLines(Tposmodule& m, const QString& where, const QList<db::Value>& params, const QString& path,
                    QList<qint64>* ids) {
     if (ids) ids->clear();
     db::Result lines;
     QHash<qint64, Contact> contacts;
     db::Value rate;
     Outcome read = attempt(kWriteError, [&] {
-        lines = m.pos().query(
-            QStringLiteral("select * from items3") + kUnsent + QStringLiteral(" order by id"), {from, to});
+        lines = m.pos().query(QStringLiteral("select * from items3") + where + QStringLiteral(" order by id"),
+                              params);
         if (lines.rows.empty()) return;
         for (const db::Row& c :
              m.server().query(QStringLiteral("select ID, CRADNO, WPHONE, FAX from CONTACTLIST")).rows)
@@ -207,33 +220,55 @@ Outcome writeSheet(Tposmodule& m, const QDate& from, const QDate& to, const QStr
     });
 }
 
+}  // namespace
+
+Outcome writeSheet(Tposmodule& m, const QDate& from, const QDate& to, const QString& path,
+                   QList<qint64>* ids) {
+    return writeLines(m, kUnsent, {from, to}, path, ids);
+}
+
 Outcome exportSheet(Tposmodule& m, const QDate& from, const QDate& to, const ftp::Account& account,
                     const QDateTime& now, QString* path, const ftp::Progress& progress) {
     const QString file = sheetFile(sheetName(m.setting(QStringLiteral("CASHNAME")), to, now));
     const QString local = QDir(platform::workingFolder()).filePath(file);
     if (path) *path = local;
-    QList<qint64> ids;
-    Outcome written = writeSheet(m, from, to, local, &ids);
-    if (!written) return written;
 
-    Outcome sent = ftp::upload(account, local, file, progress);
-    if (!sent)
-        return Outcome::failed(
-            QStringLiteral("The sales sheet %1 was not sent; its lines stay unsent.").arg(file),
-            sent.error());
-
-    return attempt(
-        QStringLiteral("The sales sheet was sent, but its lines could not be marked as sent."), [&] {
-            db::Connection& pos = m.pos();
-            db::inTransaction(pos, [&] {
-                const auto flag = pos.prepare(QStringLiteral("update items3 set prn = 'FTP' where id = ?"));
-                for (qint64 id : ids) {
-                    flag->bind(0, db::Value(int64_t(id)));
-                    flag->execute();
-                    flag->reset();
-                }
-            });
+    // The unsent lines are taken first, in a transaction that lasts until the sheet is sent:
+    // another till making a sheet at the same time waits for them and then finds them sent
+    // (or is told that they are taken), so no line ever goes out in two sheets. A sheet that
+    // is not sent gives its lines back.
+    db::Connection& pos = m.pos();
+    db::TransactionOptions options;
+    options.lockTimeoutSeconds = kLockWaitSeconds;
+    Outcome result;
+    try {
+        db::inTransaction(pos, options, [&] {
+            pos.exec(QStringLiteral("update items3 set prn = ?") + kUnsent, {kTaken, from, to});
+            result = writeLines(m, QStringLiteral(" where prn = ?"), {kTaken}, local, nullptr);
+            if (!result) throw Abandoned();
+            const Outcome sent = ftp::upload(account, local, file, progress);
+            if (!sent) {
+                result = Outcome::failed(
+                    QStringLiteral("The sales sheet %1 was not sent; its lines stay unsent.").arg(file),
+                    sent.error());
+                throw Abandoned();
+            }
+            pos.exec(QStringLiteral("update items3 set prn = 'FTP' where prn = ?"), {kTaken});
         });
+    } catch (const Abandoned&) {
+        return result;
+    } catch (const db::Error& e) {
+        qWarning("sales sheet: %s", e.what());
+        if (e.isLockConflict())
+            return Outcome::refused(
+                QStringLiteral("Another till is sending the sales sheet of these days. Try again when it "
+                               "is done."));
+        return Outcome::failed(QStringLiteral("The sales sheet was not made; its lines stay unsent."), e);
+    } catch (const std::exception& e) {
+        qWarning("sales sheet: %s", e.what());
+        return Outcome::failed(QStringLiteral("The sales sheet was not made; its lines stay unsent."), e);
+    }
+    return result;
 }
 
 Outcome openQuarter(Tposmodule& m, const QDate& from, const QDate& to) {

@@ -39,10 +39,12 @@ QString sheetFile(const QString& name);
 Outcome writeSheet(Tposmodule& m, const QDate& from, const QDate& to, const QString& path,
                    QList<qint64>* ids = nullptr);
 
-// The whole sales sheet: writes it in the working folder as sheetFile(sheetName(...)),
-// uploads it under the same name to `account` (no folder change) and then, in one
-// transaction, flags exactly the lines it holds as sent. Nothing is uploaded when the sheet
-// could not be made, and nothing flagged when the upload failed.
+// The whole sales sheet, in one transaction of the till's database: takes the unsent lines
+// of the range, writes them in the working folder as sheetFile(sheetName(...)), uploads it
+// under the same name to `account` (no folder change) and flags exactly those lines as sent.
+// Nothing is uploaded when the sheet could not be made, and nothing flagged when the upload
+// failed. Lines another till's sheet holds are waited for a few seconds; still held, the
+// sheet is refused whole, so no line goes out twice.
 Outcome exportSheet(Tposmodule& m, const QDate& from, const QDate& to, const ftp::Account& account,
                     const QDateTime& now, QString* path = nullptr, const ftp::Progress& progress = {});
 

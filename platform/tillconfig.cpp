@@ -4,6 +4,10 @@
 #include <QFileInfo>
 #include <stdexcept>
 
+#include <iconv.h>
+
+#include <cerrno>
+
 #include "platform/paths.h"
 
 namespace platform {
@@ -12,6 +16,40 @@ namespace {
 
 [[noreturn]] void fail(const QString& message) {
     throw std::runtime_error(message.toStdString());
+}
+
+// Whether iconv knows `name` as a single-byte code page: a letter is written as one byte, and
+// no byte is the start of a longer character (as in UTF-8 or the double-byte code pages).
+bool isSingleByteCodePage(const QString& name) {
+    if (name.isEmpty()) return false;
+    const QByteArray page = name.toLatin1();
+    const auto run = [](iconv_t cd, char* in, size_t inLength, size_t* written) {
+        char out[16] = {};
+        char* dst = out;
+        size_t dstLeft = sizeof out;
+        size_t srcLeft = inLength;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const bool ok = iconv(cd, &in, &srcLeft, &dst, &dstLeft) != size_t(-1);
+        const int error = ok ? 0 : errno;
+        *written = size_t(dst - out);
+        return error;
+    };
+    iconv_t to = iconv_open(page.constData(), "UTF-8");
+    if (to == iconv_t(-1)) return false;
+    char letter[] = "A";
+    size_t written = 0;
+    const bool oneByte = run(to, letter, 1, &written) == 0 && written == 1;
+    iconv_close(to);
+    if (!oneByte) return false;
+    iconv_t from = iconv_open("UTF-8", page.constData());
+    if (from == iconv_t(-1)) return false;
+    bool single = true;
+    for (int b = 0x80; b <= 0xFF && single; ++b) {
+        char byte = char(b);
+        single = run(from, &byte, 1, &written) != EINVAL;
+    }
+    iconv_close(from);
+    return single;
 }
 
 }  // namespace
@@ -63,6 +101,12 @@ TillConfig readTillConfig() {
                 fail(QStringLiteral("%1: sheet_ftp_port must be a port from 1 to 65535, not \"%2\"")
                          .arg(where(), value));
             config.sheetFtpPort = port;
+        } else if (name == QLatin1String("archive_codepage")) {
+            if (!isSingleByteCodePage(value))
+                fail(QStringLiteral("%1: archive_codepage must be a single-byte code page such as "
+                                    "windows-1256, not \"%2\"")
+                         .arg(where(), value));
+            config.archiveCodePage = value;
         } else if (name == QLatin1String("prn_device")) {
             if (value.isEmpty()) fail(QStringLiteral("%1: prn_device is empty").arg(where()));
             config.prnDevice = value;

@@ -15,6 +15,8 @@
 //     sheet_ftp_port = 21
 //     # the printer device the cash drawer's control lines go to
 //     prn_device = /dev/usb/lp0
+//     # the single-byte code page of texts in exchange archives and their tables
+//     archive_codepage = windows-1256
 //
 // The file may hold the database password: keep it readable by the till's
 // user and group only.
@@ -40,6 +42,9 @@ struct TillConfig {
     // The device (or file) that stands for the DOS printer "prn": the cash
     // drawer hangs on it.
     QString prnDevice = QStringLiteral("/dev/lp0");
+    // The code page (an iconv name) of file names in exchange archives and of texts in their
+    // Paradox tables; the other sites must use the same one.
+    QString archiveCodePage = QStringLiteral("windows-1256");
 };
 
 inline constexpr const char* kTillConfigFile = "till.conf";

@@ -23,6 +23,13 @@ CallerIdLink::CallerIdLink(Tf_mytoush& board) : QObject(&board), nrComm1(this), 
     // "New Delivery" answers the call: the button is no longer red.
     connect(board.RzBitBtn4, &QPushButton::clicked, this,
             [this] { board_.RzBitBtn4->setStyleSheet(QString()); });
+    if (f_mytel) {
+        mytelOwner_ = f_mytel->parentWidget();
+        const bool shown = f_mytel->isVisible();
+        f_mytel->setParent(&board, f_mytel->windowFlags());
+        mytelTaken_ = true;
+        if (shown) f_mytel->show();
+    }
     Dataset& tel = *board.board.m.MYTEL;
     const Outcome o = attempt(QStringLiteral("Error:"), [&] {
         if (!tel.isActive()) tel.open();
@@ -32,7 +39,22 @@ CallerIdLink::CallerIdLink(Tf_mytoush& board) : QObject(&board), nrComm1(this), 
 
 CallerIdLink::~CallerIdLink() {
     nrComm1.close();
-    if (f_mytel) f_mytel->close();
+    release();
+}
+
+void CallerIdLink::release() {
+    if (!f_mytel) return;
+    f_mytel->close();
+    if (!mytelTaken_) return;
+    mytelTaken_ = false;
+    if (f_mytel->parentWidget() == &board_) f_mytel->setParent(mytelOwner_, f_mytel->windowFlags());
+}
+
+void CallerIdLink::showRinging() {
+    if (!f_mytel) return;
+    f_mytel->refreshNumber();
+    f_mytel->show();
+    f_mytel->raise();
 }
 
 Outcome CallerIdLink::open() {

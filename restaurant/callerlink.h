@@ -7,6 +7,8 @@
 // that window.
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include "platform/outcome.h"
 #include "platform/serialport.h"
@@ -34,6 +36,11 @@ public:
     // The status bar's click: the incoming-call window shown, or hidden
     // when it is showing.
     void RzPanel3Click();
+    // The incoming-call window shown, modeless.
+    void showRinging();
+    // The incoming-call window given back to its owner (the main window);
+    // the board calls this before it goes.
+    void release();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +49,11 @@ private:
     void ringing(const QString& number);
     Tf_mytoush& board_;
     CallerIdParser parser_;
+    // Whose window the incoming-call window was before the board took it:
+    // the board is shown application-modal, which blocks every window but
+    // its own, so while it is open the incoming-call window is the board's.
+    QPointer<QWidget> mytelOwner_;
+    bool mytelTaken_ = false;
 };
 
 }  // namespace restaurant

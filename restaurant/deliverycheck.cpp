@@ -4,6 +4,8 @@
 #include "data/users.h"
 #include "platform/dialogs.h"
 #include "sale/bill.h"
+#include "sale/deliverybills.h"
+#include "ui/p_mychef.h"
 
 using db::Value;
 
@@ -16,6 +18,8 @@ const QString kNotAssigned = QStringLiteral("The delivery could not be given to 
 const QString kNotUnchecked = QStringLiteral("The delivery could not be taken from the driver.");
 const QString kNotClosed = QStringLiteral("The delivery could not be closed.");
 const QString kNotInDelivery = QStringLiteral("This delivery is already closed, or open on another till.");
+const QString kNoDriver = QStringLiteral("Choose a driver first.");
+const QString kNoSuchDelivery = QStringLiteral("No delivery in progress has the number %1.");
 
 const QString kUnpaid = QStringLiteral(" AND iactive='D'");
 const QString kPaid = QStringLiteral(" AND iactive<>'D'");
@@ -47,6 +51,7 @@ Outcome DeliveryCheck::open() {
         Query1.fieldByName(QStringLiteral("NAME")).setDisplayLabel(QStringLiteral("Name"));
         Query1.fieldByName(QStringLiteral("TOTAL")).setDisplayLabel(QStringLiteral("Net"));
         Query1.fieldByName(QStringLiteral("CREATETIME")).setDisplayLabel(QStringLiteral("Time"));
+        Query1.fieldByName(QStringLiteral("DISCOUNT")).setDisplayLabel(QStringLiteral("Discount"));
     });
 }
 
@@ -68,13 +73,23 @@ Outcome DeliveryCheck::assign(const QString& entry) {
     bool number = false;
     const int64_t autoNo = entry.trimmed().toLongLong(&number);
     if (!number) return Outcome::done();
-    Outcome o = attempt(kNotAssigned, [&] {
-        m.pos().exec(QStringLiteral("update CURRFAC set CHEF = ? where AUTONO = ?"), {driver, autoNo});
-    });
+    if (driver.trimmed().isEmpty()) return Outcome::refused(kNoDriver);
+    bool given = false;
+    Outcome o = attempt(kNotAssigned, [&] { given = sale::giveDeliveryToDriver(m.pos(), autoNo, driver); });
     const Outcome read = open();
     if (!o) return o;
+    if (!given) return Outcome::refused(kNoSuchDelivery.arg(autoNo));
     if (!read) return read;
     return attempt(kNotRead, [&] { (void)Query1.locate(QStringLiteral("AUTONO"), Value(autoNo)); });
+}
+
+std::optional<QString> pickDriver() {
+    ui::Question q;
+    q.kind = QStringLiteral("mychef");
+    const ui::Answer a = ui::dialogs().ask(q);
+    if (!a.accepted || a.text.trimmed().isEmpty()) return std::nullopt;
+    SelectedChefName = a.text;
+    return a.text;
 }
 
 Outcome DeliveryCheck::uncheck(int row) {

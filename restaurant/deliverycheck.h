@@ -9,6 +9,7 @@
 // belongs to the table bill screen.
 
 #include <QString>
+#include <optional>
 
 #include "data/dataset.h"
 #include "platform/outcome.h"
@@ -33,9 +34,10 @@ public:
     Outcome open();
     void close();
 
-    // The bill numbered `entry` goes to the driver, whatever its state; the
-    // list stands on it when it shows it. A text that is not a number finds
-    // nothing.
+    // The delivery in progress numbered `entry` goes to the driver; the list
+    // stands on it. A text that is not a number finds nothing; a number that
+    // is no delivery in progress (an open table, a closed bill) is refused
+    // and changes nothing, and so is an entry without a driver.
     Outcome assign(const QString& entry);
     // "Uncheck": the bill on `row` (0-based) is no longer the driver's.
     Outcome uncheck(int row);
@@ -58,5 +60,9 @@ private:
     Outcome closeBill(const db::Value& id);
     bool paid_ = false;
 };
+
+// "Driver Manager"'s choice of a driver: nothing when the picker is
+// cancelled or answers without a name.
+std::optional<QString> pickDriver();
 
 }  // namespace restaurant

@@ -57,8 +57,10 @@ Tf_deliverycheck::Tf_deliverycheck(Tposmodule& module, QWidget* parent) : QDialo
     cxGrid1DBTableView1->setFocusPolicy(Qt::NoFocus);
     gridModel = new DatasetModel(&check.Query1, cxGrid1DBTableView1);
     gridModel->setColumns({QStringLiteral("AUTONO"), QStringLiteral("NAME"), QStringLiteral("TOTAL"),
-                           QStringLiteral("CREATETIME")});
+                           QStringLiteral("CREATETIME"), QStringLiteral("DISCOUNT")});
     cxGrid1DBTableView1->setModel(gridModel);
+    // The bill's discount is a column of the list, kept hidden.
+    cxGrid1DBTableView1->setColumnHidden(4, true);
     page->addWidget(cxGrid1DBTableView1, 1);
 
     auto* radios = new QHBoxLayout;

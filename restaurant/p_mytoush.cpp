@@ -400,6 +400,8 @@ void Tf_mytoush::attachCallerId() {
 }
 
 Tf_mytoush::~Tf_mytoush() {
+    // The incoming-call window outlives the board.
+    if (callerId) callerId->release();
     board.closeCards();
 }
 

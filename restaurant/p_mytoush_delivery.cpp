@@ -8,6 +8,7 @@
 
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
+#include "restaurant/callerlink.h"
 #include "restaurant/delivery_launch.h"
 #include "restaurant/deliverycards.h"
 #include "restaurant/p_deliv.h"
@@ -75,12 +76,12 @@ void Tf_mytoush::RzBitBtn14Click() {
 }
 
 void Tf_mytoush::RzBitBtn8Click() {
-    ui::Question q;
-    q.kind = QStringLiteral("mychef");
-    ui::pickChef(q);
+    // A cancelled picker, or one without a name, opens nothing.
+    const std::optional<QString> driver = restaurant::pickDriver();
+    if (!driver) return;
     {
         Tf_deliverycheck check(m, this);
-        check.Edit1->setText(SelectedChefName);
+        check.Edit1->setText(*driver);
         check.exec();
     }
     refreshCards();
@@ -101,4 +102,6 @@ void Tf_mytoush::RzBitBtn13Click() {
     RzBitBtn13->setText(toDeliveries ? kRestaurantCaption : kDeliveryCaption);
     delivery.setDeliveryView(toDeliveries);
     refreshCards();
+    // The phone is answered from here: the incoming-call window comes up.
+    if (callerId) callerId->showRinging();
 }

@@ -3,6 +3,8 @@
 #include "data/dataset.h"
 #include "data/db/connection.h"
 #include "data/p_posmodule.h"
+#include "data/schema.h"
+#include "data/upgrade.h"
 
 using db::Value;
 
@@ -17,6 +19,14 @@ const QString kNoRate =
 const QString kDescription = QStringLiteral("Restaurent Invoice No ");
 // The Arabic letter meem: the hotel side's mark for a charge row.
 const QString kChargeType = QString(QChar(0x0645));
+// Seconds a charge waits for another till that holds the counter.
+constexpr int kLockWait = 5;
+
+// The till's memory of its charge rows, made on a database from before it.
+void ensureChargeMemory(db::Connection& pos) {
+    if (pos.tableExists(QStringLiteral("ROOMCHARGE"))) return;
+    pos.exec(upgrade::definition(schema::posScript(), QStringLiteral("TABLE"), QStringLiteral("ROOMCHARGE")));
+}
 
 }  // namespace
 
@@ -34,6 +44,7 @@ std::optional<RoomGuest> findRoomGuest(db::Connection& server, const QString& ro
 RoomBill currentRoomBill(Tposmodule& m) {
     RoomBill b;
     const Dataset& bill = *m.CURRFAC;
+    b.id = bill[QStringLiteral("ID")].value();
     b.autoNo = bill[QStringLiteral("AUTONO")].value();
     b.total = bill[QStringLiteral("TOTAL")].asMoney();
     b.owner = bill[QStringLiteral("USER_")].asString();
@@ -42,19 +53,24 @@ RoomBill currentRoomBill(Tposmodule& m) {
     return b;
 }
 
-Outcome writeRoomCharge(db::Connection& server, const RoomGuest& guest, const RoomBill& bill,
-                        const QDate& today) {
+Outcome writeRoomCharge(db::Connection& server, db::Connection& pos, const RoomGuest& guest,
+                        const RoomBill& bill, const QDate& today) {
     if (bill.secondCurrencyRate == Money()) return Outcome::refused(kNoRate);
     const QString description = kDescription + bill.autoNo.toString();
-    return attempt(kNotCharged, [&] {
-        db::inTransaction(server, [&] {
-            // Already charged by an earlier run of this closing.
-            if (server
-                    .scalar(
-                        QStringLiteral("select count(*) from CUSTINVOICE where JOB = 'REST' and DAT_ = ? and "
-                                       "DESCR = ?"),
-                        {today, description})
-                    .toInt() > 0)
+    const Money usd = bill.total / bill.secondCurrencyRate;
+    try {
+        ensureChargeMemory(pos);
+        const Value earlier =
+            pos.scalar(QStringLiteral("select CHARGEID from ROOMCHARGE where CURRFAC = ?"), {bill.id});
+        db::inTransaction(server, db::TransactionOptions{.lockTimeoutSeconds = kLockWait}, [&] {
+            // Charged by an earlier run of this closing: the same row, now
+            // for the guest and amount of this run.
+            if (!earlier.isNull() &&
+                server.exec(QStringLiteral("update CUSTINVOICE set CID = ?, CNAME = ?, RNO = ?, VAT = ?, "
+                                           "USER_ = ?, AMOUNT = ?, STOTALUS = ?, STOTALLL = ? where ID = ? "
+                                           "and JOB = 'REST' and DESCR = ?"),
+                            {QString::number(guest.cid), guest.cname.left(20), guest.rno, bill.lineVat,
+                             bill.owner.left(8), usd, usd, bill.total, earlier, description}) == 1)
                 return;
             // The counter and the row in one transaction: the row update
             // locks the counter until the charge is written.
@@ -64,7 +80,6 @@ Outcome writeRoomCharge(db::Connection& server, const RoomGuest& guest, const Ro
             const db::Result acc = server.query(
                 QStringLiteral("select first 1 SID, SNAME, SSID, SSNAME, MID, MNAME from ROOMACC"));
             db::Row a = acc.rows.empty() ? db::Row(6) : acc.rows[0];
-            const Money usd = bill.total / bill.secondCurrencyRate;
             server.exec(
                 QStringLiteral(
                     "insert into CUSTINVOICE (ID, MYNO, DAT_, IDATE_, SCURRID, SCURRNAME, SCURRVAL, STOTAL, "
@@ -93,8 +108,24 @@ Outcome writeRoomCharge(db::Connection& server, const RoomGuest& guest, const Ro
                  usd,
                  bill.total,
                  description});
+            // Remembered before the charge commits: should the commit fail,
+            // the memory names a row that does not exist, and the next run
+            // writes a new one.
+            db::inTransaction(pos, [&] {
+                pos.exec(QStringLiteral("update or insert into ROOMCHARGE (CURRFAC, CHARGEID) values (?, ?) "
+                                        "matching (CURRFAC)"),
+                         {bill.id, id});
+            });
         });
-    });
+    } catch (const db::Error& e) {
+        qWarning("%s: %s", qPrintable(kNotCharged), e.what());
+        if (e.isLockConflict()) return Outcome::refused(db::lockConflictMessage());
+        return Outcome::failed(kNotCharged, e);
+    } catch (const std::exception& e) {
+        qWarning("%s: %s", qPrintable(kNotCharged), e.what());
+        return Outcome::failed(kNotCharged, e);
+    }
+    return Outcome::done();
 }
 
 RoomChargeResult chargeRoom(Tposmodule& m, const QString& room) {
@@ -107,7 +138,7 @@ RoomChargeResult chargeRoom(Tposmodule& m, const QString& room) {
     }
     RoomBill bill;
     r.outcome = attempt(kNotCharged, [&] { bill = currentRoomBill(m); });
-    if (r.outcome) r.outcome = writeRoomCharge(m.server(), *r.guest, bill);
+    if (r.outcome) r.outcome = writeRoomCharge(m.server(), m.pos(), *r.guest, bill);
     if (!r.outcome) r.guest.reset();
     return r;
 }

@@ -34,6 +34,7 @@ std::optional<RoomGuest> findRoomGuest(db::Connection& server, const QString& ro
 
 // What the charge row takes from the till's bill.
 struct RoomBill {
+    db::Value id;      // ID: the bill's identity in the till's own database
     db::Value autoNo;  // AUTONO
     Money total;       // TOTAL
     QString owner;     // USER_
@@ -45,11 +46,15 @@ RoomBill currentRoomBill(Tposmodule& m);
 
 // One charge row for `bill` to `guest`, numbered from NEXTR, written in one
 // transaction with the counter: a row that is not written leaves the
-// counter as it was, and two tills never take the same number. A bill that
-// was charged today already (a closing run again after it failed) is not
-// charged a second time. A second-currency rate of 0 is refused.
-Outcome writeRoomCharge(db::Connection& server, const RoomGuest& guest, const RoomBill& bill,
-                        const QDate& today = QDate::currentDate());
+// counter as it was, and two tills never take the same number (a till that
+// holds the counter is waited for a few seconds, then the cashier is told).
+// The till's own database `pos` remembers which row each bill wrote: a bill
+// charged already (its closing run again after a failure) is not charged a
+// second time, and when the room differs the existing row is moved to the
+// new guest. Bills of other tills with the same number are other bills. A
+// second-currency rate of 0 is refused.
+Outcome writeRoomCharge(db::Connection& server, db::Connection& pos, const RoomGuest& guest,
+                        const RoomBill& bill, const QDate& today = QDate::currentDate());
 
 // "Ok" of the room dialog: the room's guest found and the charge written.
 // Refused with "Wrong Room number!!!" when the room has no guest.

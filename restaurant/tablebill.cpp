@@ -7,6 +7,7 @@
 #include "data/p_posmodule.h"
 #include "data/users.h"
 #include "platform/dialogs.h"
+#include "restaurant/tables.h"
 #include "sale/bill.h"
 #include "sale/closebill.h"
 #include "sale/touchsession.h"
@@ -129,13 +130,14 @@ bool bookTime(sale::TouchSession& s) {
     q.kind = QStringLiteral("time");
     q.caption = QStringLiteral("Time");
     const ui::Answer a = ui::dialogs().ask(q);
+    const QDateTime booked = bookingMoment(a.extra.value(QStringLiteral("datetime")).toDateTime(),
+                                           QDateTime(s.m.today(), QTime::currentTime()));
     return sale::changed(s.m, QStringLiteral("The booking time could not be saved."),
                          [&] {
                              sale::Bill bill = s.bill();
                              bill.edit();
                              if (a.accepted) {
-                                 billField(s, "LASTTIME")
-                                     .setValue(a.extra.value(QStringLiteral("datetime")).toDateTime());
+                                 billField(s, "LASTTIME").setValue(booked);
                                  // A delivery bill booked for a time becomes a table.
                                  if (bill.state() == sale::billstate::kDelivery) {
                                      bill.setTableNo(billField(s, "AUTONO").asString());

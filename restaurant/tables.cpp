@@ -55,9 +55,17 @@ int minutesToBooking(const QDateTime& lastTime, const QDateTime& now) {
     return int(std::nearbyint(minutes));  // halves to even
 }
 
+QDateTime bookingMoment(const QDateTime& chosen, const QDateTime& now) {
+    if (!chosen.isValid() || !now.isValid()) return chosen;
+    return chosen.secsTo(now) > 12 * 3600 ? chosen.addDays(1) : chosen;
+}
+
 QString elapsed(const QTime& created, const QTime& now) {
     if (!created.isValid() || !now.isValid()) return QString();
-    const int secs = std::abs(now.secsTo(created));
+    // CREATETIME holds no day: a table opened at a later time of day than
+    // now was opened yesterday, before midnight.
+    int secs = created.secsTo(now);
+    if (secs < 0) secs += 24 * 3600;
     return QStringLiteral("%1:%2")
         .arg(secs / 3600 % 24, 2, 10, QLatin1Char('0'))
         .arg(secs / 60 % 60, 2, 10, QLatin1Char('0'));

@@ -53,7 +53,13 @@ int cardColour(const QString& prn, const QString& state, int minutesToBooking);
 // time. A booking time stored without its day counts as today's.
 int minutesToBooking(const QDateTime& lastTime, const QDateTime& now);
 
-// The time since the table was opened at `created`, as "hh:mm".
+// The moment a booking time chosen as a time of day stands for: a time
+// more than 12 hours before `now` is the next day's (23:07 + 1 h is
+// tomorrow 00:07, not this morning).
+QDateTime bookingMoment(const QDateTime& chosen, const QDateTime& now);
+
+// The time since the table was opened at `created`, as "hh:mm"; a table
+// opened before midnight counts on past it.
 QString elapsed(const QTime& created, const QTime& now);
 
 // Waiter mode: the user the users table stands on sees only their own

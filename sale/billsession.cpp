@@ -220,6 +220,8 @@ Outcome BillSession::nextBill() {
 
 Outcome BillSession::newBesideCurrent() {
     if (!hasLines()) return Outcome::refused(QString());
+    // The cash invoice's further bills ("New", F8) are take-away bills.
+    if (kind_ == BillKind::Cash) return startBill(kTakeAway, billstate::kCash);
     return startBill();
 }
 

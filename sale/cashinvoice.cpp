@@ -12,6 +12,7 @@
 #include "platform/report/report.h"
 #include "sale/accounts.h"
 #include "sale/closebill.h"
+#include "sale/contacts.h"
 #include "sale/linecommands.h"
 #include "sale/tender.h"
 #include "ui/p_repmodule.h"
@@ -65,7 +66,14 @@ std::optional<Money> allDiscountPercent(Money typed, Money billTotal, Money item
 Money capDiscount(Money percent, std::optional<Money> itemMax, std::optional<Money> userMax) {
     if (itemMax && !itemMax->isZero() && percent > *itemMax) percent = *itemMax;
     if (userMax && !userMax->isZero() && percent > *userMax) percent = *userMax;
-    return percent;
+    return std::min(percent, kHundred);
+}
+
+bool discountRefused(Money typed, Money base, bool amount) {
+    if (typed.isNegative()) return true;
+    if (!amount) return typed > kHundred;
+    if (base.isZero()) return false;
+    return base.isNegative() || typed > base;
 }
 
 bool creditExceeded(Money runningTotal, Money balance, Money limit) {
@@ -94,7 +102,12 @@ QString scaleText(const QByteArray& block) {
 CashInvoice::CashInvoice(Tposmodule& module) : TouchSession(module, pending, pointBalance, BillKind::Cash) {
     entry = EntryOptions::cashInvoice();
     totalsOptions.freeUnits = true;
-    acceptLine = [this](const StockItem& item, BillLine& line) { return checkLine(item, line); };
+    // The bill's QTY (points by quantity) and the quantity label count packs
+    // as sold: a six-pack scanned once is one.
+    totalsOptions.units = UnitsBy::Qty;
+    acceptLine = [this](const StockItem& item, BillLine& line, Charged before) {
+        return checkLine(item, line, before);
+    };
 }
 
 void CashInvoice::startShowing() {
@@ -109,9 +122,10 @@ bool CashInvoice::onCreditAccount() {
     return credit && bill().exists() && bill().account() == credit->sid;
 }
 
-QString CashInvoice::checkLine(const StockItem& item, BillLine& line) {
+QString CashInvoice::checkLine(const StockItem& item, BillLine& line, Charged before) {
     const bool vatIncluded = m.setting(QStringLiteral("VATTYPE")) == QLatin1String("TTC");
-    runningTotal += vatIncluded ? line.total() : line.total() + line.vatAmount();
+    runningTotal += vatIncluded ? line.total() - before.total
+                                : line.total() + line.vatAmount() - before.total - before.vat;
     if (onCreditAccount() && creditExceeded(runningTotal, credit->balance, credit->limit))
         return kCreditLimitLow;
     if (m.setting(QStringLiteral("CCD")) == QLatin1String("5") && line.qty() > item.qty) return kNoQty;
@@ -122,12 +136,17 @@ CashInvoice::Shown CashInvoice::refresh() {
     return shown(totals());
 }
 
-CashInvoice::Shown CashInvoice::shown(const TouchTotals& t) {
+CashInvoice::Shown CashInvoice::figures(const TouchTotals& t) const {
     Shown s;
     const bool vatIncluded = m.setting(QStringLiteral("VATTYPE")) == QLatin1String("TTC");
     s.total = shownTotal(t.sums, vatIncluded);
     s.vat = t.sums.vat;
     s.allQty = t.sums.allQty;
+    return s;
+}
+
+CashInvoice::Shown CashInvoice::shown(const TouchTotals& t) {
+    Shown s = figures(t);
     runningTotal = s.total;
     if (m.settingInt(QStringLiteral("TOTALMINUS")) == 1 && bill().exists() && bill().total() < Money()) {
         s.belowZero = true;
@@ -168,14 +187,17 @@ bool CashInvoice::voidSelected() {
 
 bool CashInvoice::authorise(const QString& column, std::optional<Money>* userMax) {
     try {
-        if (users::hasRight(*m.touser, column, users::Reading::Exact)) {
+        // posdiscount and posprice read as yes/no, on the current user's row
+        // and on the row of the password typed.
+        if (users::hasRight(*m.touser, column, users::Reading::YesNo)) {
             if (userMax) *userMax = users::maxDiscount(*m.touser);
             return true;
         }
         const std::optional<QString> typed = ui::dialogs().keypad(QStringLiteral("Enter Password:"));
         if (!typed) return false;
         Dataset& users = screenUsers();
-        if (!users::checkRight(users, *typed, column)) return false;
+        if (!users::locatePassword(users, *typed) || !users::hasRight(users, column, users::Reading::YesNo))
+            return false;
         if (userMax) *userMax = users::maxDiscount(users);
         return true;
     } catch (const std::exception& e) {
@@ -212,11 +234,15 @@ bool CashInvoice::itemDisc() {
     try {
         toSelected();
         BillLine l = line();
+        if (discountRefused(*v, l.total(), *v >= kAmountFrom)) {
+            ui::dialogs().message(kDiscountOutOfRange, ui::Icon::Warning);
+            return false;
+        }
         const auto [own, cap] = itemDiscounts(l.item());
         const auto percent = itemDiscountPercent(*v, l.total(), own);
         if (!percent) return false;
         l.edit();
-        l.setDiscount(*percent);
+        l.setDiscount(std::min(*percent, kHundred));
         if (cappable(l)) l.setDiscount(capDiscount(*percent, cap, userMax));
         l.post();
     } catch (const std::exception& e) {
@@ -234,11 +260,15 @@ bool CashInvoice::discAmount() {
     try {
         toSelected();
         BillLine l = line();
+        if (discountRefused(*v, l.total(), true)) {
+            ui::dialogs().message(kDiscountOutOfRange, ui::Icon::Warning);
+            return false;
+        }
         const auto [own, cap] = itemDiscounts(l.item());
         const auto percent = amountDiscountPercent(*v, l.total(), own);
         if (!percent) return false;
         l.edit();
-        l.setDiscount(*percent);
+        l.setDiscount(std::min(*percent, kHundred));
         if (cappable(l)) l.setDiscount(capDiscount(*percent, cap, std::nullopt));
         l.post();
     } catch (const std::exception& e) {
@@ -255,6 +285,10 @@ bool CashInvoice::discountToAll() {
         ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter Discount % Or Amount:")));
     if (!v) return false;
     const Money billTotal = bill().total();
+    if (discountRefused(*v, billTotal, *v >= kAmountFrom)) {
+        ui::dialogs().message(kDiscountOutOfRange, ui::Icon::Warning);
+        return false;
+    }
     Dataset& lines = *m.items;
     bool changed = false;
     try {
@@ -265,7 +299,7 @@ bool CashInvoice::discountToAll() {
             const auto [own, cap] = itemDiscounts(l.item());
             if (const auto percent = allDiscountPercent(*v, billTotal, own)) {
                 l.edit();
-                l.setDiscount(*percent);
+                l.setDiscount(std::min(*percent, kHundred));
                 if (cappable(l)) l.setDiscount(capDiscount(*percent, cap, userMax));
                 l.post();
                 changed = true;
@@ -285,7 +319,10 @@ bool CashInvoice::accountDialog(bool attachCredit) {
     q.extra.insert(QStringLiteral("lookUp"), QVariant::fromValue(cardLookUp(m)));
     const ui::Answer a = ui::dialogs().ask(q);
     if (!a.accepted) return false;
-    const QString typed = a.text;
+    // The account the card entry found: a member card's number names its
+    // account, which the limit and the lines are kept on.
+    const QString found = a.extra.value(QStringLiteral("SID")).toString();
+    const QString typed = found.isEmpty() ? a.text : found;
     const Money discount = Money::parseOr(a.extra.value(QStringLiteral("DISCOUNT")).toString());
     const QString name = a.extra.value(QStringLiteral("SNAME")).toString();
     Dataset& lines = *m.items;
@@ -335,7 +372,7 @@ bool CashInvoice::cardManager() {
 }
 
 bool CashInvoice::spPrice() {
-    if (!hasLines() || !users::hasRight(*m.touser, QStringLiteral("posprice"), users::Reading::Exact))
+    if (!hasLines() || !users::hasRight(*m.touser, QStringLiteral("posprice"), users::Reading::YesNo))
         return false;
     if (!ui::dialogs().confirm(QStringLiteral("Sp Price"), QStringLiteral("Price"))) return false;
     Dataset& lines = *m.items;
@@ -448,6 +485,31 @@ bool CashInvoice::customer(bool local) {
     return true;
 }
 
+bool CashInvoice::pointCard() {
+    ui::Question q;
+    q.kind = QStringLiteral("barcode2");
+    q.caption = QStringLiteral("Enter Point Card");
+    const ui::Answer a = ui::dialogs().ask(q);
+    if (!a.accepted) return false;
+    std::optional<Contact> c;
+    try {
+        // Only the card counts: the telephone given matches no contact.
+        ContactBook book(m, ContactStore::BackOffice);
+        c = book.find(QStringLiteral("HHHH"), a.text.trimmed());
+    } catch (const std::exception& e) {
+        ui::show(Outcome::failed(kServerNotConnected, e));
+        return false;
+    }
+    if (!c) return false;
+    const QString error = attachCustomer(m, int(c->id), c->name);
+    if (!error.isEmpty()) {
+        ui::show(Outcome::failed(QStringLiteral("The customer could not be put on the bill."), error));
+        return false;
+    }
+    CustomerPointBalance = c->balance();
+    return true;
+}
+
 Outcome CashInvoice::newInvoice() {
     Outcome o = saveEdits();
     if (!o) return o;
@@ -478,7 +540,7 @@ bool CashInvoice::itemMenuReturned(bool accepted) {
 // ---------------------------------------------------------------------------
 // The close
 
-CashCloseResult CashInvoice::close(Trepmodule& rep, Money shownTotal, Money shownVat) {
+CashCloseResult CashInvoice::close(Trepmodule& rep) {
     CashCloseResult r;
     if (const Outcome saved = saveEdits(); !saved) {
         r.problems << saved.text();
@@ -488,6 +550,15 @@ CashCloseResult CashInvoice::close(Trepmodule& rep, Money shownTotal, Money show
         r.status = CashCloseResult::Status::NoLines;
         return r;
     }
+    // The bill's figures from its lines as they are now (a customer's points
+    // may have changed them since the display); the VAT as the display
+    // shows it, at two decimals.
+    const TouchTotals now = totals();
+    if (!now.ok) {
+        r.problems << QStringLiteral("The bill's total could not be worked out from its lines.");
+        return r;
+    }
+    const Shown figuresNow = figures(now);
     if (const Outcome claimed = claimForClose(); !claimed) {
         r.problems << claimed.text();
         return r;
@@ -519,11 +590,11 @@ CashCloseResult CashInvoice::close(Trepmodule& rep, Money shownTotal, Money show
         r.problems << QStringLiteral("The bill could not be charged to the account: %1").arg(what(e));
         return r;
     }
-    // The bill's figures as the cashier saw them.
     try {
+        const Money vatShown = Money::parse(figuresNow.vat.toPlainString());
         Bill b = bill();
         b.edit();
-        Bill::Totals t{shownVat, b.subtotal(), shownTotal, std::nullopt, std::nullopt};
+        Bill::Totals t{vatShown, b.subtotal(), figuresNow.total, std::nullopt, std::nullopt};
         b.setTotals(t);
         b.post();
     } catch (const std::exception& e) {

@@ -40,8 +40,13 @@ std::optional<Money> amountDiscountPercent(Money amount, Money lineTotal, Money 
 // less a percentage; the item's own discount is added either way. Nothing
 // for an amount on a bill whose total is 0.
 std::optional<Money> allDiscountPercent(Money typed, Money billTotal, Money itemDiscount);
-// The caps, the item's first, then the authorising user's.
+// The caps, the item's first, then the authorising user's; never above 100.
 Money capDiscount(Money percent, std::optional<Money> itemMax, std::optional<Money> userMax);
+// A typed discount the cash invoice refuses (as the touch screens do): a
+// percentage below 0 or above 100, or an `amount` below 0, above the total
+// `base` it comes off, or off a total below 0. An amount off a total of 0
+// is not refused: it changes nothing.
+bool discountRefused(Money typed, Money base, bool amount);
 
 // The entry refuses a line once the running total and the account's balance
 // would pass its credit limit.
@@ -96,6 +101,8 @@ public:
     Shown refresh();
     // The same from totals that have just run.
     Shown shown(const TouchTotals& t);
+    // The figures alone, without the negative-total warning.
+    Shown figures(const TouchTotals& t) const;
 
     // Enter in the entry field.
     EntryResult enter(const QString& text);
@@ -118,6 +125,9 @@ public:
     // "Contact" and "Point" through the customer window; with `local`, "LocaL
     // Contact" through the local one on the till's contact copy.
     bool customer(bool local = false);
+    // "Point": the loyalty card asked straight away; the till's contact that
+    // carries it goes on the bill and its lines.
+    bool pointCard();
     Outcome newInvoice();
     // The item menu has handed the bill back: with `accepted` (its OK) a
     // bill being edited is saved; in every case the lines are read again.
@@ -128,8 +138,10 @@ public:
     // The bill's account is the attached credit account.
     bool onCreditAccount();
 
-    // The tender's end: "OK". `shownTotal` and `shownVat` are the display's.
-    CashCloseResult close(Trepmodule& rep, Money shownTotal, Money shownVat);
+    // The tender's end: "OK". The bill's total is worked out from its lines
+    // once more (a customer's points may have changed them since the display
+    // was refreshed), and its VAT is stored at the two decimals shown.
+    CashCloseResult close(Trepmodule& rep);
 
 private:
     // The right `column` of the logged-in user, else a user's password; the
@@ -137,7 +149,7 @@ private:
     bool authorise(const QString& column, std::optional<Money>* userMax = nullptr);
     // The item's own discount and its cap.
     std::pair<Money, std::optional<Money>> itemDiscounts(const QString& item);
-    QString checkLine(const StockItem& item, BillLine& line);
+    QString checkLine(const StockItem& item, BillLine& line, Charged before);
     bool accountDialog(bool attachCredit);
 };
 

@@ -191,6 +191,17 @@ Money specialPrice(const StockItem& item, Money pack, Money price) {
     return item.pricee.isZero() ? price : item.pricee;
 }
 
+std::optional<Money> cashSpecialPrice(const StockItem& item, Money pack, Money rate) {
+    std::optional<Money> special;
+    if (pack != kOne) {
+        if (!item.pricef.isZero() && !item.pricee.isZero()) special = item.pricef;
+    } else if (!item.pricee.isZero()) {
+        special = item.pricee;
+    }
+    if (special && item.salesCurrency == 2) *special = *special * rate;
+    return special;
+}
+
 ScaleSettings scaleSettings(const Tposmodule& m) {
     ScaleSettings s;
     s.prefix = m.ScaleBarcodePrefix.size() < 2 ? QStringLiteral("27") : m.ScaleBarcodePrefix;
@@ -465,11 +476,31 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
             if (o.foundSound) sound(sounds::kRecycle);
             Bill bill(*m.CURRFAC);
             if (o.dashRaisesQuantity && code == QLatin1String("-")) {
-                // "-" is one more of the line in hand, not a line of its own.
+                // "-" is one more of the line in hand, not a line of its own;
+                // it passes the same checks as a new line.
                 if (line.isActive() && !line.isEmpty()) {
                     BillLine current(line);
+                    const TouchSession::Charged before{current.total(), current.vatAmount()};
+                    const QString own = current.item();
                     current.edit();
                     current.setQty(current.qty() + kOne);
+                    if (s.acceptLine) {
+                        StockItem ownItem;
+                        ownItem.item = own;
+                        ownItem.qty = current.qty();  // an item no longer listed: no stock check
+                        if (lookUp(*m.stock, QStringLiteral("myitem"), own))
+                            ownItem = StockItem::read(*m.stock);
+                        const QString refusal = s.acceptLine(ownItem, current, before);
+                        if (!refusal.isEmpty()) {
+                            rollBack(line);
+                            ui::dialogs().message(refusal);
+                            r.outcome = EntryOutcome::Refused;
+                            s.pendingChanged();
+                            r.clearField = true;
+                            s.totals();
+                            return r;
+                        }
+                    }
                     current.post();
                     lineAdded = true;
                 }
@@ -527,10 +558,8 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
                 break;
             }
             if (o.specialPriceEveryItem && s.specialPrice) {
-                Money special = specialPrice(item, line.pack(), line.price());
-                const bool changed = special != line.price();
-                if (changed && item.salesCurrency == 2) special = special * bill.secondRate();
-                line.setPrice(special);
+                if (const auto special = cashSpecialPrice(item, line.pack(), bill.secondRate()))
+                    line.setPrice(*special);
             }
             if (o.zeroPriceFallsBack && line.price().isZero()) line.setPrice(item.posprice1);
             if (barcodeHit) {
@@ -555,7 +584,7 @@ EntryResult enterCode(TouchSession& s, const QString& typed) {
             }
             r.outcome = EntryOutcome::Line;
             if (s.acceptLine) {
-                const QString refusal = s.acceptLine(item, line);
+                const QString refusal = s.acceptLine(item, line, {});
                 if (!refusal.isEmpty()) {
                     // The line goes before it is saved: the bill stays as it was.
                     rollBack(*m.items);

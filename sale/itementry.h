@@ -67,6 +67,11 @@ std::optional<Money> levelPrice(const StockItem& item, LevelRule rule, int level
 // The "SP" special price after the pack is known: PRICEF for a pack other
 // than 1, PRICEE for pack 1, each only when it is not 0; else `price`.
 Money specialPrice(const StockItem& item, Money pack, Money price);
+// The cash invoice's special price of a line of `pack`: PRICEF for a pack
+// other than 1 when both PRICEF and PRICEE are set, PRICEE for a pack of 1
+// when it is set; in the second currency (SALESCURRID 2) times `rate`.
+// Nothing when the item has no special price for that pack.
+std::optional<Money> cashSpecialPrice(const StockItem& item, Money pack, Money rate);
 
 // --- scale labels ----------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/report/report.h"
 #include "sale/bill.h"
+#include "sale/contacts.h"
 #include "sale/itementry.h"
 #include "sale/touchsession.h"
 #include "ui/p_mychef.h"
@@ -357,6 +358,14 @@ bool discountAll(TouchSession& s) {
             // The bill's total before the command: the amount becomes one
             // percentage for every line.
             percent = amountAsPercent(*v, s.bill().total());
+            // A flat discount gives every line the percentage as it is: an
+            // amount above the bill's total, or off a bill below 0, would be
+            // no discount between 0 and 100 %. (Elsewhere each line's share
+            // is capped at 100 %.)
+            if (percent && s.commands.flatDiscount && (percent->isNegative() || *percent > kHundred)) {
+                ui::dialogs().message(kDiscountOutOfRange, ui::Icon::Warning);
+                percent.reset();
+            }
         } else {
             percent = *v;
         }
@@ -474,8 +483,10 @@ bool freeByPoint(TouchSession& s) {
     const Money pointsOut = m.settingMoney(QStringLiteral("POINTOUTQTY"));
     const int contact = int(s.bill().contact());
     const Money lineTotal = s.line().total();
+    // A line that charges nothing (already free, or a reversal) is not paid
+    // with points again.
     const bool allowed = contact != 0 && !pointsOut.isZero() && pointsOut <= s.CustomerPointBalance &&
-                         s.line().pointsClass() == QLatin1String("YES") &&
+                         s.line().pointsClass() == QLatin1String("YES") && lineTotal > Money() &&
                          lineTotal <= m.settingMoney(QStringLiteral("POINTOUTAMOUNT"));
     if (!allowed) {
         ui::dialogs().message(kNotEnoughPoints, ui::Icon::Warning);
@@ -483,24 +494,43 @@ bool freeByPoint(TouchSession& s) {
     }
     // The movement first: a line freed without its points spent would be a
     // gift.
+    Movement mv;
+    mv.contact = contact;
+    mv.pointOut = pointsOut;
+    mv.total = lineTotal;
+    mv.bill = s.bill().id().toInt();
+    mv.day = m.today();
+    mv.time = QTime::currentTime();
+    int64_t movement = 0;
     try {
-        m.server().exec(QStringLiteral("insert into CONTACTDET (MID, POINTIN, POINTOUT, DDATE, DTIME, TOTAL, "
-                                       "CURRFAC) values (?, ?, ?, ?, ?, ?, ?)"),
-                        {Value(contact), Value(Money()), Value(pointsOut), Value(m.today()),
-                         Value(QTime::currentTime()), Value(lineTotal), s.bill().id()});
+        movement = writeMovement(m.server(), mv);
     } catch (const std::exception& e) {
         ui::show(Outcome::failed(kErrorToSave, e));
         return false;
     }
-    s.CustomerPointBalance -= pointsOut;
     try {
         BillLine freed(line);
         freed.edit();
         freed.setDiscount(kHundred);
         freed.post();
     } catch (const std::exception& e) {
-        commandFailed(s.m, QStringLiteral("The points were written, but the line could not be freed."), e);
+        // The line stays as it was: the points go back to the customer.
+        rollBack(line);
+        QString said = QStringLiteral("The line could not be freed; the points were not spent.");
+        try {
+            m.server().exec(QStringLiteral("delete from CONTACTDET where ID = ?"), {Value(movement)});
+        } catch (const std::exception& undo) {
+            qWarning() << "free by point, taking back the movement" << movement << ":" << undo.what();
+            said = QStringLiteral(
+                       "The line could not be freed, and its points movement could not be "
+                       "taken back (%1).")
+                       .arg(QString::fromUtf8(undo.what()));
+        }
+        commandFailed(s.m, said, e);
+        s.totals();
+        return false;
     }
+    s.CustomerPointBalance -= pointsOut;
     s.totals();
     return true;
 }

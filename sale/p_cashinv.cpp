@@ -339,6 +339,7 @@ void Tf_cashinv::buildLayout() {
     im1->setObjectName(QStringLiteral("im1"));
     im1->setFixedSize(220, 120);
     im1->setScaledContents(true);
+    im1->installEventFilter(this);
     right->addWidget(im1);
     auto rightButton = [&](QPushButton*& b, const QString& text, const QString& name) {
         b = button(text, name, this);
@@ -670,6 +671,17 @@ void Tf_cashinv::keypadClick(const QString& c) {
 }
 
 bool Tf_cashinv::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == im1 && e->type() == QEvent::MouseButtonPress) {
+        im1Click();
+        return true;
+    }
+    if (watched == payll && e->type() == QEvent::MouseButtonPress) {
+        // A click on the paid field is the way to payment, as an Enter in
+        // the empty entry field is.
+        payll->setFocus();
+        payllEntered();
+        return true;
+    }
     if (watched == payll) {
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
@@ -689,7 +701,18 @@ bool Tf_cashinv::eventFilter(QObject* watched, QEvent* e) {
 // ---------------------------------------------------------------------------
 // Tender and close
 
+void Tf_cashinv::im1Click() {
+    // The item's picture across the screen; a click closes it.
+    ui::Question q;
+    q.kind = QStringLiteral("zoom");
+    q.caption = QStringLiteral("Zoom");
+    ui::dialogs().ask(q);
+    backToEntry();
+}
+
 void Tf_cashinv::payllEntered() {
+    // The tender asks for the bill as its lines stand now.
+    refreshDisplay();
     const Money total = Money::parseOr(totalll->text());
     if (total.isZero()) return;
     try {
@@ -731,7 +754,7 @@ void Tf_cashinv::payllEnter() {
 void Tf_cashinv::bokClick() {
     if (!bok->isEnabled()) return;
     bok->setEnabled(false);
-    const sale::CashCloseResult r = session.close(repmodule, Money::parseOr(totalll->text()), shown_.vat);
+    const sale::CashCloseResult r = session.close(repmodule);
     bok->setEnabled(true);
     switch (r.status) {
         case sale::CashCloseResult::Status::NoLines:
@@ -794,8 +817,10 @@ void Tf_cashinv::command(const QString& c) {
             refresh = s.creditAccount();
         } else if (c == QLatin1String("Card Manager")) {
             refresh = s.cardManager();
-        } else if (c == QLatin1String("Contact") || c == QLatin1String("Point")) {
+        } else if (c == QLatin1String("Contact")) {
             refresh = s.customer();
+        } else if (c == QLatin1String("Point")) {
+            refresh = s.pointCard();
         } else if (c == QLatin1String("LocaL Contact")) {
             refresh = s.customer(true);
         } else if (c == QLatin1String("Note/Customer")) {

@@ -93,6 +93,7 @@ public:
     void e_barEnter();
     void payllEnter();
     void payllEntered();  // the tender
+    void im1Click();      // the item's picture, zoomed
     void bokClick();
     void keypadClick(const QString& caption);
     void refreshDisplay();

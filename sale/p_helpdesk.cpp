@@ -279,6 +279,14 @@ void Tf_helpdesk::RzBitBtn2Click() {
         const QString error = sale::attachCustomer(posmodule, c->id, c->name);
         if (!error.isEmpty()) qWarning() << "help desk, point:" << error;
     }
+    // Points cashed in the customer window lowered the bill: the amount to
+    // pay and the change follow it.
+    try {
+        tender.setAmount(sale::Bill(*posmodule.CURRFAC).total());
+    } catch (const std::exception& e) {
+        qWarning() << "help desk, the bill's total after point:" << e.what();
+    }
+    showTender();
     RzBitBtn1->setFocus();
 }
 

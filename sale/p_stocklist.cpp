@@ -32,7 +32,6 @@ constexpr int kPriceColumn = 3;
 constexpr int kDiscColumn = 5;
 constexpr int kQtyColumn = 7;
 
-
 QPushButton* bar(const char* name, const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -188,6 +187,7 @@ void Tf_stocklist::FormShow() {
                            sale::stockPriceColumn(posmodule.settingInt(QStringLiteral("PRICE"))));
     dstock->setSecondCurrency(QStringLiteral("POSPRICE1"), posmodule.SecondCurrencyRate);
     Edit1->setFocus();
+    sale::prepareStockSearch(*posmodule.stock);
     if (posmodule.settingInt(QStringLiteral("DISCOUNTTYPE")) == 2)
         dstock->setColumnField(kDiscColumn, QStringLiteral("DISC2"));
     const bool mob = posmodule.settingInt(QStringLiteral("MOB")) == 1;

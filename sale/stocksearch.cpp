@@ -3,15 +3,15 @@
 #include <QDebug>
 
 #include "data/dataset.h"
+#include "data/db/connection.h"
 #include "data/p_posmodule.h"
 #include "data/users.h"
 #include "platform/dialogs.h"
 #include "sale/bill.h"
+#include "sale/stockindex.h"
 #include "ui/pickers.h"
 
 namespace sale {
-
-namespace {}  // namespace
 
 QString likeLiteral(const QString& text) {
     QString out;
@@ -24,6 +24,10 @@ QString likeLiteral(const QString& text) {
 }
 
 namespace {
+
+// At most this many found items are read by their codes: a long list of
+// values costs the database more than a walk from the first match.
+constexpr qsizetype kListedHits = 100;
 
 QString searchLine(bool secondDescription) {
     return QStringLiteral("where (descr1 like :mydescr escape '\\'") +
@@ -39,9 +43,43 @@ QString asCode(const QString& text) {
     return text.size() > kCodeWidth ? QString() : text;
 }
 
-void narrow(Dataset& stock, const QString& line, const QString& trimmed, const QString& typed) {
+// The filter line for a search: the items the in-memory index found, by
+// their codes, when they are few; otherwise the search itself, starting at
+// the first description that matches, so the database does not walk the
+// description order from its start. The search as it stands when the index
+// cannot be used.
+QString indexedLine(Dataset& stock, const QString& line, const QString& trimmed, const QString& typed,
+                    bool secondDescription) {
+    db::Connection* c = stock.connection();
+    if (!c) return line;
+    try {
+        StockIndex* index = StockIndex::of(*c);
+        if (!index) return line;
+        index->catchUp(*c);
+        const StockHits hits = index->find(trimmed, typed, secondDescription);
+        if (hits.items.isEmpty()) return QStringLiteral("where (1 = 0)");
+        if (hits.items.size() <= kListedHits) {
+            QStringList keys;
+            for (qsizetype i = 0; i < hits.items.size(); ++i) {
+                keys << QStringLiteral(":k%1").arg(i);
+                stock.setParam(QStringLiteral("k%1").arg(i), hits.items[i]);
+            }
+            return QStringLiteral("where item in (") + keys.join(u',') + u')';
+        }
+        if (hits.anyWithoutDescr) return line;  // those come first, before any description
+        stock.setParam(QStringLiteral("mylow"), hits.lowestDescr);
+        return QStringLiteral("where (descr1 >= :mylow) and ") + line.mid(int(qstrlen("where ")));
+    } catch (const std::exception& e) {
+        qWarning() << "stock search: the item index cannot be used:" << e.what();
+        return line;
+    }
+}
+
+void narrow(Dataset& stock, const QString& line, const QString& trimmed, const QString& typed,
+            bool secondDescription) {
     stock.close();
-    stock.setSqlLine(kStockFilterLine, line);
+    const QString indexed = indexedLine(stock, line, trimmed, typed, secondDescription);
+    stock.setSqlLine(kStockFilterLine, indexed);
     stock.setParam(QStringLiteral("mydescr"),
                    QStringLiteral("%") + likeLiteral(trimmed) + QStringLiteral("%"));
     stock.setParam(QStringLiteral("mytext"), asCode(typed));
@@ -51,10 +89,19 @@ void narrow(Dataset& stock, const QString& line, const QString& trimmed, const Q
 
 }  // namespace
 
+void prepareStockSearch(Dataset& stock) {
+    if (!stock.connection()) return;
+    try {
+        StockIndex::of(*stock.connection());
+    } catch (const std::exception& e) {
+        qWarning() << "stock search: the item index cannot be read:" << e.what();
+    }
+}
+
 void searchStockAsTyped(Dataset& stock, const QString& typed) {
     const QString t = typed.trimmed();
     if (t.isEmpty()) return;
-    narrow(stock, searchLine(true), t, typed);
+    narrow(stock, searchLine(true), t, typed, true);
 }
 
 std::optional<QString> searchStockOnEnter(Dataset& stock, Dataset& barcodes, const QString& typed) {
@@ -68,7 +115,7 @@ std::optional<QString> searchStockOnEnter(Dataset& stock, Dataset& barcodes, con
         stock.setParam(QStringLiteral("mytext"), barcodes[QStringLiteral("ITEM")].asString());
         stock.open();
     } else {
-        narrow(stock, searchLine(false), typed.trimmed(), typed);
+        narrow(stock, searchLine(false), typed.trimmed(), typed, false);
         column = QStringLiteral("POSPRICE1");
         if (!stock.isEmpty()) {
             if (typed == textOf(stock, QStringLiteral("BARCODE1")))

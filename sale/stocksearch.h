@@ -26,6 +26,11 @@ QString likeLiteral(const QString& text);
 // The line of the item query that holds its filter.
 inline constexpr int kStockFilterLine = 1;
 
+// Reads the in-memory copy of the searchable item columns when it is not
+// read yet, so the first search is as quick as the next. A failure is
+// logged; the searches then ask the database alone.
+void prepareStockSearch(Dataset& stock);
+
 // The search as it is typed: items whose first or second description
 // contains the trimmed text, whose code starts with the text, or whose
 // barcode 1 to 4 is the text. Nothing changes for an empty text. The query

@@ -46,6 +46,11 @@ void Tender::start(Money amount, Money rate) {
     change_ = Money();
 }
 
+void Tender::setAmount(Money amount) {
+    amount_ = tenderAmountText(amount);
+    recompute();
+}
+
 void Tender::resume(Money cashLocal, Money cashSecond) {
     cashLocal_ = cashLocal.toExactString();
     cashSecond_ = cashSecond.toExactString();

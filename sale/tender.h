@@ -59,6 +59,9 @@ public:
     // The cash a bill already records, for a bill whose closing printed its
     // receipt and is being finished: the fields show it again.
     void resume(Money cashLocal, Money cashSecond);
+    // The amount to pay changed while the dialog is open (the customer
+    // cashed points): the change follows, the cash typed stays.
+    void setAmount(Money amount);
 
     const QString& amountText() const { return amount_; }
     const QString& cashLocal() const { return cashLocal_; }

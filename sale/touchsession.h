@@ -48,10 +48,15 @@ public:
     std::function<void(const TouchTotals&)> onTotals;
     // Enter in an empty entry field (the touch cash screen's "Cash In/Back").
     std::function<void()> onEmptyEnter;
-    // A new line, filled in and not yet saved: the screen's last checks. A
-    // message refuses the line (it is dropped and the message shown); an
-    // empty text keeps it.
-    std::function<QString(const StockItem& item, BillLine& line)> acceptLine;
+    // A line filled in and not yet saved, new or raised by one ("-"): the
+    // screen's last checks. `before` is what the line charged before (0 for
+    // a new line); `item` is the line's own item. A message refuses the line
+    // (a new line is dropped, a raised one keeps its quantity, and the
+    // message is shown); an empty text keeps it.
+    struct Charged {
+        Money total, vat;
+    };
+    std::function<QString(const StockItem& item, BillLine& line, Charged before)> acceptLine;
 
     void say(const QString& text, int colour, bool blinking);
     void play(const QString& sound);  // a named sound (sale/sounds.h)

@@ -10,14 +10,15 @@
 
 namespace sale {
 
-LineSums sumLines(const std::vector<TouchLine>& lines) {
+LineSums sumLines(const std::vector<TouchLine>& lines, UnitsBy units) {
     LineSums s;
     const Money one = Money::fromInt(1);
     for (const TouchLine& l : lines) {
+        const Money counted = units == UnitsBy::Qty ? l.qty : l.allQty;
         s.total += l.total;
         if (l.debitus != one) s.pointsTotal += l.total;
-        if (l.yesno == QLatin1String("YES") && !l.total.isZero()) s.pointsQty += l.allQty;
-        s.allQty += l.allQty;
+        if (l.yesno == QLatin1String("YES") && !l.total.isZero()) s.pointsQty += counted;
+        s.allQty += counted;
         s.vat += l.vatAmount;
         ++s.lines;
     }
@@ -101,13 +102,14 @@ std::vector<TouchLine> readTouchLines(Dataset& lines) {
     const int allQty = lines.fieldByName(QStringLiteral("ALLQTY")).index();
     const int debitus = lines.fieldByName(QStringLiteral("DEBITUS")).index();
     const int yesno = lines.fieldByName(QStringLiteral("YESNO")).index();
+    const int qty = lines.fieldByName(QStringLiteral("QTY")).index();
     const int n = lines.recordCount();
     out.reserve(size_t(n));
     // Read in place: the cursor does not move, so the list does not scroll.
     for (int row = 0; row < n; ++row) {
         out.push_back({lines.valueAt(row, total).toMoney(), lines.valueAt(row, vat).toMoney(),
                        lines.valueAt(row, allQty).toMoney(), lines.valueAt(row, debitus).toMoney(),
-                       lines.valueAt(row, yesno).toString()});
+                       lines.valueAt(row, yesno).toString(), lines.valueAt(row, qty).toMoney()});
     }
     return out;
 }
@@ -135,7 +137,7 @@ TouchTotals RzDBGrid1Exit(Tposmodule& m, const TotalsOptions& options) {
         if (lines.isActive() && !lines.isEmpty()) currentLine = BillLine(lines).id();
         if (options.freeUnits) applyFreeUnits(m, lines);
         if (options.recomputeLines && lines.isActive()) recomputeEveryLine(lines);
-        t.sums = sumLines(readTouchLines(lines));
+        t.sums = sumLines(readTouchLines(lines), options.units);
         Bill bill(bills);
         if (!bill.exists()) {
             t.ok = true;

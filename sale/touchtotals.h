@@ -18,17 +18,22 @@ namespace sale {
 struct TouchLine {
     Money total, vatAmount, allQty, debitus;
     QString yesno;
+    Money qty;  // QTY: the line's quantity without its pack
 };
+
+// Which quantity of a line the bill's units count: ALLQTY (quantity times
+// pack, the touch screens) or QTY (packs as sold, the cash invoice).
+enum class UnitsBy { AllQty, Qty };
 
 struct LineSums {
     Money total;        // S: every line's TOTAL
     Money pointsTotal;  // P: TOTAL of the lines whose DEBITUS is not 1
-    Money pointsQty;    // Q: ALLQTY of the "YES" lines whose TOTAL is not 0
-    Money allQty;       // A: every line's ALLQTY (the screen's quantity label)
+    Money pointsQty;    // Q: units of the "YES" lines whose TOTAL is not 0
+    Money allQty;       // A: every line's units (the screen's quantity label)
     Money vat;          // V: every line's VATAMOUNT
     int lines = 0;
 };
-LineSums sumLines(const std::vector<TouchLine>& lines);
+LineSums sumLines(const std::vector<TouchLine>& lines, UnitsBy units = UnitsBy::AllQty);
 // What the totals read of every line of `lines`, without moving its cursor.
 std::vector<TouchLine> readTouchLines(Dataset& lines);
 
@@ -60,6 +65,8 @@ struct TotalsOptions {
     bool pointsAndQuantity = true;
     // The cash invoice gives free units by the settings' FREEBYQTY.
     bool freeUnits = false;
+    // What the bill's QTY and the quantity label count.
+    UnitsBy units = UnitsBy::AllQty;
     // The table bill recomputes every line first (its quantity set again,
     // so the line arithmetic runs), for lines written by other screens.
     bool recomputeLines = false;

@@ -61,10 +61,9 @@ Tf_time::~Tf_time() {
     if (f_time == this) f_time = nullptr;
 }
 
-// Moves the time of day only; the date stays today's.
+// Moves the time; past midnight the day moves with it.
 void Tf_time::step(int seconds) {
-    const QDateTime t = RzDateTimeEdit1->dateTime();
-    RzDateTimeEdit1->setDateTime(QDateTime(t.date(), t.time().addSecs(seconds)));
+    RzDateTimeEdit1->setDateTime(RzDateTimeEdit1->dateTime().addSecs(seconds));
 }
 
 void Tf_time::showEvent(QShowEvent* e) {

@@ -187,6 +187,14 @@ ServiceResult FbServices::restore(const QString& backupFile, const QString& data
     spb.number(isc_spb_options, isc_spb_res_replace | isc_spb_res_use_all_space);
     ServiceResult r = s.run(spb);
     checkOutput(r);
+    // A backup cut short makes the restore stop and wait for the next volume
+    // without raising an error: only the closing line says it went through.
+    static const QRegularExpression finished(QStringLiteral("finishing, closing, and going home"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (r.ok && r.lines.filter(finished).isEmpty()) {
+        r.ok = false;
+        r.error = QStringLiteral("The restore did not finish: the backup file is incomplete or damaged.");
+    }
     return r;
 }
 

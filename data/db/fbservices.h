@@ -30,7 +30,8 @@ public:
     // garbage collection. `salvage` also ignores checksums and limbo
     // transactions, for a damaged database nobody else has attached.
     ServiceResult backup(const QString& database, const QString& backupFile, bool salvage = false) const;
-    // Restores `backupFile` over `database` (replacing it, using all space).
+    // Restores `backupFile` over `database` (replacing it, using all space);
+    // ok only when the restore reached its end.
     ServiceResult restore(const QString& backupFile, const QString& database) const;
     // Adds a user to the security database of the server that serves
     // `database`; an existing user gets the password instead.

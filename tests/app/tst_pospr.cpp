@@ -352,10 +352,13 @@ private slots:
             QVERIFY(!till.m->CURRFAC->isFiltered());
             QCOMPARE(till.m->CurrentContactId, 0);
             shownAsWaiter = w;
+            // The board's "Log Off" let another user in.
+            till.m->CurrentUserName = QStringLiteral("Cashier");
         };
         till.w->btnrest->click();
         QCOMPARE(shownAsWaiter, std::optional<bool>(waiter));
         QVERIFY(till.w->isVisible());
+        QCOMPARE(till.w->LabelUser->text(), QStringLiteral("Cashier"));
     }
 
     void changeOfUser() {

@@ -12,6 +12,7 @@
 #include "common/tilltestfolder.h"
 #include "data/dataset.h"
 #include "data/db/fbconnection.h"
+#include "data/db/fbservices.h"
 #include "data/maintenance.h"
 #include "platform/paths.h"
 
@@ -169,24 +170,47 @@ private slots:
             QCOMPARE(maintenance::emptyPosData(pos, *userRow("Yes"), today).message(),
                      QStringLiteral("Not Correct Bye Bye!!"));
         }
-        {                                                       // no safety copy, no deletion
-            QDir().mkpath(maintenance::safetyCopyFile(today));  // a folder where the copy would go
+        {  // no safety copy, no deletion: drive C: is a file here
+            const QString blocker = till.file("not-a-drive");
+            QFile f(blocker);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.close();
+            platform::setDriveRoot('c', blocker);
             ScriptedDialogs dlg;
             dlg.ok("password", code);
-            QVERIFY(maintenance::emptyPosData(pos, *userRow("True"), today).isFailed());
+            const Outcome o = maintenance::emptyPosData(pos, *userRow("True"), today);
+            platform::setDriveRoot('c', QString());
+            QVERIFY(o.isFailed());
             QCOMPARE(posted(), 1);
-            QDir(maintenance::safetyCopyFile(today)).removeRecursively();
         }
+        const QDir drive(platform::driveRoot('c'));
+        auto copies = [&] { return drive.entryList({"*POSLUMERIA.gdb.fbk"}, QDir::Files, QDir::Name); };
+        {
+            ScriptedDialogs dlg;
+            dlg.ok("password", code);
+            QVERIFY(maintenance::emptyPosData(pos, *userRow("True"), today).ok());
+            QCOMPARE(dlg.messages(), QStringList{"The Delete Operation Is Complete"});
+            // The code is asked in the box itself and masked.
+            QCOMPARE(dlg.asked.first().kind, QStringLiteral("password"));
+            QCOMPARE(dlg.asked.first().text, QStringLiteral("ENTER THE PASSWORD"));
+            QCOMPARE(posted(), 0);
+            QCOMPARE(pos.scalar("SELECT COUNT(*) FROM ITEMS3").toInt(), 0);
+            QCOMPARE(copies().size(), 1);
+        }
+        // Posted after the first run the same day: the second run copies it
+        // before deleting it, beside the first copy.
+        pos.exec("INSERT INTO INVOICE2 (ID) VALUES ('SI2')");
         ScriptedDialogs dlg;
         dlg.ok("password", code);
         QVERIFY(maintenance::emptyPosData(pos, *userRow("True"), today).ok());
-        QCOMPARE(dlg.messages(), QStringList{"The Delete Operation Is Complete"});
-        // The code is asked in the box itself and masked.
-        QCOMPARE(dlg.asked.first().kind, QStringLiteral("password"));
-        QCOMPARE(dlg.asked.first().text, QStringLiteral("ENTER THE PASSWORD"));
         QCOMPARE(posted(), 0);
-        QCOMPARE(pos.scalar("SELECT COUNT(*) FROM ITEMS3").toInt(), 0);
-        QVERIFY(QFileInfo(maintenance::safetyCopyFile(today)).size() > 0);
+        const QStringList made = copies();
+        QCOMPARE(made.size(), 2);
+        const QString restoredFile = till.file("second.gdb");
+        QVERIFY(db::FbServices("SYSDBA", "x").restore(drive.filePath(made.last()), restoredFile).ok);
+        db::FbConnection second(restoredFile);
+        second.open();
+        QCOMPARE(second.scalar("SELECT ID FROM INVOICE2").toString(), QStringLiteral("SI2"));
     }
 
     void backupAndRestoreADemoDatabase() {
@@ -231,6 +255,36 @@ private slots:
         const Outcome missing = maintenance::backupDatabase(till.file("nothere.gdb"), &out);
         QVERIFY(missing.isFailed());
         QVERIFY(!QFile::exists(maintenance::backupFile()));
+    }
+
+    void restoreOfACutBackupLeavesTheDatabase() {
+        TillTestFolder till;
+        const QString file = posFile(till);
+        QStringList out;
+        QVERIFY(maintenance::backupDatabase(file, &out).ok());
+        {  // the backup cut at 60 %, as by a full disk or a pulled stick
+            QFile backup(maintenance::backupFile());
+            QVERIFY(backup.resize(backup.size() * 6 / 10));
+        }
+        int64_t items = 0;
+        {
+            db::FbConnection pos(file);
+            pos.open();
+            pos.exec("UPDATE CONFIGS SET CASHNAME = 'after the backup'");
+            items = pos.scalar("SELECT COUNT(*) FROM STOCK").toInt();
+        }
+        QVERIFY(items > 0);
+        const Outcome o = maintenance::restoreDatabase(file, &out);
+        QVERIFY(o.isFailed());
+        QCOMPARE(o.message(), QStringLiteral("Error to Restore!"));
+        QVERIFY2(o.error().contains("was not changed"), qPrintable(o.error()));
+        db::FbConnection pos(file);
+        pos.open();
+        QCOMPARE(pos.scalar("SELECT CASHNAME FROM CONFIGS").toString(), QStringLiteral("after the backup"));
+        QCOMPARE(pos.scalar("SELECT COUNT(*) FROM STOCK").toInt(), items);
+        QCOMPARE(pos.scalar("SELECT COUNT(*) FROM CONFIGS").toInt(), int64_t(1));
+        // Nothing half-restored is left beside the database.
+        QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList({"*.restoring-*"}, QDir::Files).size(), 0);
     }
 
     void validationReportsACorruptedCopy() {

@@ -122,9 +122,80 @@ private slots:
         const upgrade::Report second = upgrade::run(*pos_, bo_.get());
         QCOMPARE(snapshot(*pos_), posOnce);
         QCOMPARE(snapshot(*bo_), boOnce);
-        // Only the totals recomputation (and the posting procedure, while the
-        // schema defines one) runs again.
-        QVERIFY2(second.done <= 2, qPrintable(QString::number(second.done)));
+        // Only the totals recomputation and the definitions of triggers,
+        // procedures and exceptions (re-applied as they stand) run again:
+        // no column, table, key or index is added twice.
+        int definitions = 0;
+        for (const upgrade::Group& g : upgrade::groups())
+            for (const QString& sql : g.chain)
+                if (sql.startsWith("CREATE OR ALTER", Qt::CaseInsensitive)) ++definitions;
+        QCOMPARE(second.done, definitions + 1);
+    }
+
+    void olderDefinitionsAreReplaced() {
+        // Sources of the current objects, as a fresh database has them.
+        auto sources = [](db::Connection& c) {
+            QStringList out;
+            for (const db::Row& r :
+                 c.query(
+                      "select rdb$trigger_name, cast(rdb$trigger_source as varchar(8000)) from rdb$triggers "
+                      "where rdb$system_flag = 0 order by 1")
+                     .rows)
+                out << r[0].toString().trimmed() + '|' + r[1].toString();
+            for (const db::Row& r : c.query("select rdb$procedure_name, cast(rdb$procedure_source as "
+                                            "varchar(8000)) from rdb$procedures order by 1")
+                                        .rows)
+                out << r[0].toString().trimmed() + '|' + r[1].toString();
+            for (const db::Row& r :
+                 c.query("select rdb$exception_name, rdb$message from rdb$exceptions").rows)
+                out << r[0].toString().trimmed() + '|' + r[1].toString();
+            return out;
+        };
+        const QStringList posFresh = sources(*pos_), boFresh = sources(*bo_);
+
+        // An older till: the table-move check fails by a division by zero,
+        // the next bill number is read before it is moved on, the exception
+        // and the bill totals and contact rules are older texts.
+        pos_->exec(
+            "CREATE OR ALTER TRIGGER CURRFACTRIGGERbu FOR CURRFAC ACTIVE BEFORE UPDATE POSITION 1 AS\n"
+            "DECLARE VARIABLE N INTEGER;\n"
+            "BEGIN\n"
+            "  IF (NEW.IACTIVE = 'True' AND NEW.TABLENO <> OLD.TABLENO) THEN\n"
+            "  BEGIN\n"
+            "    SELECT COUNT(*) FROM CURRFAC WHERE IACTIVE = 'True' AND TABLENO = NEW.TABLENO INTO :N;\n"
+            "    IF (N > 0) THEN N = 1 / 0;\n"
+            "  END\n"
+            "END");
+        pos_->exec(
+            "CREATE OR ALTER PROCEDURE GETNEXTC RETURNS (MYJID INTEGER) AS BEGIN "
+            "SELECT NEXT_ FROM NEXTC INTO :MYJID; UPDATE NEXTC SET NEXT_=NEXT_+1; END");
+        pos_->exec("CREATE OR ALTER PROCEDURE DOCHECK AS BEGIN END");
+        pos_->exec("CREATE OR ALTER EXCEPTION TABLE_ALREADY_OPEN 'old text'");
+        bo_->exec(
+            "CREATE OR ALTER TRIGGER CONTACTLISTTRIGGER3 FOR CONTACTLIST ACTIVE BEFORE UPDATE POSITION 0 "
+            "AS BEGIN END");
+        bo_->exec(
+            "CREATE OR ALTER TRIGGER CONTACTDETTRIGGER2 FOR CONTACTDET ACTIVE AFTER INSERT POSITION 0 "
+            "AS BEGIN END");
+        QVERIFY(sources(*pos_) != posFresh);
+
+        upgrade::run(*pos_, bo_.get());
+
+        // The restore procedure is the upgrade's own; a fresh database has none.
+        QStringList upgraded = sources(*pos_);
+        upgraded.erase(std::remove_if(upgraded.begin(), upgraded.end(),
+                                      [](const QString& s) { return s.startsWith("ERESTORE|"); }),
+                       upgraded.end());
+        QCOMPARE(upgraded, posFresh);
+        QCOMPARE(sources(*bo_), boFresh);
+        const QString add =
+            QStringLiteral("INSERT INTO CURRFAC (ID, TABLENO, IACTIVE, ZALEID) VALUES (?, ?, ?, 1)");
+        pos_->exec(add, {1, "5", "True"});
+        pos_->exec(add, {2, "6", "True"});
+        const auto e = errorOf([&] { pos_->exec("UPDATE CURRFAC SET TABLENO = '5' WHERE ID = 2"); });
+        QVERIFY(e.has_value());
+        QVERIFY2(e->message().contains("TABLE_ALREADY_OPEN"), qPrintable(e->message()));
+        QVERIFY2(!e->message().contains("divide", Qt::CaseInsensitive), qPrintable(e->message()));
     }
 
     void olderDatabaseGetsWhatItLacks() {
@@ -134,7 +205,8 @@ private slots:
              {"DROP PROCEDURE DOEMPTY", "ALTER TABLE CONFIGS DROP MMM", "ALTER TABLE CURRFAC DROP CURRVALLC",
               "ALTER TABLE CONFIGS DROP PRICE", "ALTER TABLE CONFIGS DROP SNACK",
               "ALTER TABLE CONFIGS DROP MYCOM", "ALTER TABLE ITEMS DROP EXTRANOTE",
-              "ALTER TABLE ITEMS2 DROP EXTRANOTE", "DROP TABLE CENTRO", "DROP INDEX STOCKINDEX56"})
+              "ALTER TABLE ITEMS2 DROP EXTRANOTE", "DROP TABLE CENTRO", "DROP INDEX STOCKINDEX56",
+              "DROP TRIGGER STOCKSEENTRIGGER", "DROP TABLE STOCKSEEN"})
             pos_->exec(QString::fromLatin1(sql));
         bo_->exec("DROP TABLE CONTACTDET");
         bo_->exec("ALTER TABLE CONTACTLIST DROP FADDRESS");
@@ -149,7 +221,8 @@ private slots:
         QVERIFY(hasColumn(*pos_, "CONFIGS", "PRICE"));
         // The posting procedure comes back with the columns it reads.
         QCOMPARE(
-            pos_->scalar("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'DOEMPTY'").toInt(), 1);
+            pos_->scalar("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'DOEMPTY'").toInt(),
+            1);
         QVERIFY(!hasColumn(*pos_, "CONFIGS", "SNACK"));
         // A chain goes on through every table that lacks the column.
         QVERIFY(hasColumn(*pos_, "ITEMS", "EXTRANOTE"));
@@ -161,6 +234,10 @@ private slots:
         QCOMPARE(
             pos_->scalar("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'STOCKINDEX56'").toInt(),
             0);
+
+        // Item changes are noted for the item search of every till.
+        pos_->exec("INSERT INTO STOCK (ITEM, DESCR1) VALUES ('X1', 'Tea')");
+        QCOMPARE(pos_->scalar("SELECT COUNT(*) FROM STOCKSEEN WHERE ITEM = 'X1'").toInt(), int64_t(1));
 
         QVERIFY(hasColumn(*bo_, "CONTACTLIST", "FADDRESS"));
         QVERIFY(hasColumn(*bo_, "CONTACTDET", "CURRFAC"));

@@ -13,6 +13,7 @@
 #include "exchange/archivenames.h"
 #include "exchange/lzrw1kh.h"
 #include "platform/paths.h"
+#include "platform/tillconfig.h"
 #include "scripteddialogs.h"
 
 using namespace exchange;
@@ -154,6 +155,10 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void layoutOfAWrittenArchive();
+    void piecesAreZlibWhenTheStreamFits_data();
+    void piecesAreZlibWhenTheStreamFits();
+    void starDotStarMatchesEveryName();
+    void codePageFromTheSettingsFile();
     void goldenArchiveRestores();
     void lzrwBlocks_data();
     void lzrwBlocks();
@@ -163,6 +168,8 @@ private slots:
     void restoreModes();
     void restoreTargets();
     void damagedArchivesAreRejectedSafely();
+    void damagedVolumeChangeKeepsTheOldFile_data();
+    void damagedVolumeChangeKeepsTheOldFile();
     void writeFailures();
     void incrementalBackup();
 
@@ -224,7 +231,7 @@ void tst_backupfile::roundTrip() {
     for (qint32 l : lengths) QVERIFY(std::abs(l) <= 16384);
     if (level == TBackupFile::clNone && !lengths.isEmpty()) QCOMPARE(lengths.first(), -16384);
     if (QTest::currentDataTag() == QLatin1String("random"))
-        for (qint32 l : lengths) QVERIFY(l < 0);  // random data never gets smaller
+        for (qint32 l : lengths.mid(0, lengths.size() - 1)) QVERIFY(l < 0);  // full pieces never fit
     else if (level != TBackupFile::clNone && data.size() > 100)
         QVERIFY(lengths.first() > 0);  // table data shrinks
 
@@ -278,6 +285,77 @@ void tst_backupfile::layoutOfAWrittenArchive() {
     QVERIFY(QFile::remove(path("export/b.db")));
     QVERIFY(back.Restore(path("out.bsz"), QString()));
     QVERIFY(QFileInfo::exists(path("export/b.db")));
+}
+
+// A block is a zlib stream whenever the stream fits in 16,384 bytes, also when it is larger
+// than the piece; only a stream that does not fit leaves the piece stored as it is.
+// "+" stands for any zlib block, a number for a block of that signed length.
+void tst_backupfile::piecesAreZlibWhenTheStreamFits_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("blocks");
+    const int fast = TBackupFile::clFastest;
+    const int none = TBackupFile::clNone;
+    QTest::newRow("short text") << QByteArray("hello\r\n") << fast << "+15";
+    QTest::newRow("random piece") << randomBytes(16384, 9) << fast << "-16384";
+    QTest::newRow("random, short last piece") << randomBytes(20000, 9) << fast << "-16384 +";
+    QTest::newRow("no compression, full piece") << tableLike(16384) << none << "-16384";
+    QTest::newRow("no compression, short piece") << tableLike(100) << none << "+111";
+}
+
+void tst_backupfile::piecesAreZlibWhenTheStreamFits() {
+    QFETCH(QByteArray, data);
+    QFETCH(int, level);
+    QFETCH(QString, blocks);
+    QVERIFY(writeAll(path("src/a.db"), data, kStamp));
+    TBackupFile back;
+    back.CompressionLevel = TBackupFile::TCompressionLevel(level);
+    QVERIFY(back.Backup({path("src/a.db")}, path("a.bsz")));
+    QStringList got;
+    const QStringList wanted = blocks.split(u' ');
+    const QList<qint32> lengths = parse(readAll(path("a.bsz"))).entries.value(0).blocks.value(0);
+    for (qsizetype i = 0; i < lengths.size(); ++i) {
+        const bool anyZlib = wanted.value(i) == QLatin1String("+") && lengths[i] > 0;
+        got << (anyZlib ? QStringLiteral("+") : QString::asprintf("%+d", lengths[i]));
+    }
+    QCOMPARE(got.join(u' '), blocks);
+    QVERIFY(back.Restore(path("a.bsz"), path("back")));
+    QCOMPARE(readAll(path("back/a.db")), data);
+}
+
+void tst_backupfile::starDotStarMatchesEveryName() {
+    for (const char* name : {"README", "a.db", "stock.DB", "x"}) QVERIFY(writeAll(path("src/") + name, name));
+    TBackupFile back;
+    QVERIFY(back.Backup({path("src/*.*")}, path("all.bsz")));
+    const Parsed p = parse(readAll(path("all.bsz")));
+    QCOMPARE(p.count, 4);
+    QVERIFY(back.Restore(path("all.bsz"), path("back")));
+    QCOMPARE(QDir(path("back")).entryList(QDir::Files, QDir::Name),
+             (QStringList{"README", "a.db", "stock.DB", "x"}));
+    // "x.*" takes "x" with any extension or none.
+    QVERIFY(back.Backup({path("src/x.*")}, path("x.bsz")));
+    QCOMPARE(parse(readAll(path("x.bsz"))).count, 1);
+}
+
+// till.conf's archive_codepage decides how names are stored; a code page that is not a
+// single-byte one is refused and the default stays.
+void tst_backupfile::codePageFromTheSettingsFile() {
+    setProgramFolderName(QStringLiteral("C:\\POS"));
+    QCOMPARE(archiveCodePage(), QStringLiteral("windows-1256"));
+    QVERIFY(
+        writeAll(path("till.conf"), "# names as the sites store them\narchive_codepage = windows-1252\n"));
+    QCOMPARE(platform::readTillConfig().archiveCodePage, QStringLiteral("windows-1252"));
+    QVERIFY(writeAll(path("src/caf\u00e9.db"), "x"));
+    TBackupFile back;
+    QCOMPARE(back.CodePage, QStringLiteral("windows-1252"));
+    QVERIFY(back.Backup({path("src/*.db")}, path("a.bsz")));
+    QCOMPARE(parse(readAll(path("a.bsz"))).entries.value(0).name, QByteArray("C:\\POS\\src\\caf\xe9.db"));
+
+    for (const char* bad : {"UTF-8", "no-such-page"}) {
+        QVERIFY(writeAll(path("till.conf"), QByteArray("archive_codepage = ") + bad + "\n"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, platform::readTillConfig());
+        QCOMPARE(archiveCodePage(), QStringLiteral("windows-1256"));
+    }
 }
 
 void tst_backupfile::goldenArchiveRestores() {
@@ -540,6 +618,40 @@ void tst_backupfile::damagedArchivesAreRejectedSafely() {
     }
     QVERIFY(back.Restore(path("good.bsz"), path("dst")));
     QCOMPARE(readAll(path("dst/a.db")), data);
+}
+
+// A file spread over two volumes whose volume change is damaged: the file already there
+// stays whole and nothing else is left beside it.
+void tst_backupfile::damagedVolumeChangeKeepsTheOldFile_data() {
+    QTest::addColumn<QByteArray>("replacement");  // written over the entry's length and name
+    QTest::addRow("name") << (le(12) + "NEXT:DISQ002");
+    QTest::addRow("length read as the end") << (le(0) + "NEXT:DISK002");
+    QTest::addRow("number") << (le(12) + "NEXT:DISKx02");
+}
+
+void tst_backupfile::damagedVolumeChangeKeepsTheOldFile() {
+    QFETCH(QByteArray, replacement);
+    QVERIFY(writeAll(path("src/big.db"), randomBytes(60000, 4)));
+    TBackupFile back;
+    back.MaxSize = 40000;
+    back.OnNeedDisk = [](TBackupFile&, quint16, bool&) {};
+    QVERIFY(back.Backup({path("src/big.db")}, path("x.bsz")));
+    QByteArray first = readAll(path("x.bsz"));
+    const qsizetype at = first.lastIndexOf("NEXT:DISK002");
+    QVERIFY(at > 4);
+    first.replace(at - 4, replacement.size(), replacement);
+    QVERIFY(writeAll(path("x.bsz"), first));
+    QVERIFY(writeAll(path("back/big.db"), "precious"));
+
+    bool restored = false;
+    try {
+        restored = back.Restore(path("x.bsz"), path("back"));
+    } catch (const EBackupError& e) {
+        qInfo("refused: %s", e.what());
+    }
+    QVERIFY(!restored);
+    QCOMPARE(readAll(path("back/big.db")), QByteArray("precious"));
+    QCOMPARE(QDir(path("back")).entryList(QDir::Files | QDir::Hidden), QStringList{"big.db"});
 }
 
 void tst_backupfile::writeFailures() {

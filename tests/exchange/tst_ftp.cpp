@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 
+#include "data/db/fbconnection.h"
 #include "data/db/sqliteconnection.h"
 #include "exchange/backupfile.h"
 #include "exchange/ftpexchange.h"
@@ -97,10 +99,16 @@ private slots:
     void downloadsMerge();
     void failedDownloadsLeaveTheBackOffice_data();
     void failedDownloadsLeaveTheBackOffice();
+    void laterDownloadMergesOnlyItsOwnTables();
+    void uploadCutMidwayKeepsTheServersFile();
     void settingsFromFileAndBackOffice();
     void transactionsUploadAndRetry();
+    void depositsThatCannotBeReadAreLeftOutAndNamed();
     void salesSheetSentOnceAndReopened();
+    void salesSheetsOfTwoTillsNeverShareLines();
     void windowAndMissingIpFile();
+    void windowWithoutTheBackOffice();
+    void windowShowsTheTransfersProgress();
 };
 
 void tst_ftp::downloadsMerge_data() {
@@ -209,6 +217,80 @@ void tst_ftp::failedDownloadsLeaveTheBackOffice() {
     if (fault != "badrow") QVERIFY(!QFileInfo::exists(t.folder.file("import/stock.db")));
 }
 
+// A set without barcodes, downloaded after one with them, leaves the back office's newer
+// barcodes alone; empty dates in a set merge as empty dates.
+void tst_ftp::laterDownloadMergesOnlyItsOwnTables() {
+    FtpTill t;
+    QVERIFY(t.ready);
+    QTemporaryDir root;
+    SiteFtp ftp(root.path());
+    QVERIFY(ftp.running());
+    t.writeFtpTxt(ftp.port);
+    const db::Result barcodes =
+        table({{"BARCODE", db::Type::Text, 20}, {"ITEM", db::Type::Text, 20}, {"EXPDATE", db::Type::Date}},
+              {{"123", "FTP1", db::Value()}, {"124", "FTP1", QDate(2027, 1, 31)}});
+    makeSet(ftp.file("stock.bsz"), {{"stock.db", stockRows("FTP2")}, {"barcodes.db", barcodes}});
+    Outcome o = ftpx::download(*t.m, *std::make_unique<TBackupFile>(), Download::Stock, t.settings());
+    QVERIFY2(o.ok(), qPrintable(o.text()));
+    db::Connection& s = t.server();
+    QVERIFY(s.scalar("select EXPDATE from BARCODES where BARCODE = '123'").isNull());
+    QCOMPARE(s.scalar("select EXPDATE from BARCODES where BARCODE = '124'").toDate(), QDate(2027, 1, 31));
+
+    s.exec("update BARCODES set ITEM = 'FTP2' where BARCODE = '123'");
+    makeSet(ftp.file("stock.bsz"), {{"stock.db", stockRows("FTP3")}});
+    o = ftpx::download(*t.m, *std::make_unique<TBackupFile>(), Download::Stock, t.settings());
+    QVERIFY2(o.ok(), qPrintable(o.text()));
+    QCOMPARE(s.scalar("select count(*) from STOCK where ITEM = 'FTP3'").toInt(), 1);
+    QCOMPARE(text(s, "select ITEM from BARCODES where BARCODE = '123'"), QStringLiteral("FTP2"));
+    QVERIFY(!QFileInfo::exists(t.folder.file("import/barcodes.db")));
+}
+
+// The server dies while an upload runs: the set that was on the server stays whole under its
+// name; a later upload replaces it.
+void tst_ftp::uploadCutMidwayKeepsTheServersFile() {
+    QTemporaryDir root;
+    QTemporaryDir local;
+    const QByteArray good = QByteArray("the good set ").repeated(1000);
+    QByteArray big(24 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i) big[i] = char((i * 7919) >> 3);
+    QFile f(local.filePath("set.bsz"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(big);
+    f.close();
+    const auto onServer = [&](const SiteFtp& ftp) {
+        QFile r(ftp.file("set.bsz"));
+        return r.open(QIODevice::ReadOnly) ? r.readAll() : QByteArray();
+    };
+    {
+        SiteFtp ftp(root.path());
+        QVERIFY(ftp.running());
+        QFile g(ftp.file("set.bsz"));
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.write(good);
+        g.close();
+        const ftp::Account account{"127.0.0.1", ftp.port, kUser, kPass, "sets"};
+        bool killed = false;
+        const Outcome o = ftp::upload(account, f.fileName(), "set.bsz", [&](int percent) {
+            if (percent > 0 && percent < 100 && !killed) {
+                killed = true;
+                ftp.process.kill();
+                ftp.process.waitForFinished(3000);
+            }
+        });
+        QVERIFY(killed);
+        QVERIFY(o.isFailed());
+        QCOMPARE(onServer(ftp), good);
+    }
+    SiteFtp ftp(root.path());
+    QVERIFY(ftp.running());
+    const ftp::Account account{"127.0.0.1", ftp.port, kUser, kPass, "sets"};
+    int last = -1;
+    const Outcome o = ftp::upload(account, f.fileName(), "set.bsz", [&](int percent) { last = percent; });
+    QVERIFY2(o.ok(), qPrintable(o.text()));
+    QCOMPARE(last, 100);
+    QVERIFY(onServer(ftp) == big);
+}
+
 void tst_ftp::settingsFromFileAndBackOffice() {
     FtpTill t;
     QVERIFY(t.ready);
@@ -263,6 +345,23 @@ void tst_ftp::transactionsUploadAndRetry() {
         QVERIFY2(QFileInfo::exists(out.filePath(f)), f);
 }
 
+void tst_ftp::depositsThatCannotBeReadAreLeftOutAndNamed() {
+    FtpTill t;
+    QVERIFY(t.ready);
+    t.server().exec("insert into PAYM (ID, PDATE, SID, AMOUNT) values ('P1', ?, 'S1', 12.5)", {kDay});
+    t.server().exec("alter table DDEPOSIT alter column DDATE to DDATE_OLD");
+    TBackupFile back;
+    QStringList leftOut;
+    const Outcome o = ftpx::uploadTransactions(*t.m, back, kDay, kDay, nullptr, {}, &leftOut);
+    QVERIFY2(o.ok(), qPrintable(o.text()));
+    QCOMPARE(leftOut, QStringList{"DDEPOSIT.db"});
+    QVERIFY(ftpx::leftOutMessage(leftOut).contains("DDEPOSIT.db"));
+    QTemporaryDir out;
+    QVERIFY(back.Restore(t.folder.file("backoffice.fdb.bsz"), out.path()));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+             (QStringList{"DEPOSIT.db", "invoice.db", "items.db", "paym.db"}));
+}
+
 void tst_ftp::salesSheetSentOnceAndReopened() {
     FtpTill t;
     QVERIFY(t.ready);
@@ -315,13 +414,51 @@ void tst_ftp::salesSheetSentOnceAndReopened() {
     QCOMPARE(t.scalar("select count(*) from ITEMS3 where PRN = '0'").toInt(), 3);
 }
 
+// Another till is sending a sheet that holds line 1: this till's sheet waits, is refused
+// whole and sends nothing; once the other till gave its lines back, they go out here.
+void tst_ftp::salesSheetsOfTwoTillsNeverShareLines() {
+    FtpTill t;
+    QVERIFY(t.ready);
+    QTemporaryDir root;
+    SiteFtp ftp(root.path());
+    QVERIFY(ftp.running());
+    t.exec("delete from ITEMS3");
+    for (int id : {1, 2})
+        t.exec("insert into ITEMS3 (ID, ITEM, FDATE, FIDATE, TOTAL) values (?, 'X', ?, '10:00', 1)",
+               {id, kDay});
+    db::FbConnection otherTill(t.folder.file("POSLUMERIA.gdb"));
+    otherTill.open();
+    otherTill.begin();
+    otherTill.exec("update ITEMS3 set PRN = '~FTP' where ID = 1");
+
+    const ftp::Account account{"127.0.0.1", ftp.port, kUser, kPass, "sets"};
+    const QDateTime now(kDay, QTime(9, 7));
+    QString path;
+    const Outcome o = salessheet::exportSheet(*t.m, kDay, kDay, account, now, &path);
+    QVERIFY2(o.isRefused(), qPrintable(o.text()));
+    QCOMPARE(QDir(ftp.root + "/sets").entryList(QDir::Files), QStringList());
+    QCOMPARE(t.scalar("select count(*) from ITEMS3 where PRN = 'FTP'").toInt(), 0);
+
+    otherTill.rollback();
+    const Outcome again = salessheet::exportSheet(*t.m, kDay, kDay, account, now, &path);
+    QVERIFY2(again.ok(), qPrintable(again.text()));
+    QCOMPARE(t.scalar("select count(*) from ITEMS3 where PRN = 'FTP'").toInt(), 2);
+    QCOMPARE(t.scalar("select count(*) from ITEMS3 where PRN = '~FTP'").toInt(), 0);
+}
+
 void tst_ftp::windowAndMissingIpFile() {
     FtpTill t;
     QVERIFY(t.ready);
     t.server().exec("update CONFIGS set FTPDAYS = 2");
+    t.server().exec("delete from DETDESCR where MID = 15");
+    for (const auto& [id, mid, descr] :
+         {std::tuple{9001, 15, "stock set"}, {9002, 15, "jobs"}, {9003, 14, "other"}})
+        t.server().exec("insert into DETDESCR (ID, MID, DESCR) values (?, ?, ?)", {id, mid, descr});
     {
         Tf_ftp w(*t.m);
         QVERIFY(w.ready());
+        QCOMPARE(int(w.jobs().rows.size()), 2);
+        QCOMPARE(w.jobs().rows[0][w.jobs().indexOf("DESCR")].toString(), QStringLiteral("jobs"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Ftp"));
         QCOMPARE(w.myfile->text(), QStringLiteral("backoffice.fdb.bsz"));
         QCOMPARE(w.DateEdit1->date(), kDay.addDays(-2));
@@ -357,6 +494,53 @@ void tst_ftp::windowAndMissingIpFile() {
     Tf_ftp w(*t.m);
     QVERIFY(!w.ready());
     QVERIFY(t.dlg.messages().contains(ftpx::kNoIpFile));
+}
+
+// The back office is gone when the window opens: the window says so, does not come up, and
+// nothing escapes to the till.
+void tst_ftp::windowWithoutTheBackOffice() {
+    FtpTill t;
+    QVERIFY(t.ready);
+    t.m->disconnectServers();
+    QVERIFY(QFile::rename(t.folder.file("backoffice.fdb"), t.folder.file("gone.fdb")));
+    bool ready = true;
+    try {
+        Tf_ftp w(*t.m);
+        ready = w.ready();
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+    QVERIFY(!ready);
+    QVERIFY2(t.dlg.messages().join('\n').contains(QStringLiteral("The back office cannot be reached.")),
+             qPrintable(t.dlg.messages().join('\n')));
+}
+
+// The percentage bar follows a transfer up to 100 and stays there while "complete" is read.
+void tst_ftp::windowShowsTheTransfersProgress() {
+    FtpTill t;
+    QVERIFY(t.ready);
+    QTemporaryDir root;
+    SiteFtp ftp(root.path());
+    QVERIFY(ftp.running());
+    t.writeFtpTxt(ftp.port);
+    makeSet(ftp.file("stock.bsz"), {{"stock.db", stockRows("FTP2")}});
+    Tf_ftp w(*t.m);
+    QVERIFY(w.ready());
+    QList<int> shown;
+    connect(w.prog, &QProgressBar::valueChanged, [&](int v) { shown << v; });
+    QList<int> whenComplete;
+    t.dlg.fallback = [&](const ui::Question& q) {
+        if (q.text == ftpx::kComplete) whenComplete << w.prog->value();
+        ui::Answer a;
+        a.accepted = true;
+        return a;
+    };
+    w.RzBitBtn5Click();
+    w.RzBitBtn6Click();
+    QCOMPARE(t.dlg.messages(), (QStringList{ftpx::kComplete, ftpx::kComplete}));
+    QCOMPARE(whenComplete, (QList<int>{100, 100}));
+    QVERIFY(shown.contains(100));
+    QCOMPARE(w.prog->value(), 0);
 }
 
 QTEST_MAIN(tst_ftp)

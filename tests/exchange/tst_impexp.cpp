@@ -248,11 +248,23 @@ void tst_impexp::windowByKeyboardAndTouch() {
         QCOMPARE(t.dlg.messages(), QStringList{"Import file incorrect!!!"});
         QVERIFY(w->isVisible());
         QCOMPARE(ended, 0);
-        // Enter runs the export: the default button.
+        // Enter runs the export: the default button. A day without posted sales says so.
+        t.m->pos().exec(QStringLiteral("delete from ITEMS2"));
+        t.m->pos().exec(QStringLiteral("delete from INVOICE2"));
         QTest::keyClick(w->fromdate, Qt::Key_Return);
-        QCOMPARE(t.dlg.messages().last(), QStringLiteral("Export To File Is Done.."));
+        QCOMPARE(
+            t.dlg.messages().last(),
+            QStringLiteral("Nothing was exported: there are no posted sales from 14/03/2026 to 14/03/2026."));
         QCOMPARE(ended, 1);
         QVERIFY(QFileInfo::exists(t.folder.file("out/00114032026.bsz")));
+    }
+    {
+        t.m->pos().exec(QStringLiteral("insert into INVOICE2 (ID, FDATE, NET, USER_) values (?, ?, ?, ?)"),
+                        {"SI7001", kToday, Money::parse("12.5"), "Manager"});
+        auto w = open();
+        QTest::keyClick(w->fromdate, Qt::Key_Return);
+        QCOMPARE(t.dlg.messages().last(), QStringLiteral("Export To File Is Done.."));
+        QCOMPARE(ended, 2);
     }
 }
 

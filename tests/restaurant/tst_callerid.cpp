@@ -165,6 +165,40 @@ private slots:
         if (!socat.waitForFinished(5000)) socat.kill();
     }
 
+    // "Ringing" belongs to the main window; the board is shown modally over
+    // it. Its "New Delivery", clicked as a finger would (through the window
+    // system, where a modal window blocks the others), runs the board's
+    // "New Delivery"; switching the board to its delivery view brings the
+    // window up; after the board it is the main window's again.
+    void ringingWhileTheBoardIsOpen() {
+        SaleTill t;
+        QVERIFY(t.ready);
+        t.set(QStringLiteral("MODEMID"), 0);
+        QWidget mainWindow;
+        mainWindow.show();
+        Tf_mytel ringing(&mainWindow);
+        int newDeliveries = 0;
+        bool viewShowsRinging = false;
+        {
+            Tf_mytoush board(*t.m, &mainWindow);
+            connect(board.RzBitBtn4, &QPushButton::clicked, [&] { ++newDeliveries; });
+            QTimer::singleShot(0, [&] {
+                QCOMPARE(QApplication::activeModalWidget(), &board);
+                board.RzBitBtn13->click();
+                viewShowsRinging = ringing.isVisible();
+                QVERIFY(QTest::qWaitForWindowExposed(&ringing));
+                const QPoint centre = ringing.RzBitBtn1->mapTo(&ringing, ringing.RzBitBtn1->rect().center());
+                QTest::mouseClick(ringing.windowHandle(), Qt::LeftButton, {}, centre);
+                board.reject();
+            });
+            board.exec();
+        }
+        QVERIFY(viewShowsRinging);
+        QCOMPARE(newDeliveries, 1);
+        QCOMPARE(ringing.parentWidget(), &mainWindow);
+        QVERIFY(!ringing.isVisible());
+    }
+
 private:
     QTemporaryDir runtime_;
 };

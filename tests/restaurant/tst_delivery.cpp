@@ -27,6 +27,7 @@
 #include "scripteddialogs.h"
 #include "testenv.h"
 #include "tilltestfolder.h"
+#include "ui/p_mychef.h"
 
 using db::Value;
 using restaurant::DeliveryBoard;
@@ -258,32 +259,77 @@ private slots:
         QCOMPARE(t.count("select count(*) from ITEMS where CURRFAC = ?", {held}), int64_t(2));
     }
 
-    // Delivery Check: a number typed gives that bill to the driver, an open
-    // table too; a text that is not a number does nothing; Uncheck takes a
-    // bill back.
+    // Delivery Check: a number typed gives that delivery to the driver; an
+    // open table or a closed bill with that number keeps its waiter and is
+    // said; a text that is not a number does nothing; no driver, nothing
+    // given; Uncheck takes a bill back.
     void assignAndUncheck() {
         Till t;
         QVERIFY(t.ready);
         const int64_t delivery = t.bill(70, "D");
         const int64_t table = t.bill(71, "True", "Waiter", 1, "5");
+        const int64_t closed = t.bill(72, "False", "Waiter");
         DeliveryCheck check(*t.m);
         check.driver = QStringLiteral("Driver1");
         QVERIFY(check.open().ok());
         QCOMPARE(check.Query1.recordCount(), 0);
-        QVERIFY(check.assign(QStringLiteral("71")).ok());
-        QCOMPARE(t.column("CHEF", table), QStringLiteral("Driver1"));
-        QCOMPARE(check.Query1.recordCount(), 0);  // a table is not an unpaid delivery
+        Outcome o = check.assign(QStringLiteral("71"));
+        QVERIFY(o.isRefused());
+        QCOMPARE(o.message(), QStringLiteral("No delivery in progress has the number 71."));
+        QCOMPARE(t.column("CHEF", table), QStringLiteral("Waiter"));
+        QVERIFY(check.assign(QStringLiteral("72")).isRefused());
+        QCOMPARE(t.column("CHEF", closed), QStringLiteral("Waiter"));
         QVERIFY(check.assign(QStringLiteral("x70")).ok());
         QCOMPARE(t.column("CHEF", delivery), QString());
+        check.driver = QStringLiteral(" ");
+        QVERIFY(check.assign(QStringLiteral("70")).isRefused());
+        QCOMPARE(t.column("CHEF", delivery), QString());
+        check.driver = QStringLiteral("Driver1");
         QVERIFY(check.assign(QStringLiteral("70")).ok());
         QCOMPARE(check.Query1.recordCount(), 1);
         QCOMPARE(check.Query1[QStringLiteral("AUTONO")].asInt(), int64_t(70));
         QVERIFY(check.showPaid(true).ok());
-        QCOMPARE(check.Query1.recordCount(), 1);  // the table
+        QCOMPARE(check.Query1.recordCount(), 0);
         QVERIFY(check.showPaid(false).ok());
         QVERIFY(check.uncheck(0).ok());
         QCOMPARE(t.column("CHEF", delivery), QString());
         QCOMPARE(check.Query1.recordCount(), 0);
+    }
+
+    // "Driver Manager": a cancelled picker or one without a name opens no
+    // Delivery Check, whoever was the driver before.
+    void driverPicker_data() {
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("driver");
+        QTest::newRow("cancelled") << false << "Driver2"
+                                   << "";
+        QTest::newRow("no name") << true << ""
+                                 << "";
+        QTest::newRow("chosen") << true << "Driver2"
+                                << "Driver2";
+    }
+    void driverPicker() {
+        QFETCH(bool, accepted);
+        QFETCH(QString, name);
+        QFETCH(QString, driver);
+        Till t;
+        QVERIFY(t.ready);
+        SelectedChefName = QStringLiteral("Driver1");
+        Tf_mytoush w(*t.m);
+        if (accepted)
+            t.dlg.ok("mychef", name);
+        else
+            t.dlg.cancel("mychef");
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            if (auto* check = qobject_cast<Tf_deliverycheck*>(QApplication::activeModalWidget())) {
+                opened = check->Edit1->text();
+                check->reject();
+            }
+        });
+        w.RzBitBtn8->click();
+        QCOMPARE(opened, driver);
     }
 
     // "Close All Invoices" with five unpaid deliveries: none unpaid, five

@@ -8,10 +8,12 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "data/db/fbconnection.h"
 #include "restaurant/p_barcoderoom.h"
 #include "restaurant/roomcharge.h"
 #include "sale/closebill.h"
 #include "tabletill.h"
+#include "tilltestfolder.h"
 
 using db::Value;
 using restaurant::RoomBill;
@@ -62,9 +64,9 @@ private slots:
         QVERIFY(t.ready);
         const std::optional<RoomGuest> guest = restaurant::findRoomGuest(t.bo(), "14");
         QVERIFY(guest);
-        RoomBill bill{87, M("150000"), QStringLiteral("Waiter Jean"), M("11"), M("1500")};
+        RoomBill bill{t.id, 87, M("150000"), QStringLiteral("Waiter Jean"), M("11"), M("1500")};
         const QDate today(2026, 3, 9);
-        QVERIFY(restaurant::writeRoomCharge(t.bo(), *guest, bill, today).ok());
+        QVERIFY(restaurant::writeRoomCharge(t.bo(), t.m->pos(), *guest, bill, today).ok());
         const QMap<QString, QString> row = ::chargeRow(t.bo());
         const QMap<QString, QString> expected{{"ID", "500"},
                                               {"MYNO", "500"},
@@ -97,9 +99,67 @@ private slots:
         QCOMPARE(t.nextNumber(), 501);
         // The same bill charged again (its closing run again after a
         // failure) is not charged twice.
-        QVERIFY(restaurant::writeRoomCharge(t.bo(), *guest, bill, today).ok());
+        QVERIFY(restaurant::writeRoomCharge(t.bo(), t.m->pos(), *guest, bill, today).ok());
         QCOMPARE(t.charges(), 1);
         QCOMPARE(t.nextNumber(), 501);
+    }
+
+    // Two tills, each with its own database and the same bill numbers, on
+    // one hotel back office: every bill is charged. A closing run again on
+    // one bill keeps one row, and moves it when the room was changed.
+    void twoTillsAndRetries() {
+        RoomTill t;
+        QVERIFY(t.ready);
+        TillTestFolder otherFolder;
+        QVERIFY(otherFolder.isValid());
+        QDir::setCurrent(t.folder.path());
+        db::FbConnection other(otherFolder.file(QStringLiteral("POSLUMERIA.gdb")));
+        other.open();
+        const std::optional<RoomGuest> room12 = restaurant::findRoomGuest(t.bo(), "12");
+        const std::optional<RoomGuest> room14 = restaurant::findRoomGuest(t.bo(), "14");
+        QVERIFY(room12 && room14);
+        const QDate today(2026, 3, 9);
+        // Both tills number their bills alike: AUTONO 5, and the same ID.
+        other.exec("insert into CURRFAC (ID, AUTONO, TABLENO, IACTIVE) values (?, 5, '12', 'True')", {t.id});
+        const RoomBill here{t.id, 5, M("30000"), QStringLiteral("Jean"), M("11"), M("1500")};
+        const RoomBill there{t.id, 5, M("45000"), QStringLiteral("Marie"), M("11"), M("1500")};
+        QVERIFY(restaurant::writeRoomCharge(t.bo(), t.m->pos(), *room12, here, today).ok());
+        QVERIFY(restaurant::writeRoomCharge(t.bo(), other, *room14, there, today).ok());
+        QCOMPARE(t.charges(), 2);
+        QCOMPARE(t.bo().scalar("select RNO from CUSTINVOICE where STOTALLL = 45000").toInt(), int64_t(14));
+        // Run again with the same room: no second row.
+        QVERIFY(restaurant::writeRoomCharge(t.bo(), t.m->pos(), *room12, here, today).ok());
+        QCOMPARE(t.charges(), 2);
+        // Run again with another room: that room is charged, not the first.
+        QVERIFY(restaurant::writeRoomCharge(t.bo(), t.m->pos(), *room14, here, today).ok());
+        QCOMPARE(t.charges(), 2);
+        QCOMPARE(t.bo().scalar("select RNO from CUSTINVOICE where STOTALLL = 30000").toInt(), int64_t(14));
+        QCOMPARE(t.bo().scalar("select CID from CUSTINVOICE where STOTALLL = 30000").toString(),
+                 QString("302"));
+        QCOMPARE(t.nextNumber(), 502);
+        // The memory goes with its bill.
+        t.m->pos().exec("delete from CURRFAC where ID = ?", {t.id});
+        QCOMPARE(t.m->pos().scalar("select count(*) from ROOMCHARGE").toInt(), int64_t(0));
+    }
+
+    // Another till holding the counter: waited for, then said in words;
+    // nothing written.
+    void counterHeldByAnotherTill() {
+        RoomTill t;
+        QVERIFY(t.ready);
+        db::FbConnection holder(t.bo().databaseName());
+        holder.open();
+        holder.begin();
+        holder.exec("update NEXTR set NEXT_ = NEXT_ + 1");
+        const std::optional<RoomGuest> guest = restaurant::findRoomGuest(t.bo(), "12");
+        QVERIFY(guest);
+        const RoomBill bill{t.id, 5, M("30000"), QStringLiteral("Jean"), M("11"), M("1500")};
+        const Outcome o = restaurant::writeRoomCharge(t.bo(), t.m->pos(), *guest, bill);
+        holder.rollback();
+        QVERIFY(o.isRefused());
+        QCOMPARE(o.message(), db::lockConflictMessage());
+        QCOMPARE(t.charges(), 0);
+        QCOMPARE(t.m->pos().scalar("select count(*) from ROOMCHARGE").toInt(), int64_t(0));
     }
 
     // Rooms without a guest of the hotel (MID 2), and a rate that cannot

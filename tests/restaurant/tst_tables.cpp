@@ -8,6 +8,7 @@
 // tablesboard.png there.
 
 #include <QButtonGroup>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "scripteddialogs.h"
 #include "testenv.h"
 #include "tilltestfolder.h"
+#include "ui/p_time.h"
 
 using db::Value;
 using restaurant::TablesBoard;
@@ -124,7 +126,31 @@ private slots:
         QCOMPARE(minutesToBooking(kNow.addDays(1), kNow), 1440);
         QCOMPARE(minutesToBooking(QDateTime(QDate(1899, 12, 30), QTime(20, 5)), kNow), 5);
         QCOMPARE(restaurant::elapsed(QTime(18, 45), QTime(20, 0)), QStringLiteral("01:15"));
-        QCOMPARE(restaurant::elapsed(QTime(20, 30), QTime(20, 0)), QStringLiteral("00:30"));
+    }
+
+    // Across midnight: a table opened at 23:30 has been open an hour at
+    // 00:30, and a booking made at 23:07 for an hour later is tomorrow's,
+    // not a booking already past.
+    void acrossMidnight() {
+        QCOMPARE(restaurant::elapsed(QTime(23, 30), QTime(0, 30)), QStringLiteral("01:00"));
+        QCOMPARE(restaurant::elapsed(QTime(20, 30), QTime(20, 0)), QStringLiteral("23:30"));
+        const QDate day(2026, 12, 12);
+        const QDateTime late(day, QTime(23, 7));
+        Tf_time w;
+        w.now = [&] { return late; };
+        w.show();
+        w.findChild<QPushButton*>(QStringLiteral("step + 1 h"))->click();
+        QCOMPARE(w.RzDateTimeEdit1->dateTime(), QDateTime(day.addDays(1), QTime(0, 7)));
+        w.findChild<QPushButton*>(QStringLiteral("step - 1 h"))->click();
+        QCOMPARE(w.RzDateTimeEdit1->dateTime(), late);
+        // A time of day typed in stands on today's date: one long past is
+        // the next day's; one of this evening or the coming day stays.
+        using restaurant::bookingMoment;
+        QCOMPARE(bookingMoment(QDateTime(day, QTime(0, 7)), late), QDateTime(day.addDays(1), QTime(0, 7)));
+        QCOMPARE(bookingMoment(QDateTime(day, QTime(22, 0)), late), QDateTime(day, QTime(22, 0)));
+        const QDateTime afterMidnight(day, QTime(0, 30));
+        QCOMPARE(bookingMoment(QDateTime(day, QTime(13, 0)), afterMidnight), QDateTime(day, QTime(13, 0)));
+        QCOMPARE(restaurant::minutesToBooking(bookingMoment(QDateTime(day, QTime(0, 7)), late), late), 60);
     }
 
     // Cancel, an empty entry and "0" open nothing.

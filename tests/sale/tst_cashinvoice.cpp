@@ -18,9 +18,11 @@
 #include "pdftext.h"
 #include "platform/serialport.h"
 #include "sale/cashinvoice.h"
+#include "sale/contacts.h"
 #include "sale/p_cashinv.h"
 #include "saletill.h"
 #include "ui/p_repmodule.h"
+#include "ui/reportpreview.h"
 
 using db::Value;
 using sale::EntryOutcome;
@@ -30,11 +32,29 @@ namespace {
 // The sale till with a cash invoice session on its bill.
 struct CashTill : SaleTill {
     std::unique_ptr<sale::CashInvoice> c;
-    CashTill() {
+    explicit CashTill(const QString& password = QStringLiteral("1234")) : SaleTill(password) {
         if (!ready) return;
         c = std::make_unique<sale::CashInvoice>(*m);
         c->onMessage = [this](const QString& t, int col, bool b) { said << SaleMessage{t, col, b}; };
     }
+    // The back office's account `sid` with its limit and balance.
+    void account(const char* sid, int limit, int balance) {
+        m->server().exec(
+            QStringLiteral("insert into SUB (SID, SNAME, CREDITLIMIT, SBALANCE) values (?, ?, ?, ?)"),
+            {Value(QString::fromLatin1(sid)), Value(QStringLiteral("Credit ") + sid),
+             Value(Money::fromInt(limit)), Value(Money::fromInt(balance))});
+    }
+    // The card entry answered with `typed`, which names the account `sid`.
+    void cardEntry(const QString& typed, const QString& sid) {
+        ui::Answer a;
+        a.accepted = true;
+        a.text = typed;
+        a.extra.insert("SID", sid);
+        a.extra.insert("SNAME", "Credit " + sid);
+        a.extra.insert("DISCOUNT", "0");
+        dlg.answer("barcode", a);
+    }
+    sale::CashCloseResult close(Trepmodule& rep) { return c->close(rep); }
     Money stored(const Value& billId, const char* column) {
         return m->pos()
             .scalar(QStringLiteral("select %1 from CURRFAC where ID = ?").arg(QString::fromLatin1(column)),
@@ -208,6 +228,11 @@ private slots:
         t.set("PRICE", 1);
         t.addItem("S1", M("2"), {{"PRICEE", M("3")}, {"SALESCURRID", 2}});
         t.addItem("S2", M("2"));
+        // A six-pack with PRICEF but no PRICEE keeps its pack price.
+        t.addItem("S3", M("5"),
+                  {{"BARCODE1", "S3X6"}, {"PACK1", M("6")}, {"PRICE1", M("55")}, {"PRICEF", M("50")}});
+        // A special price equal to the level price is still in the second currency.
+        t.addItem("S4", M("3"), {{"PRICEE", M("3")}, {"SALESCURRID", 2}});
         t.exec("insert into BARCODES (BARCODE, ITEM, PACK, PRICE1) values ('BX6', 'S2', 6, 0)");
         t.bill().edit();
         t.billField("CURRVALLC").setValue(M("1500"));
@@ -215,9 +240,12 @@ private slots:
         t.c->specialPrice = true;
         t.c->enter("S1");
         t.c->enter("S2");
+        t.c->enter("S3X6");
+        t.c->enter("S4");
         t.c->specialPrice = false;
         t.c->enter("BX6");
-        QCOMPARE(t.lineSummary(), QStringList({"S1 1x1@4500-0", "S2 1x1@2-0", "S2 1x6@12-0"}));
+        QCOMPARE(t.lineSummary(),
+                 QStringList({"S1 1x1@4500-0", "S2 1x1@2-0", "S3 1x6@55-0", "S4 1x1@4500-0", "S2 1x6@12-0"}));
     }
 
     void discountCommands() {
@@ -253,6 +281,161 @@ private slots:
         QCOMPARE(t.lineSummary(), QStringList({"D1 1x1@1000-12", "D2 1x1@1000-10"}));
     }
 
+    // Discounts outside 0 to 100 %: refused with the message, the lines unchanged.
+    void discountsOutOfRange_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("item: negative") << "item"
+                                        << "-5";
+        QTest::newRow("item: above 100 %") << "item"
+                                           << "100.5";
+        QTest::newRow("item: more than the line") << "item"
+                                                  << "1500";
+        QTest::newRow("amount: more than the line") << "amount"
+                                                    << "1500";
+        QTest::newRow("amount: negative") << "amount"
+                                          << "-10";
+        QTest::newRow("all: negative") << "all"
+                                       << "-10";
+        QTest::newRow("all: more than the bill") << "all"
+                                                 << "2000";
+    }
+    void discountsOutOfRange() {
+        QFETCH(QString, command);
+        QFETCH(QString, typed);
+        CashTill t;
+        QVERIFY(t.ready);
+        t.addItem("R1", M("1000"));
+        t.c->enter("R1");
+        t.c->refresh();
+        t.dlg.ok("input", typed);
+        const bool changed = command == "item"     ? t.c->itemDisc()
+                             : command == "amount" ? t.c->discAmount()
+                                                   : t.c->discountToAll();
+        QVERIFY(!changed);
+        QCOMPARE(t.dlg.messages(), QStringList{sale::kDiscountOutOfRange});
+        QCOMPARE(t.lineSummary(), QStringList{"R1 1x1@1000-0"});
+    }
+
+    // The rights to discounts and prices read yes/no, as everywhere else.
+    void rightsReadYesNo() {
+        CashTill t(QStringLiteral("1111"));
+        QVERIFY(t.ready);
+        t.m->local("user_.db")
+            .exec("update user_ set POSDISCOUNT = 'Yes', POSPRICE = 'yes' where PASS = '1111'");
+        t.m->touser->close();
+        t.m->touser->open();
+        users::locatePassword(*t.m->touser, QStringLiteral("1111"));
+        t.addItem("Y1", M("20"), {{"PRICEE", M("18")}});
+        t.c->enter("Y1");
+        const int asked = t.dlg.asked.size();
+        t.dlg.ok("input", "5");
+        QVERIFY(t.c->itemDisc());
+        t.dlg.ok("confirm");
+        QVERIFY(t.c->spPrice());
+        QCOMPARE(t.lineSummary(), QStringList{"Y1 1x1@18-5"});
+        // No password was asked.
+        QCOMPARE(t.dlg.asked.size(), asked + 2);
+    }
+
+    // "-" adds to the line in hand under the same checks as a new line: the
+    // credit limit, and the stock with CCD "5".
+    void dashIsChecked() {
+        CashTill t;
+        QVERIFY(t.ready);
+        t.addItem("H5", M("5"), {{"QTY", M("2")}});
+        t.addItem("-", M("1"));
+        t.account("7001", 100, 90);
+        t.cardEntry("7001", "7001");
+        QVERIFY(t.c->creditAccount());
+        t.c->refresh();
+        QCOMPARE(t.c->enter("H5").outcome, EntryOutcome::Line);
+        QCOMPARE(t.c->enter("-").outcome, EntryOutcome::Line);
+        QCOMPARE(t.c->enter("-").outcome, EntryOutcome::Refused);
+        QCOMPARE(t.dlg.messages().last(), sale::kCreditLimitLow);
+        QCOMPARE(t.lineSummary(), QStringList{"H5 2x1@5-0"});
+
+        t.c->credit.reset();
+        t.set("CCD", "5");
+        QCOMPARE(t.c->enter("-").outcome, EntryOutcome::Refused);
+        QCOMPARE(t.dlg.messages().last(), sale::kNoQty);
+        QCOMPARE(t.lineSummary(), QStringList{"H5 2x1@5-0"});
+    }
+
+    // A member card given to "Credit Account" puts its account on the bill.
+    void creditAccountByCard() {
+        CashTill t;
+        QVERIFY(t.ready);
+        t.addItem("K20", M("20"));
+        t.account("7003", 500, 0);
+        t.cardEntry("CARD55", "7003");
+        QVERIFY(t.c->creditAccount());
+        QCOMPARE(t.billField("SID").asString(), QString("7003"));
+        QCOMPARE(t.c->enter("K20").outcome, EntryOutcome::Line);
+        QCOMPARE(t.line("SID").asString(), QString("7003"));
+    }
+
+    // The quantity label and the bill's QTY (points by quantity) count packs
+    // as sold: a six-pack scanned once is one.
+    void unitsCountPacksAsSold() {
+        CashTill t;
+        QVERIFY(t.ready);
+        t.set("POINTQTY", M("1"));
+        t.set("MYPRN", "OFF");
+        t.addItem("Q1", M("12"),
+                  {{"YESNO", "YES"}, {"BARCODE1", "Q1X6"}, {"PACK1", M("6")}, {"PRICE1", M("60")}});
+        for (const char* code : {"2", "Q1X6", "Q1X6", "Q1"}) t.c->enter(code);
+        QCOMPARE(t.c->refresh().allQty, M("4"));
+        QCOMPARE(t.billField("QTY").asMoney(), M("4"));
+        t.bill().edit();
+        t.billField("CONTACT").setValue(3);
+        t.bill().post();
+        const Value billId = t.billField("ID").value();
+        t.dlg.ok("closetable", t.billField("SID").asString());
+        Trepmodule rep(*t.m);
+        QCOMPARE(int(t.close(rep).status), int(sale::CashCloseResult::Status::Closed));
+        QCOMPARE(t.m->server().scalar("select POINTIN from CONTACTDET where CURRFAC = ?", {billId}).toMoney(),
+                 M("4"));
+    }
+
+    // The close takes the bill's figures from its lines as they stand: points
+    // cashed during the tender lower the total; the VAT is stored at the two
+    // decimals shown.
+    void closeTakesTheLinesAsTheyStand() {
+        CashTill t;
+        QVERIFY(t.ready);
+        t.set("VATTYPE", "TTC");
+        t.set("MYPRN", "OFF");
+        t.set("POINTOUTAMOUNT", M("2"));
+        t.addItem("T60", M("60"), {{"VAT", M("18")}});
+        t.addItem("T40", M("40"));
+        sale::Movement earned;
+        earned.contact = 3;
+        earned.pointIn = M("7");
+        earned.day = QDate::currentDate();
+        earned.time = QTime::currentTime();
+        sale::writeMovement(t.m->server(), earned);
+        Trepmodule rep(*t.m);
+        Tf_cashinv w(*t.m, rep);
+        w.show();
+        for (const char* code : {"T60", "T40"}) {
+            QTest::keyClicks(w.e_bar, code);
+            QTest::keyClick(w.e_bar, Qt::Key_Return);
+        }
+        QCOMPARE(w.totalll->text(), QString("100"));
+        // During the tender the customer cashes 5 points worth 2 each.
+        w.showTender = [&] {
+            sale::ContactBook book(*t.m, sale::ContactStore::BackOffice);
+            return sale::cashOutPoints(*t.m, *book.findById(3), "5", true).ok();
+        };
+        const Value billId = t.billField("ID").value();
+        t.dlg.ok("closetable", t.billField("SID").asString());
+        QTest::keyClick(w.e_bar, Qt::Key_Return);
+        QVERIFY2(w.result() == QDialog::Accepted, qPrintable(t.dlg.messages().join(" | ")));
+        QCOMPARE(t.stored(billId, "TOTAL"), M("90"));
+        QCOMPARE(t.stored(billId, "VAT"), M("8.24"));
+    }
+
     // The credit account: a line that passes the limit is refused; the close
     // lowers the limit by the bill's total in the back office.
     void creditAccount() {
@@ -286,7 +469,8 @@ private slots:
         const sale::CashInvoice::Shown shown = t.c->refresh();
         Trepmodule rep(*t.m);
         t.set("MYPRN", "OFF");
-        const sale::CashCloseResult r = t.c->close(rep, shown.total, shown.vat);
+        QCOMPARE(shown.total, M("120"));
+        const sale::CashCloseResult r = t.close(rep);
         QCOMPARE(int(r.status), int(sale::CashCloseResult::Status::Closed));
         QCOMPARE(t.m->server().scalar("select CREDITLIMIT from SUB where SID = '7002'").toMoney(), M("380"));
         QCOMPARE(t.m->server().scalar("select CREDITLIMIT from SUB where SID = '7001'").toMoney(), M("100"));
@@ -504,6 +688,7 @@ private slots:
         const Value first = t.billField("ID").value();
         QTest::keyClick(w.e_bar, Qt::Key_F8);
         QVERIFY(t.billField("ID").value() != first);
+        QCOMPARE(t.billField("TABLENO").asString(), QString("Take Away"));
         QCOMPARE(t.lineCount(), 0);
         QCOMPARE(t.bill().recordCount(), 2);
         // F8 on the empty bill does nothing.
@@ -542,6 +727,54 @@ private slots:
         w.command(QStringLiteral("LocaL Contact"));
         QCOMPARE(t.billField("NAME").asString(), QStringLiteral("Rami Haddad"));
         QCOMPARE(t.billField("CONTACT").asInt(), int64_t(1));
+    }
+
+    // "Point" asks for the card alone; the picture zooms; a click on the paid
+    // field opens the tender; "Print A4" shows the bill on an A4 sheet.
+    void windowCommands() {
+        CashTill t;
+        QVERIFY(t.ready);
+        t.addItem("G1", M("7"));
+        t.m->server().exec(
+            "insert into CONTACTLIST (NAME, WPHONE, CRADNO) values ('Card Holder', '70999888', 'C77')");
+        const int64_t holder =
+            t.m->server().scalar("select ID from CONTACTLIST where CRADNO = 'C77'").toInt();
+        Trepmodule rep(*t.m);
+        Tf_cashinv w(*t.m, rep);
+        w.resize(1280, 800);
+        w.show();
+        QTest::keyClicks(w.e_bar, "G1");
+        QTest::keyClick(w.e_bar, Qt::Key_Return);
+
+        t.dlg.ok("barcode2", "C77");
+        w.command("Point");
+        QCOMPARE(t.dlg.asked.last().kind, QString("barcode2"));
+        QCOMPARE(t.billField("NAME").asString(), QString("Card Holder"));
+        QCOMPARE(t.billField("CONTACT").asInt(), holder);
+
+        QTest::mouseClick(w.im1, Qt::LeftButton);
+        QCOMPARE(t.dlg.asked.last().kind, QString("zoom"));
+
+        int tenders = 0;
+        w.showTender = [&] {
+            ++tenders;
+            return false;
+        };
+        QTest::mouseClick(w.payll, Qt::LeftButton);
+        QCOMPARE(tenders, 1);
+        QVERIFY(w.isVisible());
+
+        int pages = 0;
+        QTimer::singleShot(0, &w, [&] {
+            if (auto* preview = qobject_cast<ui::PreviewWindow*>(QApplication::activeModalWidget())) {
+                pages = preview->pageCount();
+                if (const QString shots = qEnvironmentVariable("TILL_SHOTS"); !shots.isEmpty())
+                    preview->grab().save(shots + "/posinva4.png");
+                preview->reject();
+            }
+        });
+        w.command("Print A4");
+        QCOMPARE(pages, 1);
     }
 };
 

@@ -208,6 +208,7 @@ private slots:
         QTest::newRow("150 on 1,500.00") << "150" << QStringList{"10", "10"};
         QTest::newRow("10 %") << "10" << QStringList{"10", "10"};
         QTest::newRow("100.5 is neither") << "100.5" << QStringList{"0", "0"};
+        QTest::newRow("more than the bill is refused") << "3000" << QStringList{"0", "0"};
     }
     void multiPriceDeleteAndDiscount() {
         QFETCH(QString, typed);
@@ -488,6 +489,37 @@ private slots:
         // The message, and below it the error.
         QCOMPARE(t.dlg.messages().size(), 1);
         QVERIFY(t.dlg.messages()[0].startsWith(sale::kErrorToSave + "\n"));
+    }
+
+    // A freed line is not paid with points again; a line that cannot be
+    // freed gives the points back.
+    void freeByPointSpendsOnce() {
+        SaleTill t;
+        QVERIFY(t.ready);
+        t.set(QStringLiteral("POINTOUTAMOUNT"), M("5000"));
+        sale::enterCode(*t.s, QStringLiteral("1001"));
+        sale::setCustomer(*t.s, {1, QStringLiteral("Rami Haddad"), M("25")});
+        t.balance = M("25");
+        db::Connection& bo = t.m->server();
+        const auto before = bo.scalar(QStringLiteral("select count(*) from contactdet")).toInt();
+        QVERIFY(sale::freeByPoint(*t.s));
+        QVERIFY(!sale::freeByPoint(*t.s));
+        QCOMPARE(t.dlg.messages(), QStringList{sale::kNotEnoughPoints});
+        QCOMPARE(bo.scalar(QStringLiteral("select count(*) from contactdet")).toInt(), before + 1);
+        QCOMPARE(t.balance, M("15"));
+
+        // The next line cannot be saved with its discount: no points are spent.
+        sale::enterCode(*t.s, QStringLiteral("1001"));
+        t.exec(QStringLiteral("create exception NO_FREE_LINE 'the line may not be freed'"));
+        t.exec(
+            QStringLiteral("create trigger ITEMS_NO_FREE for ITEMS before update as begin "
+                           "if (new.DISCOUNT = 100 and old.DISCOUNT <> 100) then exception NO_FREE_LINE; "
+                           "end"));
+        QVERIFY(!sale::freeByPoint(*t.s));
+        QCOMPARE(t.line("DISCOUNT").asMoney(), Money());
+        QCOMPARE(bo.scalar(QStringLiteral("select count(*) from contactdet")).toInt(), before + 1);
+        QCOMPARE(t.balance, M("15"));
+        QVERIFY(t.dlg.messages().last().contains(QStringLiteral("the points were not spent")));
     }
 
     // --- the bill ---------------------------------------------------------------------

@@ -10,12 +10,14 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "data/db/fbconnection.h"
 #include "modalwindow.h"
 #include "sale/dialogs_sale.h"
 #include "sale/itementry.h"
 #include "sale/p_item.h"
 #include "sale/p_stocklist.h"
 #include "sale/p_stocklist2.h"
+#include "sale/stockindex.h"
 #include "sale/stocklistmodel.h"
 #include "sale/stocksearch.h"
 #include "saletill.h"
@@ -79,6 +81,52 @@ private slots:
         QCOMPARE(sale::searchStockOnEnter(stock, *t.m->barcodes, QStringLiteral("Cola")),
                  QStringLiteral("POSPRICE1"));
         QCOMPARE(sale::stockPriceColumn(3), QStringLiteral("PRICEE"));
+    }
+
+    // The items another till adds or changes are found at the next search,
+    // also when its transaction was still open at the search before.
+    void searchFollowsOtherTills() {
+        sale::StockIndex::forgetAll();
+        SaleTill t;
+        QVERIFY(t.ready);
+        Dataset& stock = *t.m->stock;
+        sale::StockFilterGuard keep(stock);
+        sale::searchStockAsTyped(stock, QStringLiteral("Latte"));
+        QCOMPARE(items(stock), QStringList{"1003"});
+
+        db::FbConnection other(t.m->pos().databaseName());
+        other.open();
+        other.exec("insert into stock (item, descr1) values ('7001', 'Zebra Cake')");
+        other.exec("update stock set descr1 = 'Mocha', descr2 = 'Mocha' where item = '1003'");
+        other.exec("update stock set barcode3 = '999' where item = '1001'");
+        other.begin();
+        other.exec("update stock set descr2 = 'Night Zebra' where item = '1002'");
+        sale::searchStockAsTyped(stock, QStringLiteral("Zebra"));
+        QCOMPARE(items(stock), QStringList{"7001"});
+        other.commit();
+        sale::searchStockAsTyped(stock, QStringLiteral("Zebra"));
+        QCOMPARE(items(stock), (QStringList{"1002", "7001"}));
+        sale::searchStockAsTyped(stock, QStringLiteral("Latte"));
+        QCOMPARE(items(stock), QStringList{});
+        sale::searchStockAsTyped(stock, QStringLiteral("Mocha"));
+        QCOMPARE(items(stock), QStringList{"1003"});
+        sale::searchStockAsTyped(stock, QStringLiteral("999"));
+        QCOMPARE(items(stock), QStringList{"1001"});
+
+        // Many matches: read in description order from the first of them.
+        other.begin();
+        for (int i = 0; i < 200; ++i)
+            other.exec("insert into stock (item, descr1) values (?, ?)",
+                       {QStringLiteral("B%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("Bulk %1").arg(i)});
+        other.commit();
+        sale::searchStockAsTyped(stock, QStringLiteral("ulk 1"));
+        QCOMPARE(stock.recordCount(), 111);  // 1, 10-19, 100-199
+        stock.first();
+        QCOMPARE(stock[QStringLiteral("DESCR1")].asString(), QStringLiteral("Bulk 1"));
+        sale::searchStockAsTyped(stock, QStringLiteral("Bulk"));
+        QCOMPARE(stock.recordCount(), 200);
+        stock.first();
+        QCOMPARE(stock[QStringLiteral("DESCR1")].asString(), QStringLiteral("Bulk 0"));
     }
 
     // Cancel or OK, the item query gets its filter back and an item is

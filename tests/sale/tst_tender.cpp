@@ -15,6 +15,7 @@
 #include "data/db/connection.h"
 #include "data/p_posmodule.h"
 #include "sale/dialogs_sale.h"
+#include "sale/linecommands.h"
 #include "sale/p_helpdesk.h"
 #include "sale/tender.h"
 #include "scripteddialogs.h"
@@ -218,6 +219,43 @@ private slots:
         QVERIFY(!sale::closeInvoice(*till.m.CURRFAC, bad).isEmpty());
         till.m.CURRFAC->cancel();
         QCOMPARE(till.stored("CASHOUT"), M("1400"));
+    }
+
+    // "Point": points the customer cashes in the customer window lower the
+    // amount to pay, and the change follows.
+    void pointLowersTheAmount() {
+        Till till("100");
+        QVERIFY(till.ready);
+        ui::WidgetDialogs real;
+        ui::registerSaleDialogs(real);
+        ui::setDialogs(&real);
+        auto& window = sale::customerWindow();
+        const auto kept = window;
+        window = [&](Tposmodule& m) {
+            // What cashing 10 off in the customer window leaves on the bill.
+            m.CURRFAC->edit();
+            (*m.CURRFAC)["TOTAL"].setValue(M("90"));
+            m.CURRFAC->post();
+            return std::optional<sale::ChosenCustomer>(sale::ChosenCustomer{3, QStringLiteral("Omar"), {}});
+        };
+        whenShown([](Tf_helpdesk& w) {
+            QTest::mouseClick(key(w, "1"), Qt::LeftButton);
+            QTest::mouseClick(key(w, "0"), Qt::LeftButton);
+            QTest::mouseClick(key(w, "0"), Qt::LeftButton);
+            QCOMPARE(w.Edit2->text(), QString("0.00"));
+            QTest::mouseClick(w.RzBitBtn2, Qt::LeftButton);
+            QCOMPARE(w.Edit3->text(), QString("90"));
+            QCOMPARE(w.Edit1->text(), QString("100"));
+            QCOMPARE(w.Edit2->text(), QString("10.00"));
+            QTest::mouseClick(w.RzBitBtn1, Qt::LeftButton);
+        });
+        ui::Question q;
+        q.kind = "helpdesk";
+        const ui::Answer a = ui::dialogs().ask(q);
+        ui::setDialogs(&till.dlg);
+        window = kept;
+        QVERIFY(a.accepted);
+        QCOMPARE(till.stored("CASHOUT"), M("10"));
     }
 
     // The window: keys by touch, the second currency by a tap into its

@@ -32,8 +32,9 @@ private slots:
         QFETCH(Money, vat);
         QFETCH(Money, subtotal);
         QFETCH(Money, total);
-        const sale::LineSums sums = sale::sumLines({TouchLine{M("11.50"), M("1.50"), M("1"), M("0"), "ALL"},
-                                                    TouchLine{M("23.00"), M("3.00"), M("1"), M("0"), "ALL"}});
+        const sale::LineSums sums =
+            sale::sumLines({TouchLine{M("11.50"), M("1.50"), M("1"), M("0"), "ALL", M("0")},
+                            TouchLine{M("23.00"), M("3.00"), M("1"), M("0"), "ALL", M("0")}});
         const sale::BillTotals b = sale::billTotals(sums, ttc, discount);
         QCOMPARE(b.vat, vat);
         QCOMPARE(b.subtotal, subtotal);
@@ -42,10 +43,11 @@ private slots:
 
     void pointsSums() {
         const sale::LineSums s = sale::sumLines({
-            TouchLine{M("10"), M("1"), M("2"), M("1"), "YES"},  // points class 1: out of the points total
-            TouchLine{M("0"), M("0"), M("3"), M("2"), "YES"},   // free: its quantity earns nothing
-            TouchLine{M("5.25"), M("0.5"), M("1.5"), M("2"), "YES"},
-            TouchLine{M("7"), M("0.7"), M("4"), M("0"), "ALL"},
+            TouchLine{M("10"), M("1"), M("2"), M("1"), "YES",
+                      M("0")},  // points class 1: out of the points total
+            TouchLine{M("0"), M("0"), M("3"), M("2"), "YES", M("0")},  // free: its quantity earns nothing
+            TouchLine{M("5.25"), M("0.5"), M("1.5"), M("2"), "YES", M("0")},
+            TouchLine{M("7"), M("0.7"), M("4"), M("0"), "ALL", M("0")},
         });
         QCOMPARE(s.total, M("22.25"));
         QCOMPARE(s.pointsTotal, M("12.25"));
