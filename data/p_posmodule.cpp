@@ -485,7 +485,13 @@ void Tposmodule::setUpDayHeader() {
     wait.lockTimeoutSeconds = kDayHeaderWaitSeconds;
     for (int attempt = 1;; ++attempt) {
         try {
-            db::inTransaction(pos(), wait, [&] { editDayHeader(); });
+            db::inTransaction(pos(), wait, [&] {
+                editDayHeader();
+                // The header is read again after its post: every row is
+                // fetched before the transaction that reads it ends.
+                invoice->last();
+                invoice->first();
+            });
             return;
         } catch (const db::Error& e) {
             invoice->cancel();

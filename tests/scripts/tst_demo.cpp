@@ -140,9 +140,11 @@ void TestDemo::demoBillsAreStoredAsTheTillStoresThem() {
         QCOMPARE(b[5].toString(), header);
         std::vector<sale::TouchLine> lines;
         for (const db::Row& l :
-             pos.query(QStringLiteral("SELECT TOTAL, VATAMOUNT, ALLQTY FROM ITEMS WHERE CURRFAC = ?"), {b[0]})
+             pos.query(QStringLiteral("SELECT TOTAL, VATAMOUNT, ALLQTY, QTY FROM ITEMS WHERE CURRFAC = ?"),
+                       {b[0]})
                  .rows)
-            lines.push_back({l[0].toMoney(), l[1].toMoney(), l[2].toMoney(), Money(), QString()});
+            lines.push_back(
+                {l[0].toMoney(), l[1].toMoney(), l[2].toMoney(), Money(), QString(), l[3].toMoney()});
         if (!lines.empty()) ++withLines;
         const sale::BillTotals t = sale::billTotals(sale::sumLines(lines), true, Money());
         QVERIFY2(b[1].toMoney() == t.subtotal && b[2].toMoney() == t.vat && b[3].toMoney() == t.total,
