@@ -36,7 +36,7 @@ bool changeChef(sale::TouchSession& s) {
     return sale::changed(m, QStringLiteral("The chef could not be saved."), [&] {
         sale::Bill bill = s.bill();
         bill.edit();
-        (*m.CURRFAC)[QStringLiteral("CHEF")].setValue(SelectedChefName);
+        bill.setChef(SelectedChefName);
         bill.post();
     });
 }
@@ -58,7 +58,7 @@ bool changeChefUser(sale::TouchSession& s) {
     return sale::changed(m, QStringLiteral("The bill's user could not be saved."), [&] {
         sale::Bill bill = s.bill();
         bill.edit();
-        (*m.CURRFAC)[QStringLiteral("USER_")].setValue(SelectedChefName);
+        bill.setUser(SelectedChefName);
         bill.post();
     });
 }

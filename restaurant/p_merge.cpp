@@ -250,9 +250,7 @@ void Tf_merge::RzBitBtn5Click() {
 }
 
 void Tf_merge::run(Tposmodule& module, const db::Value& hall, QWidget* parent) {
-    {
-        Tf_merge w(module, hall, parent);
-        w.exec();
-    }
-    ui::show(restaurant::dropEmptyBills(module));
+    Tf_merge w(module, hall, parent);
+    w.exec();
+    ui::show(w.mover.dropEmptyBills());
 }

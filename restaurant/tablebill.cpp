@@ -21,10 +21,6 @@ namespace {
 const QString kPoleAmount = QStringLiteral("Your amount = ");
 constexpr int kPoleHead = 20;
 
-Field& billField(sale::TouchSession& s, const char* column) {
-    return (*s.m.CURRFAC)[QString::fromLatin1(column)];
-}
-
 // The number typed on the number keypad; nothing when cancelled or no number.
 std::optional<Money> keypadNumber() {
     ui::Question q;
@@ -78,7 +74,7 @@ bool guests(sale::TouchSession& s) {
     return sale::changed(s.m, QStringLiteral("The guests could not be saved."), [&] {
         sale::Bill bill = s.bill();
         bill.edit();
-        billField(s, "COVER").setValue(db::Value(Money::fromInt(n->roundToInt())));
+        bill.setCover(n->roundToInt());
         bill.post();
     });
 }
@@ -120,7 +116,7 @@ bool chooseWaiter(sale::TouchSession& s) {
     return sale::changed(s.m, QStringLiteral("The waiter could not be saved."), [&] {
         sale::Bill bill = s.bill();
         bill.edit();
-        billField(s, "CHEF").setValue(SelectedChefName);
+        bill.setChef(SelectedChefName);
         bill.post();
     });
 }
@@ -137,14 +133,14 @@ bool bookTime(sale::TouchSession& s) {
                              sale::Bill bill = s.bill();
                              bill.edit();
                              if (a.accepted) {
-                                 billField(s, "LASTTIME").setValue(booked);
+                                 bill.setBookedFor(booked);
                                  // A delivery bill booked for a time becomes a table.
-                                 if (bill.state() == sale::billstate::kDelivery) {
-                                     bill.setTableNo(billField(s, "AUTONO").asString());
-                                     bill.setState(sale::kTrue);
+                                 if (bill.billState() == sale::BillState::Delivery) {
+                                     bill.setTableNo(bill.autoNo().toString());
+                                     bill.setState(sale::BillState::Table);
                                  }
                              } else {
-                                 billField(s, "LASTTIME").setValue(db::Value());
+                                 bill.clearBooking();
                              }
                              bill.post();
                          }) &&

@@ -121,22 +121,23 @@ private slots:
         other.close();
     }
 
-    // A mobile card opens the order of its table in the first hall only.
-    void mobileCardOpensFirstHallOnly() {
+    // A mobile card opens its own order, in whichever hall it was written.
+    void mobileCardOpensItsOwnOrder() {
         MobileTill t;
         QVERIFY(t.ready);
         restaurant::TablesBoard board(*t.m);
         const int64_t elsewhere = t.order("8", "False", 2);
-        restaurant::TablesBoard::Opened o = restaurant::openMobileCard(board, "8");
+        restaurant::TablesBoard::Opened o = restaurant::openMobileCard(board, Value(elsewhere));
         QVERIFY(o.outcome.ok());
-        QVERIFY(o.billId.isNull());
-        QCOMPARE(t.column(elsewhere, "IACTIVE"), QString("MOB"));
+        QCOMPARE(o.billId.toInt(), elsewhere);
+        QVERIFY(board.finishTable(o.billId).ok());
+        QCOMPARE(t.column(elsewhere, "IACTIVE"), QString("True"));
 
         const int64_t here = t.order("9", "False", 1);
         QList<bool> shown;
         QString stateShown;
         bool heldShown = false;
-        restaurant::runOpenMobileCard(board, "9", [&](bool newTable) {
+        restaurant::runOpenMobileCard(board, Value(here), [&](bool newTable) {
             shown << newTable;
             stateShown = t.column(here, "IACTIVE");
             heldShown = !t.column(here, "HELDBY").isEmpty();

@@ -257,7 +257,7 @@ private slots:
         // The new table has the new-bill defaults: the till's cash account.
         QCOMPARE(t.linesOf(fresh), QStringList{"Soup 5301001 0 True 10"});
         mover.releaseAll();
-        QVERIFY(restaurant::dropEmptyBills(*t.m).ok());
+        QVERIFY(mover.dropEmptyBills().ok());
         QVERIFY(t.exists(fresh));
 
         // All lines back: the new table is empty and goes; so does table 5
@@ -266,10 +266,47 @@ private slots:
         QVERIFY(mover.locate(LineMover::To, "6"));
         QVERIFY(mover.moveAll(LineMover::From).ok());
         mover.releaseAll();
-        QVERIFY(restaurant::dropEmptyBills(*t.m).ok());
+        QVERIFY(mover.dropEmptyBills().ok());
         QVERIFY(!t.exists(fresh));
         QVERIFY(!t.exists(t.five));
         QCOMPARE(t.linesOf(t.six).size(), 4);
+    }
+
+    // "Manage" removes only the bills its moves emptied or opened: a booked
+    // table without lines and a mobile order whose lines have not arrived
+    // yet stay.
+    void cleanUpOnlyWhatItEmptied() {
+        MoveTill t;
+        QVERIFY(t.ready);
+        const Value booked = 900010, mobile = 900011, printed = 900012;
+        t.addBill(booked, "9", "", 0, "BOOK");
+        t.addBill(mobile, "11", "", 0, "MOB");
+        t.addBill(printed, "12", "", 0, "True", "True");
+        {
+            LineMover mover(*t.m);
+            QVERIFY(mover.open().ok());
+            QVERIFY(mover.moveAll(LineMover::From).ok());
+            QVERIFY(mover.dropEmptyBills().ok());
+        }
+        QVERIFY(!t.exists(t.five));
+        QVERIFY(t.exists(t.six));
+        QVERIFY(t.exists(booked));
+        QVERIFY(t.exists(mobile));
+        QVERIFY(t.exists(printed));
+    }
+
+    // The right side never opens a second bill on a table that has one,
+    // printed or not.
+    void noNewTableOnAPrintedNumber() {
+        MoveTill t;
+        QVERIFY(t.ready);
+        t.addBill(900012, "12", "", 0, "True", "True");
+        LineMover mover(*t.m);
+        QVERIFY(mover.open().ok());
+        t.dlg.ok("tablenoC", "12").ok("confirm");
+        QVERIFY(mover.chooseTable(LineMover::To).isRefused());
+        QCOMPARE(t.m->pos().scalar("select count(*) from CURRFAC where TABLENO = '12'").toInt(), int64_t(1));
+        QCOMPARE(mover.bill(LineMover::To).tableNo, QString("6"));
     }
 
     // The window: both sides, the arrows, "Ok"; rendered for a look.

@@ -339,6 +339,131 @@ private slots:
         QCOMPARE(sum, M("17000") * M("0.85"));
     }
 
+    // "Back" whose lines cannot be written keeps the screen and its lines
+    // and says so; once the write works, "Back" sends them and leaves.
+    void backKeepsOrderWhenWriteFails() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        t.m->pos().exec("CREATE EXCEPTION NO_LINES 'no lines today'");
+        t.m->pos().exec(
+            "CREATE TRIGGER ITEMS_REFUSE FOR ITEMS BEFORE INSERT AS BEGIN EXCEPTION NO_LINES; END");
+        Tf_touchinv w(*t.m);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.RzBitBtn8->click();
+        QVERIFY(w.isVisible());
+        QVERIFY(w.RzBitBtn8->isEnabled());
+        QVERIFY(t.dlg.messages().contains(Tf_touchinv::kOrderKept));
+        QCOMPARE(t.lineCount(), 1);
+        QCOMPARE(t.storedLines(), 0);
+
+        t.m->pos().exec("DROP TRIGGER ITEMS_REFUSE");
+        w.RzBitBtn8->click();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(t.stored(), QStringList({"Burger 1 True"}));
+    }
+
+    // Lines that cannot be marked sent are not reported as sent.
+    void notMarkedIsNotSent() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        t.m->pos().exec("CREATE EXCEPTION NOT_SENT 'not now'");
+        t.m->pos().exec(
+            "CREATE TRIGGER ITEMS_UNSENT FOR ITEMS BEFORE UPDATE AS BEGIN IF (NEW.PRN = 'True') "
+            "THEN EXCEPTION NOT_SENT; END");
+        const sale::CloseResult r = sale::sendTableOrder(*t.s, *t.rep);
+        QVERIFY(r.status != sale::CloseStatus::Sent);
+        QCOMPARE(t.stored(), QStringList({"Burger 1 False"}));
+    }
+
+    // Enter in the entry field adds the typed or scanned code; Enter on an
+    // empty field runs "Cash In".
+    void enterInEntryField() {
+        TableTill t;
+        QVERIFY(t.ready);
+        Tf_touchinv w(*t.m);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.e_bar->setText("3005");
+        QTest::keyClick(w.e_bar, Qt::Key_Return);
+        QCOMPARE(t.lineCount(), 1);
+        QVERIFY(w.isVisible());
+        QVERIFY(w.e_bar->text().isEmpty());
+        t.dlg.cancel("helpdesk");
+        QTest::keyClick(w.e_bar, Qt::Key_Enter);
+        QCOMPARE(t.dlg.asked.last().kind, QString("helpdesk"));
+        QCOMPARE(t.lineCount(), 1);
+        QVERIFY(w.isVisible());
+    }
+
+    // "Close Credit" is one transaction: a line that cannot take the card
+    // leaves the bill open on its own account with every line as it was.
+    void closeCreditAllOrNothing() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        t.tap("1001");
+        QVERIFY(sale::printTableBill(*t.s, *t.rep).ok());
+        const QString account = t.storedBill("SID");
+        t.m->pos().exec("CREATE EXCEPTION NO_CARD 'no card'");
+        t.m->pos().exec(
+            "CREATE TRIGGER ITEMS_NO_CARD FOR ITEMS BEFORE UPDATE AS BEGIN IF (NEW.ITEM = '1001' "
+            "AND NEW.SID = '4111001') THEN EXCEPTION NO_CARD; END");
+        ui::Answer card;
+        card.accepted = true;
+        card.text = "9001";
+        card.extra = {{"SID", "4111001"}, {"SNAME", "Nassar Trading"}, {"DISCOUNT", "15"}};
+        t.dlg.answer("barcode", card);
+        QCOMPARE(int(sale::closeTableOnCard(*t.s).status), int(sale::CloseStatus::Failed));
+        QCOMPARE(t.storedBill("IACTIVE"), QString("True"));
+        QCOMPARE(t.storedBill("SID"), account);
+        QCOMPARE(t.storedBill("NAME"), QString());
+        QCOMPARE(t.m->pos()
+                     .scalar("select count(*) from ITEMS where CURRFAC = ? and (SID = '4111001' or "
+                             "DISCOUNT = 15)",
+                             {t.id})
+                     .toInt(),
+                 int64_t(0));
+        QCOMPARE(t.billField("SID").asString(), account);
+
+        // Once the card can be taken, the same screen closes on it.
+        t.m->pos().exec("DROP TRIGGER ITEMS_NO_CARD");
+        t.dlg.answer("barcode", card);
+        QCOMPARE(int(sale::closeTableOnCard(*t.s).status), int(sale::CloseStatus::Closed));
+        QCOMPARE(t.storedBill("SID"), QString("4111001"));
+    }
+
+    // After "Open Invoice After Print" "Close Table" is off again, while
+    // "Close Credit" and "CLose To Room" stay on and close the bill.
+    void closingsAfterReopen() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        Tf_touchinv w(*t.m);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.RzBitBtn1Click();  // "Print"
+        QVERIFY(w.btnclose->isEnabled());
+        t.dlg.ok("password", "1234");
+        w.OpenInvoiceAfterPrint1Click();
+        QCOMPARE(t.storedBill("PRN"), QString("False"));
+        QVERIFY(!w.btnclose->isEnabled());
+        QVERIFY(w.rzcedit->isEnabled());
+        QVERIFY(w.RzBitBtn21->isEnabled());
+        ui::Answer card;
+        card.accepted = true;
+        card.text = "9001";
+        card.extra = {{"SID", "4111001"}, {"SNAME", "Nassar Trading"}, {"DISCOUNT", "0"}};
+        t.dlg.answer("barcode", card);
+        w.rzcedit->click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(t.storedBill("IACTIVE"), QString("False"));
+        QCOMPARE(t.storedBill("SID"), QString("4111001"));
+    }
+
     // The board's ways in: the screen shown until "Back" (OK, the order
     // sent, the window freed), and "Print" without showing it.
     void launch() {
