@@ -875,7 +875,9 @@ void Tf_pospr::AHMHotKeyHolder1GlobalKeys3KeyDown() {
 }
 
 void Tf_pospr::AHMHotKeyHolder1GlobalKeys6KeyDown() {
-    const auto pin = ui::dialogs().input(QStringLiteral("Enter Pin Code "), QString(), QString());
+    // The question stands in the box itself (no window manager shows a
+    // title) and the PIN is masked.
+    const auto pin = ui::dialogs().password(QStringLiteral("Enter Pin Code "));
     if (!pin) return;
     if (*pin != posmodule_.databasePassword()) {
         ui::dialogs().message(QStringLiteral("Wrong Code "));

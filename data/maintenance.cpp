@@ -212,7 +212,7 @@ Outcome deleteHistory(db::Connection& pos, QDate today) {
 Outcome emptyPosData(db::Connection& pos, const Dataset& users, QDate today) {
     if (!users.isActive() || !users::hasRight(users, QStringLiteral("UDESIGN"), users::Reading::YesNo))
         return Outcome::refused(QStringLiteral("You dont Have permission!!!"));
-    const auto typed = ui::dialogs().input(QStringLiteral("ENTER THE PASSWORD"), QString());
+    const auto typed = ui::dialogs().password(QStringLiteral("ENTER THE PASSWORD"));
     if (!typed) return Outcome::done();
     bool number = false;
     const int code = typed->trimmed().toInt(&number);

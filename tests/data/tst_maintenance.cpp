@@ -182,7 +182,7 @@ private slots:
         }
         for (const QString& typed : {QStringLiteral("12x"), QString::number(code.toInt() + 1)}) {
             ScriptedDialogs dlg;
-            dlg.ok("input", typed);
+            dlg.ok("password", typed);
             QCOMPARE(maintenance::emptyPosData(pos, *userRow("Yes"), today).message(),
                      QStringLiteral("Not Correct Bye Bye!!"));
         }
@@ -193,7 +193,7 @@ private slots:
             f.close();
             platform::setDriveRoot('c', blocker);
             ScriptedDialogs dlg;
-            dlg.ok("input", code);
+            dlg.ok("password", code);
             const Outcome o = maintenance::emptyPosData(pos, *userRow("True"), today);
             platform::setDriveRoot('c', QString());
             QVERIFY(o.isFailed());
@@ -203,9 +203,12 @@ private slots:
         auto copies = [&] { return drive.entryList({"*POSLUMERIA.gdb.fbk"}, QDir::Files, QDir::Name); };
         {
             ScriptedDialogs dlg;
-            dlg.ok("input", code);
+            dlg.ok("password", code);
             QVERIFY(maintenance::emptyPosData(pos, *userRow("True"), today).ok());
             QCOMPARE(dlg.messages(), QStringList{"The Delete Operation Is Complete"});
+            // The code is asked in the box itself and masked.
+            QCOMPARE(dlg.asked.first().kind, QStringLiteral("password"));
+            QCOMPARE(dlg.asked.first().text, QStringLiteral("ENTER THE PASSWORD"));
             QCOMPARE(posted(), 0);
             QCOMPARE(pos.scalar("SELECT COUNT(*) FROM ITEMS3").toInt(), 0);
             QCOMPARE(copies().size(), 1);
@@ -214,7 +217,7 @@ private slots:
         // before deleting it, beside the first copy.
         pos.exec("INSERT INTO INVOICE2 (ID) VALUES ('SI2')");
         ScriptedDialogs dlg;
-        dlg.ok("input", code);
+        dlg.ok("password", code);
         QVERIFY(maintenance::emptyPosData(pos, *userRow("True"), today).ok());
         QCOMPARE(posted(), 0);
         const QStringList made = copies();
