@@ -506,7 +506,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.RzBitBtn1Click();  // "Print"
         QVERIFY(w.btnclose->isEnabled());
-        t.dlg.ok("password", "1234");
+        t.dlg.ok("keypad", "1234");
         w.OpenInvoiceAfterPrint1Click();
         QCOMPARE(t.storedBill("PRN"), QString("False"));
         QVERIFY(!w.btnclose->isEnabled());
