@@ -1,9 +1,9 @@
 // The till's program entry: the start-up objects in their order, then the
 // message loop.
 
-#include <QApplication>
 #include <QDir>
 
+#include "app/tillapplication.h"
 #include "app/tillstart.h"
 #include "platform/paths.h"
 #include "platform/quitsignals.h"
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     // Before any thread starts, so that none of them is interrupted by
     // SIGTERM or SIGINT: a watcher takes them (see QuitSignals).
     platform::QuitSignals::blockInThisThread();
-    QApplication app(argc, argv);
+    app::TillApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Till"));
     QApplication::setApplicationDisplayName(QStringLiteral("Till"));
     platform::setWorkingFolder(QDir::currentPath());

@@ -417,8 +417,8 @@ Tf_pospr::Tf_pospr(Tposmodule& module, QWidget* parent) : QMainWindow(parent), p
     grid->setSpacing(10);
     AdvGlassButton2 = button("AdvGlassButton2", QStringLiteral("Zed"), 64);
     RzBitBtn6 = button("RzBitBtn6", QStringLiteral("X : Print"), 64);
-    RzBitBtn1 = button("RzBitBtn1", QStringLiteral("Current Detail"), 64);
-    RzBitBtn3 = button("RzBitBtn3", QStringLiteral("Chef Detail"), 64);
+    RzBitBtn1 = button("RzBitBtn1", QStringLiteral("Print Current Detail Report"), 64);
+    RzBitBtn3 = button("RzBitBtn3", QStringLiteral("Print Chef Detail"), 64);
     RzBitBtn4 = button("RzBitBtn4", QStringLiteral("Transfer data to Server"), 64);
     AdvGlassButton9 = button("AdvGlassButton9", QStringLiteral("Refresh Stock Only"), 64);
     RzBitBtn5 = button("RzBitBtn5", QStringLiteral("Refresh ALl"), 64);
@@ -437,12 +437,19 @@ Tf_pospr::Tf_pospr(Tposmodule& module, QWidget* parent) : QMainWindow(parent), p
     AdvGlassButton8->setIconSize(QSize(48, 48));
     AdvGlassButton8->setToolTip(QStringLiteral("Change User"));
     AdvGlassButton4 = button("AdvGlassButton4", QStringLiteral("Exit"), 64);
-    const QList<QPushButton*> rows[] = {{AdvGlassButton2, RzBitBtn6, RzBitBtn1, RzBitBtn3, RzBitBtn4},
-                                        {AdvGlassButton9, RzBitBtn5, RzBitBtn7, RzBitBtn2, RzBitBtn8},
-                                        {AdvGlassButton3, AdvGlassButton5, AdvGlassButton8, AdvGlassButton4}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            grid->addWidget(rows[r][c], r, c, 1, rows[r][c] == AdvGlassButton4 ? 2 : 1);
+    // The day's reports first; the detail report's long caption takes two columns.
+    const QList<QPushButton*> rows[] = {
+        {AdvGlassButton2, RzBitBtn6, RzBitBtn1, RzBitBtn3},
+        {RzBitBtn4, AdvGlassButton9, RzBitBtn5, RzBitBtn7, RzBitBtn2},
+        {RzBitBtn8, AdvGlassButton3, AdvGlassButton5, AdvGlassButton8, AdvGlassButton4}};
+    for (int r = 0; r < 3; ++r) {
+        int column = 0;
+        for (QPushButton* b : rows[r]) {
+            const int span = b == RzBitBtn1 ? 2 : 1;
+            grid->addWidget(b, r, column, 1, span);
+            column += span;
+        }
+    }
     for (int c = 0; c < 5; ++c) grid->setColumnStretch(c, 1);
     page->addLayout(grid, 4);
     setCentralWidget(central);
@@ -745,10 +752,11 @@ void Tf_pospr::AdvGlassButton8Click() {
 void Tf_pospr::AdvGlassButton2Click() {
     zed::Hooks hooks;
     // A transfer that fails keeps the day in the posting tables for the
-    // next one; the cashier is told before the program ends.
+    // next one; the cashier is told how it went before the program ends.
     hooks.transfer = [this] {
-        const Outcome o = backoffice::transferToServer(posmodule_);
-        if (o.kind() == Outcome::Kind::Failed) ui::show(o);
+        QString note;
+        const Outcome o = backoffice::transferToServer(posmodule_, &note);
+        backoffice::reportTransfer(o, note, true);
     };
     hooks.exportSales = [this] { runCloseExport(posmodule_); };
     hooks.ftpWindow = [this] { Ftp1Click(); };
@@ -867,7 +875,9 @@ void Tf_pospr::AHMHotKeyHolder1GlobalKeys3KeyDown() {
 }
 
 void Tf_pospr::AHMHotKeyHolder1GlobalKeys6KeyDown() {
-    const auto pin = ui::dialogs().input(QStringLiteral("Enter Pin Code "), QString(), QString());
+    // The question stands in the box itself (no window manager shows a
+    // title) and the PIN is masked.
+    const auto pin = ui::dialogs().password(QStringLiteral("Enter Pin Code "));
     if (!pin) return;
     if (*pin != posmodule_.databasePassword()) {
         ui::dialogs().message(QStringLiteral("Wrong Code "));

@@ -33,11 +33,12 @@ void report(const Outcome& o, const QString& complete = {}) {
 
 void Tf_pospr::TransferdatetoServer1Click() {
     Outcome o;
+    QString note;
     {
         BusyCursor busy;
-        o = backoffice::transferToServer(posmodule_);
+        o = backoffice::transferToServer(posmodule_, &note);
     }
-    report(o, backoffice::kTransferComplete);
+    backoffice::reportTransfer(o, note, false);
 }
 
 void Tf_pospr::AdvGlassButton9Click() {

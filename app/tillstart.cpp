@@ -82,6 +82,11 @@ int runTill(ui::Dialogs& dialogs, const std::function<void(Tposmodule&, Tf_pospr
     // The whole screen also where no window manager maximises windows.
     if (const QScreen* screen = mainWindow.screen()) mainWindow.setGeometry(screen->availableGeometry());
     mainWindow.showMaximized();
+    // Without a window manager nobody gives the new window the keyboard:
+    // the log-in keypad has gone, and the menu keys (F1, F11 ...) work only
+    // in the active window.
+    mainWindow.raise();
+    mainWindow.activateWindow();
     if (whenShown) QTimer::singleShot(0, &mainWindow, [&] { whenShown(module, mainWindow); });
     const int status = QApplication::exec();
     // The main window's closing does what Exit does before the data module

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "backoffice/billpanels.h"
+#include "backoffice/closeddays.h"
 #include "backoffice/controlpanel.h"
 #include "backoffice/linesgrid.h"
 #include "backoffice/p_cube.h"
@@ -486,8 +487,10 @@ void Tf_control::RzMenuButton1Click() {
     preview(QStringLiteral("oldposinv.fr3"));
 }
 
+// The old Z report of the chosen date: each close of that date on its own.
 void Tf_control::RzMenuButton3Click() {
-    preview(QStringLiteral("oldzreport.fr3"));
+    if (!repmodule) return;
+    ui::show(closeddays::previewClosesOn(posmodule_.pos(), *repmodule, DateEdit1->date(), this));
 }
 
 // --- the cube -------------------------------------------------------------------

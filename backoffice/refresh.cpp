@@ -98,6 +98,104 @@ bool fullRefreshAllowed(Tposmodule& m, const FtpExchange& ftp) {
 
 const Outcome kNothing = Outcome::refused(QString());
 
+const QString kContactTable = QStringLiteral("CONTACTLIST");
+
+// How a contact is named in a message: its name and telephone.
+QString contactLabel(const db::Result& r, const db::Row& row) {
+    const auto text = [&](const char* column) {
+        const int i = r.indexOf(QString::fromLatin1(column));
+        return i < 0 ? QString() : row[size_t(i)].toString().trimmed();
+    };
+    QString label = text("NAME");
+    if (!text("WPHONE").isEmpty()) label += QStringLiteral(" (%1)").arg(text("WPHONE"));
+    return label.trimmed().isEmpty() ? QStringLiteral("A contact without a name") : label;
+}
+
+// Sends one contact entered at the till, exactly once. A contact without an
+// ID first takes the back office's next number and keeps it at the till;
+// only then is the row written to the back office. A run stopped between
+// the two sends it next time under the same ID, and a contact the back
+// office already holds under its ID is not written again.
+void sendContact(db::Connection& local, db::Connection& server, const db::Result& r, const db::Row& row,
+                 int key, int idColumn, const QStringList& serverColumns) {
+    Value id = idColumn < 0 ? Value() : row[size_t(idColumn)];
+    if (id.isNull()) {
+        id = server.scalar(QStringLiteral("select gen_id(GENALL, 1) from RDB$DATABASE"));
+        local.exec(QStringLiteral("update CONTACTLIST set ID = ? where rowid = ?"), {id, row[size_t(key)]});
+    }
+    if (server.scalar(QStringLiteral("select count(*) from CONTACTLIST where ID = ?"), {id}).toInt() > 0)
+        return;
+    QStringList names, marks;
+    QList<Value> values;
+    for (int i = 0; i < int(r.columns.size()); ++i) {
+        const QString name = r.columns[size_t(i)].name.toUpper();
+        if (i == key || name == QLatin1String("ID") || !serverColumns.contains(name)) continue;
+        names << name;
+        marks << QStringLiteral("?");
+        values << row[size_t(i)];
+    }
+    names << QStringLiteral("ID");
+    marks << QStringLiteral("?");
+    values << id;
+    db::inTransaction(server, [&] {
+        server.exec(QStringLiteral("insert into CONTACTLIST (%1) values (%2)")
+                        .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                    values);
+    });
+}
+
+// The back office's contacts replace the till's copy, all but the contacts
+// entered at this till that the back office does not hold yet: those stay,
+// to be sent later. One transaction: a copy that fails keeps the old table.
+void copyContactsKeepingUnsent(Tposmodule& m) {
+    db::Connection& local = m.local(batch::copyPair(QStringLiteral("bmcontact")).targetTable);
+    db::Result waiting;
+    if (local.tableExists(kContactTable))
+        waiting = local.query(QStringLiteral("select * from CONTACTLIST where FAX = 'POS'"));
+    db::inTransaction(local, [&] {
+        batch::run(m, QStringLiteral("bmcontact"));
+        QStringList columns;
+        for (const db::ColumnInfo& c : local.tableColumns(kContactTable)) columns << c.name.toUpper();
+        const int idColumn = waiting.indexOf(QStringLiteral("ID"));
+        for (const db::Row& row : waiting.rows) {
+            const Value id = idColumn < 0 ? Value() : row[size_t(idColumn)];
+            if (!id.isNull() &&
+                local.scalar(QStringLiteral("select count(*) from CONTACTLIST where ID = ?"), {id}).toInt() >
+                    0)
+                continue;
+            QStringList names, marks;
+            QList<Value> values;
+            for (int i = 0; i < int(waiting.columns.size()); ++i) {
+                const QString name = waiting.columns[size_t(i)].name.toUpper();
+                if (!columns.contains(name)) continue;
+                names << name;
+                marks << QStringLiteral("?");
+                values << row[size_t(i)];
+            }
+            local.exec(QStringLiteral("insert into CONTACTLIST (%1) values (%2)")
+                           .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                       values);
+        }
+    });
+}
+
+// The current user is gone from the refreshed users: no other user's row
+// and rights stand in for theirs. As at "Log Off", the password keypad asks
+// until a password finds a user, who becomes the current user.
+void logOffGoneUser(Tposmodule& m) {
+    qWarning("refresh: the user %s is no longer in the users table", qPrintable(m.CurrentUserName));
+    for (;;) {
+        QString typed = ui::dialogs().keypad().value_or(QString());
+        if (typed.size() > 20) typed = QStringLiteral(" ");
+        const QString name = m.findUserByPassword(typed);
+        if (!name.isEmpty()) {
+            m.CurrentUserName = name;
+            return;
+        }
+        if (!m.touser->isActive()) throw std::runtime_error("The users table could not be read.");
+    }
+}
+
 }  // namespace
 
 Outcome refreshStock(Tposmodule& m) {
@@ -157,7 +255,7 @@ Outcome refreshAll(Tposmodule& m, const FtpExchange& ftp) {
         const Outcome up = uploadTillContacts(m);
         if (!up.ok()) throw std::runtime_error(up.text().toStdString());
     });
-    steps.run(QStringLiteral("Contacts"), [&] { batch::run(m, QStringLiteral("bmcontact")); });
+    steps.run(QStringLiteral("Contacts"), [&] { copyContactsKeepingUnsent(m); });
     steps.run(QStringLiteral("Users"), [&] { batch::run(m, QStringLiteral("bmuser")); });
     steps.run(QStringLiteral("Currencies"), [&] { batch::run(m, QStringLiteral("bmcurr")); });
     steps.run(QStringLiteral("Sites and quantities"), [&] {
@@ -169,10 +267,9 @@ Outcome refreshAll(Tposmodule& m, const FtpExchange& ftp) {
         if (m.tocurr->locate(QStringLiteral("currid"), Value(2)))
             m.SecondCurrencyRate = (*m.tocurr)[QStringLiteral("CURRVAL")].asMoney();
         reopen(m.tocomp);
-        // The current user's rights row is found again.
-        if (!m.touser->locate(QStringLiteral("username"), Value(user)))
-            throw std::runtime_error(
-                QStringLiteral("The user %1 is no longer in the users table.").arg(user).toStdString());
+        // The current user's rights row is found again; a user no longer
+        // there logs off.
+        if (!m.touser->locate(QStringLiteral("username"), Value(user))) logOffGoneUser(m);
     });
     return steps.outcome();
 }
@@ -222,24 +319,30 @@ Outcome loadImages(Tposmodule& m) {
 Outcome uploadTillContacts(Tposmodule& m) {
     const batch::CopyPair& pair = batch::copyPair(QStringLiteral("bmcontact2"));
     if (!QFileInfo::exists(platform::localFile(pair.sourceFile))) return Outcome::done();
-    return attempt(
-        QStringLiteral("The contacts entered at this till were not sent to the back office."), [&] {
-            auto source = batch::makeSource(m, pair);
-            source->open();
-            if (source->isEmpty()) return;
-            db::Connection& server = m.server();
-            std::shared_ptr<db::Statement> held(
-                server.prepare(QStringLiteral("select count(*) from CONTACTLIST where ID = ?")).release());
-            source->onFilterRecord = [held](Dataset& d) {
-                held->bind(0, d[QStringLiteral("ID")].value());
-                held->execute();
-                const bool there = held->fetch() && held->value(0).toInt() > 0;
-                held->reset();
-                return !there;
-            };
-            source->setFiltered(true);
-            batch::move(*source, server, pair.targetTable, pair.options);
-        });
+    QStringList refused;
+    const Outcome o = attempt(kContactsNotSent.arg(QString()).trimmed(), [&] {
+        db::Connection& local = m.local(pair.sourceFile);
+        if (!local.tableExists(kContactTable)) return;
+        const db::Result waiting = local.query(
+            QStringLiteral("select rowid as ROWKEY, * from CONTACTLIST where FAX = 'POS' order by rowid"));
+        if (waiting.rows.empty()) return;
+        db::Connection& server = m.server();
+        QStringList serverColumns;
+        for (const db::ColumnInfo& c : server.tableColumns(kContactTable)) serverColumns << c.name.toUpper();
+        const int key = waiting.indexOf(QStringLiteral("ROWKEY"));
+        const int idColumn = waiting.indexOf(QStringLiteral("ID"));
+        for (const db::Row& row : waiting.rows) {
+            try {
+                sendContact(local, server, waiting, row, key, idColumn, serverColumns);
+            } catch (const std::exception& e) {
+                refused << contactLabel(waiting, row) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+                qWarning("contacts: not sent: %s", qPrintable(refused.last()));
+            }
+        }
+    });
+    if (!o) return o;
+    if (refused.isEmpty()) return Outcome::done();
+    return Outcome::failed(kContactsNotSent.arg(refused.size()), refused.join(u'\n'));
 }
 
 }  // namespace backoffice

@@ -42,8 +42,10 @@ Outcome refreshStock(Tposmodule& m);
 Outcome refreshStockOnly(Tposmodule& m, const FtpExchange& ftp = {});
 
 // "Refresh ALl": accounts, companies, contacts (the till's up, then all
-// down), users, currencies, sites and quantities; the current user stays
-// the current user.
+// down; those not sent yet stay at the till), users, currencies, sites and
+// quantities; the current user stays the current user, and one no longer
+// among the users logs off: the password keypad asks until a password finds
+// a user, who becomes the current user.
 Outcome refreshAll(Tposmodule& m, const FtpExchange& ftp = {});
 
 // "Copy Stock": the back office's item list into the till's MYSTOCK.
@@ -52,9 +54,15 @@ Outcome copyStock(Tposmodule& m);
 // "Load Images": the item pictures and notes ("itinfo.db").
 Outcome loadImages(Tposmodule& m);
 
-// The contacts entered at the till (FAX "POS") up to the back office.
-// Contacts the back office already holds are not sent again, so one sent
-// before never stops the others. Done at once when there is nothing to send.
+// The contacts entered at the till (FAX "POS") up to the back office, each
+// once: a contact without an ID takes the back office's next number first
+// and keeps it, and a contact the back office holds under its ID is not sent
+// again. A contact the back office refuses is named in the failure and the
+// others are still sent; it stays at the till for the next time. Done at
+// once when there is nothing to send.
+inline const QString kContactsNotSent = QStringLiteral(
+    "%1 contacts entered at this till were not sent to the back office; "
+    "they stay at the till and are sent next time.");
 Outcome uploadTillContacts(Tposmodule& m);
 
 }  // namespace backoffice

@@ -5,11 +5,13 @@
 #include <QSet>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "data/batchmove.h"
 #include "data/dataset.h"
 #include "data/db/connection.h"
 #include "data/p_posmodule.h"
+#include "platform/dialogs.h"
 #include "platform/paths.h"
 
 using db::Value;
@@ -198,26 +200,61 @@ std::unique_ptr<Dataset> postingSource(Tposmodule& m, const QString& name, const
 struct Batch {
     QStringList ids;  // posting rows to send, in ID order
     QSet<QString> idSet;
-    QStringList already;  // rows the back office holds already
+    QStringList already;     // rows the back office holds already: this same posting
+    QStringList collisions;  // ids the back office holds for another posting
 };
 
-// The posting rows of one kind and which of them `target` holds already.
+// The figures that make a posting row one posting: a back-office invoice
+// of the same id holding other figures is another till's or another day's.
+const char* const kPostingFigures = "FDATE, SID, SITE, USER_, YESNO, SUBTOTAL, VAT, NET";
+
+bool samePosting(const db::Row& till, const db::Row& office) {
+    // The till's DISCOUNT travels as the back office's OTHER (the last value of each).
+    for (size_t i = 0; i < till.size(); ++i) {
+        const Value& a = till[i];
+        const Value& b = office[i];
+        if (a.isNull() != b.isNull()) {
+            // An empty text and a missing one are the same.
+            if (a.toString().isEmpty() && b.toString().isEmpty()) continue;
+            return false;
+        }
+        if (a.isNull()) continue;
+        if (a.type() == db::Type::Money || b.type() == db::Type::Money) {
+            if (a.toMoney() != b.toMoney()) return false;
+        } else if (a.toString() != b.toString()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The posting rows of one kind and which of them `target` holds already,
+// as the same posting or as another one.
 Batch collect(Tposmodule& m, db::Connection& target, bool twins) {
     Batch b;
-    const db::Result rows = m.pos().query(QStringLiteral("select ID from INVOICE2 ") +
-                                          invoiceCondition(twins) + QStringLiteral(" order by ID"));
-    auto there = target.prepare(QStringLiteral("select count(*) from INVOICE where ID = ?"));
+    const QString figures = QString::fromLatin1(kPostingFigures);
+    const db::Result rows =
+        m.pos().query(QStringLiteral("select ID, %1, DISCOUNT from INVOICE2 ").arg(figures) +
+                      invoiceCondition(twins) + QStringLiteral(" order by ID"));
+    auto there = target.prepare(QStringLiteral("select %1, OTHER from INVOICE where ID = ?").arg(figures));
     for (const db::Row& r : rows.rows) {
         const QString id = r[0].toString();
         there->bind(0, Value(id));
         there->execute();
-        const bool held = there->fetch() && there->value(0).toInt() > 0;
+        std::optional<db::Row> held;
+        if (there->fetch()) {
+            db::Row office;
+            for (int i = 0; i < there->columnCount(); ++i) office.push_back(there->value(i));
+            held = std::move(office);
+        }
         there->reset();
-        if (held) {
-            b.already << id;
-        } else {
+        if (!held) {
             b.ids << id;
             b.idSet.insert(id);
+        } else if (samePosting(db::Row(r.begin() + 1, r.end()), *held)) {
+            b.already << id;
+        } else {
+            b.collisions << id;
         }
     }
     return b;
@@ -279,7 +316,36 @@ void installItemTrigger(db::Connection& server) {
     server.exec(QString::fromLatin1(kItemTrigger));
 }
 
-Outcome transferToServer(Tposmodule& m) {
+void ensureProcessedTable(db::Connection& server) {
+    if (server.tableExists(QStringLiteral("TILLDOINV"))) return;
+    server.exec(
+        QStringLiteral("CREATE TABLE TILLDOINV (ID VARCHAR(30) NOT NULL, DONE TIMESTAMP, "
+                       "CONSTRAINT TILLDOINVPRIMARYKEY1 PRIMARY KEY (ID))"));
+}
+
+namespace {
+
+// Has the back office processed the invoice `id`?
+bool processed(db::Connection& server, const QString& id) {
+    return server.scalar(QStringLiteral("select count(*) from TILLDOINV where ID = ?"), {Value(id)}).toInt() >
+           0;
+}
+
+// The back office processes one invoice and records it in the same
+// transaction: a run that stops anywhere leaves it processed and recorded,
+// or neither.
+void process(db::Connection& server, const QString& id) {
+    db::inTransaction(server, [&] {
+        server.exec(QStringLiteral("execute procedure doinv(?)"), {Value(id)});
+        server.exec(QStringLiteral("insert into TILLDOINV (ID, DONE) values (?, current_timestamp)"),
+                    {Value(id)});
+    });
+}
+
+}  // namespace
+
+Outcome transferToServer(Tposmodule& m, QString* note) {
+    if (note) note->clear();
     // The trigger is already there on a back office that other tills
     // transfer to; a failure to rewrite it (the back office unreachable, the
     // trigger in use) does not stop the transfer.
@@ -307,11 +373,27 @@ Outcome transferToServer(Tposmodule& m) {
     try {
         server = &m.server();
         if (!m.pos().isOpen()) m.pos().open();
+        ensureProcessedTable(*server);
         main = collect(m, *server, false);
         if (second) twins = collect(m, *second, true);
     } catch (const std::exception& e) {
         qWarning("transfer: %s", e.what());
         return Outcome::failed(kTransferError, e);
+    }
+
+    // A back office holding one of these ids for another posting (another
+    // till's, another day's): sending would lose one of the two sales, so
+    // nothing moves until someone looks.
+    const QStringList collisions = main.collisions + twins.collisions;
+    if (!collisions.isEmpty()) {
+        qWarning("transfer: ids held by the back office for other postings: %s",
+                 qPrintable(joinIds(collisions)));
+        if (second) second->close();
+        return Outcome::failed(
+            QStringLiteral("The back office already holds other sales under the same invoice numbers. "
+                           "Nothing was transferred and the till keeps all its sales; ask the back "
+                           "office to check these invoices."),
+            joinIds(collisions));
     }
 
     // Into the back offices, each in one transaction; the second one commits
@@ -337,32 +419,41 @@ Outcome transferToServer(Tposmodule& m) {
         return Outcome::failed(kTransferError, e);
     }
 
-    // The back office processes each new invoice, each call committed on
-    // its own. An invoice it cannot process stays transferred; the failure
-    // is reported below.
+    // The back office processes each invoice it holds from this till and has
+    // not processed yet, those found there already included (a run that
+    // stopped before processing them). An invoice it cannot process stays
+    // on the till, and so do those after it, for the next transfer.
     QString processFailure;
-    for (const QString& id : main.ids) {
+    QStringList finished;
+    for (const QString& id : [&] {
+             QStringList all = main.ids + main.already;
+             all.sort();
+             return all;
+         }()) {
+        if (!processFailure.isEmpty()) break;
         try {
-            server->exec(QStringLiteral("execute procedure doinv(?)"), {Value(id)});
+            if (!processed(*server, id)) process(*server, id);
+            finished << id;
         } catch (const std::exception& e) {
             processFailure =
                 QStringLiteral("The back office could not process invoice %1 and those after it: %2")
                     .arg(id, QString::fromUtf8(e.what()));
             qWarning("transfer: %s", qPrintable(processFailure));
-            break;
         }
     }
 
     // Empty the till: only the rows the back offices now hold (or held
-    // already), and the twins when no second back office takes them.
-    QStringList done = main.ids + main.already;
+    // already) and have processed. Without a second back office its rows
+    // stay on the till, for a transfer once "ipm.txt" names it.
+    QStringList done = finished;
     if (second) done += twins.ids + twins.already;
+    int keptTwins = 0;
     try {
-        if (!second) {
-            for (const db::Row& r :
-                 m.pos().query(QStringLiteral("select ID from INVOICE2 ") + invoiceCondition(true)).rows)
-                done << r[0].toString();
-        }
+        if (!second)
+            keptTwins =
+                int(m.pos()
+                        .scalar(QStringLiteral("select count(*) from INVOICE2 ") + invoiceCondition(true))
+                        .toInt());
         db::inTransaction(m.pos(), [&] {
             auto lines = m.pos().prepare(QStringLiteral("delete from items2 where MID = ?"));
             auto rows = m.pos().prepare(QStringLiteral("delete from invoice2 where ID = ?"));
@@ -374,10 +465,6 @@ Outcome transferToServer(Tposmodule& m) {
                 rows->execute();
                 rows->reset();
             }
-            // Lines of no posting row can never be sent.
-            m.pos().exec(
-                QStringLiteral("delete from items2 where MID is null or MID not in "
-                               "(select ID from INVOICE2)"));
         });
     } catch (const std::exception& e) {
         qWarning("transfer: the till's posting tables were not emptied: %s", e.what());
@@ -408,10 +495,23 @@ Outcome transferToServer(Tposmodule& m) {
                  qPrintable(joinIds(main.already)));
     if (!processFailure.isEmpty())
         return Outcome::failed(
-            QStringLiteral("The sales were transferred, but the back office did not process "
-                           "all of them."),
+            QStringLiteral("The sales were transferred, but the back office did not process all of "
+                           "them; the till keeps those, and the next transfer finishes them."),
             processFailure);
+    if (keptTwins > 0 && note)
+        *note = QStringLiteral(
+                    "%1 posting(s) for the second back office stay on this till: \"ipm.txt\" does not name "
+                    "it. They are sent by a transfer once it does.")
+                    .arg(keptTwins);
     return Outcome::done();
+}
+
+void reportTransfer(const Outcome& o, const QString& note, bool quietWhenRefused) {
+    if (o.ok()) {
+        ui::dialogs().message(note.isEmpty() ? kTransferComplete : kTransferComplete + u'\n' + note);
+    } else if (!(quietWhenRefused && o.isRefused()) && !o.message().isEmpty()) {
+        ui::show(o);
+    }
 }
 
 }  // namespace backoffice

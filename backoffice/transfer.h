@@ -7,9 +7,14 @@
 // back offices have committed.
 //
 // A re-run never doubles a sale: a posting row whose ID a back office
-// already holds (a run that failed after the back office's commit, before
-// the till was emptied) is not sent again, nor are its lines, and its
-// processing is not asked for twice; the till's copy is then emptied.
+// already holds with the same date, account and figures (a run that failed
+// after the back office's commit, before the till was emptied) is not sent
+// again, nor are its lines. An ID the back office holds for other figures
+// stops the transfer before anything moves. The back office records each
+// invoice it processes (table TILLDOINV) in the same transaction as the
+// processing, so an invoice is processed once, and one left unprocessed by
+// a run that stopped is processed by the next; the till keeps a posting
+// row until its invoice is processed.
 
 #include <QString>
 
@@ -28,15 +33,24 @@ inline const QString kTransferError = QStringLiteral("Error to transport to serv
 inline const QString kSecondServerError = QStringLiteral("ipm.txt not correct!!!");
 
 // Runs the whole transfer. Done: every posting row reached its back office
-// (or was there already) and the till's posting tables are empty; the
-// caller shows kTransferComplete. Refused: nothing to do on this till (it
-// exports its sales instead). Failed: nothing was lost; the message says
-// what is where, and a later run completes the transfer. The end-of-day
-// close calls this too.
-Outcome transferToServer(Tposmodule& m);
+// (or was there already), was processed, and left the till; the caller
+// shows kTransferComplete with `note` (the rows for a second back office
+// that "ipm.txt" does not name stay on the till). Refused: nothing to do on
+// this till (it exports its sales instead). Failed: nothing was lost; the
+// message says what is where, and a later run completes the transfer. The
+// end-of-day close calls this too.
+Outcome transferToServer(Tposmodule& m, QString* note = nullptr);
+
+// Shows how a transfer went: kTransferComplete (and the note) when done,
+// the failure otherwise, and the refusal unless `quietWhenRefused`.
+void reportTransfer(const Outcome& o, const QString& note, bool quietWhenRefused);
 
 // Installs the back office's item trigger body, which numbers each line and
 // fills its stock movement from its invoice's type. Throws db::Error.
 void installItemTrigger(db::Connection& server);
+
+// Creates the back office's record of the invoices it has processed
+// (TILLDOINV) when it has none. Throws db::Error.
+void ensureProcessedTable(db::Connection& server);
 
 }  // namespace backoffice

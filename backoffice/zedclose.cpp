@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include "backoffice/closeddays.h"
 #include "data/dataset.h"
 #include "data/db/connection.h"
 #include "data/p_posmodule.h"
@@ -63,6 +64,15 @@ void stampDayHeader(Tposmodule& m) {
     }
 }
 
+// The Z report goes to the printer its template names, else to the
+// settings' receipt printer (PINVOICE); never to whatever printer the last
+// document happened to use. With neither, the system's default printer.
+QString zPrinter(Tposmodule& m, const report::Report& z) {
+    if (!z.templatePrinter().trimmed().isEmpty()) return z.templatePrinter();
+    const QString receipts = m.setting(QStringLiteral("PINVOICE")).trimmed();
+    return receipts.isEmpty() ? QStringLiteral("Default") : receipts;
+}
+
 // The datasets of the day as the database now holds them.
 void reopenDay(Tposmodule& m) {
     for (Dataset* ds : {m.invoice, m.CURRFAC}) {
@@ -75,10 +85,47 @@ void reopenDay(Tposmodule& m) {
 
 }  // namespace
 
-Outcome postDay(db::Connection& pos) {
-    return attempt(kPostingFailed, [&] {
-        db::inTransaction(pos, [&] { pos.exec(QStringLiteral("execute procedure DOEMPTY")); });
-    });
+Outcome postDay(db::Connection& pos, const MallDay* mall, Outcome* mallQueued) {
+    db::TransactionOptions options;
+    options.snapshot = true;
+    options.lockTimeoutSeconds = kLockWaitSeconds;
+    try {
+        pos.begin(options);
+        try {
+            // Read in the posting's own snapshot: a bill that another till
+            // opens after this moment is invisible to the posting and left
+            // as it is; one already open stops it.
+            if (pos.scalar(QStringLiteral("select count(*) from currfac where iactive in ('C', 'D')"))
+                    .toInt() > 0) {
+                pos.rollback();
+                return Outcome::refused(kOpenBills);
+            }
+            if (mall) {
+                const Outcome queued =
+                    mall::prepareDocuments(pos, mall->cashName, mall->dayDate, mall->today);
+                if (!queued) qWarning() << "end of day: mall documents:" << queued.text();
+                if (mallQueued) *mallQueued = queued;
+            }
+            // The old Z report shows this close again from its record.
+            closeddays::recordClose(pos);
+            pos.exec(QStringLiteral("execute procedure DOEMPTY"));
+            pos.commit();
+        } catch (const std::exception& e) {
+            db::rollbackAfter(pos, e);
+            throw;
+        }
+    } catch (const db::Error& e) {
+        if (e.isLockConflict()) {
+            qWarning() << "end of day: posting: a till holds the day's rows:" << e.what();
+            return Outcome::refused(kTillBusy);
+        }
+        qWarning() << "end of day: posting:" << e.what();
+        return Outcome::failed(kPostingFailed, e);
+    } catch (const std::exception& e) {
+        qWarning() << "end of day: posting:" << e.what();
+        return Outcome::failed(kPostingFailed, e);
+    }
+    return Outcome::done();
 }
 
 Result run(Tposmodule& m, Dataset& users, report::Report* zReport, const Hooks& hooks) {
@@ -148,15 +195,24 @@ Result run(Tposmodule& m, Dataset& users, report::Report* zReport, const Hooks& 
         if (!m.CONFIGS->isActive()) m.CONFIGS->open();
     });
 
+    // A mall till's documents are queued with the posting, for the bills
+    // it posts; a name they cannot carry stops the close before anything
+    // is printed or posted.
     const bool mallTill = m.setting(QStringLiteral("EXTYESNO")) == QLatin1String("cto");
+    MallDay mallDay;
     if (mallTill) {
-        QDate dayDate = m.today();
+        mallDay.cashName = m.setting(QStringLiteral("CASHNAME"));
+        mallDay.today = m.today();
+        mallDay.dayDate = m.today();
         ignoringErrors("reading the day's date", [&] {
-            if (!m.invoice->isEmpty()) dayDate = (*m.invoice)[QStringLiteral("FDATE")].asDate();
+            if (!m.invoice->isEmpty()) mallDay.dayDate = (*m.invoice)[QStringLiteral("FDATE")].asDate();
         });
-        const Outcome prepared =
-            mall::prepareDocuments(pos, m.setting(QStringLiteral("CASHNAME")), dayDate, m.today());
-        if (!prepared) qWarning() << "end of day: mall documents:" << prepared.text();
+        const QString problem = mall::cashNameProblem(mallDay.cashName);
+        if (!problem.isEmpty()) {
+            closeQuietly(users);
+            dialogs.message(problem, ui::Icon::Warning);
+            return Result::Stopped;
+        }
     }
 
     // The Z report reads the day before it is posted. One that does not
@@ -169,6 +225,7 @@ Result run(Tposmodule& m, Dataset& users, report::Report* zReport, const Hooks& 
             if (!zReport->loadFromFile(file)) {
                 notPrinted = QStringLiteral("File No Exist : %1").arg(file);
             } else {
+                zReport->setPrinterName(zPrinter(m, *zReport));
                 zReport->prepareReport();
                 const report::PrintResult printed = zReport->print();
                 if (!printed.ok) notPrinted = printed.error;
@@ -183,13 +240,19 @@ Result run(Tposmodule& m, Dataset& users, report::Report* zReport, const Hooks& 
     }
 
     closeQuietly(users);
-    const Outcome posted = postDay(pos);
+    Outcome mallQueued;
+    const Outcome posted = postDay(pos, mallTill ? &mallDay : nullptr, &mallQueued);
     reopenDay(m);
+    if (posted.isRefused()) {
+        // A till still at work: nothing was posted and nothing needs repair.
+        dialogs.message(posted.message(), ui::Icon::Warning);
+        return Result::Stopped;
+    }
     if (!posted) {
-        qWarning() << "end of day: posting:" << posted.error();
         dialogs.message(kPostingFailed, ui::Icon::Error);
         return Result::PostingFailed;
     }
+    if (!mallQueued) dialogs.message(kMallNotQueued.arg(mallQueued.text()), ui::Icon::Warning);
 
     // The posting is committed: nothing after this undoes it.
     if (mallTill) {

@@ -6,6 +6,7 @@
 // over to the back-office transfer, the till export or the FTP exchange.
 // Without widgets: the main window fills the hooks and acts on the result.
 
+#include <QDate>
 #include <QString>
 #include <functional>
 
@@ -27,11 +28,18 @@ inline const QString kCheckDate = QStringLiteral("Check The Date Of System!!!!")
 inline const QString kPostingFailed = QStringLiteral("Error To local Posting Try Again Later !!!");
 inline const QString kZNotPrinted = QStringLiteral(
     "The Z report was not printed: %1\nThe day is posted; \"Print Old Z-Report\" shows it again.");
-inline const QString kMallNotSent =
-    QStringLiteral("The mall files were not all sent: %1\nThe rest are sent at the next close.");
+inline const QString kMallNotSent = QStringLiteral("The mall files were not all sent: %1");
+inline const QString kMallNotQueued =
+    QStringLiteral("The day is posted, but its mall files could not be prepared: %1");
+inline const QString kTillBusy = QStringLiteral(
+    "Another till is still working on the day's bills, so the day was not closed. Close it again "
+    "when that till has finished.");
+
+// Seconds the posting waits for a row another till holds before it gives up.
+inline constexpr int kLockWaitSeconds = 5;
 
 enum class Result {
-    Stopped,        // refused or cancelled before the posting; nothing posted
+    Stopped,        // refused or cancelled, or the posting refused; nothing posted
     PostingFailed,  // the posting was rolled back and said so: run "Maintenance With New SN"
     Exported,       // the till export ran; it ends the program itself
     Closed,         // the day is closed: close the main window, which ends the program
@@ -45,9 +53,23 @@ struct Hooks {
     std::function<void()> ftpWindow;    // the FTP exchange window, when FTPAUTO is "AUTO"
 };
 
-// Posts the working day: DOEMPTY in one transaction of its own, committed
-// whole or rolled back whole.
-Outcome postDay(db::Connection& pos);
+// The mall documents a posting queues with the bills it closes.
+struct MallDay {
+    QString cashName;
+    QDate dayDate;  // the day header's date
+    QDate today;
+};
+
+// Posts the working day: DOEMPTY in one snapshot transaction of its own,
+// committed whole or rolled back whole. Inside it, before anything is
+// written: a cash or delivery bill in progress refuses the posting
+// (kOpenBills), so that a bill another till is selling is never closed
+// under it; with `mall`, the documents of exactly the bills posted are
+// queued (their own failure, in `mallQueued`, does not stop the posting).
+// A row another till holds is waited for kLockWaitSeconds, then the
+// posting is refused with kTillBusy. Any other error fails it with
+// kPostingFailed.
+Outcome postDay(db::Connection& pos, const MallDay* mall = nullptr, Outcome* mallQueued = nullptr);
 
 // The close. `users` is the main window's own users table ("user_.db",
 // opened here when closed, closed again before the posting); `zReport` is

@@ -39,7 +39,9 @@ struct Till {
             throw std::runtime_error("start-up failed");
         QElapsedTimer clock;
         clock.start();
-        // A year of lines, made by the database itself.
+        // A year of lines, made by the database itself, in place of the few
+        // closed lines the till folder comes with.
+        module->pos().exec(QStringLiteral("delete from ITEMS3"));
         module->pos().exec(
             QStringLiteral(
                 "execute block as\n"

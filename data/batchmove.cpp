@@ -188,12 +188,28 @@ private:
 
     Value valueOf(int column) const { return source_.fields()[columns_[column].sourceField]->value(); }
 
+    // Runs one of the move's statements, prepared once for every row.
+    int64_t run(std::unique_ptr<db::Statement>& st, const QString& sql, const QList<Value>& params) {
+        if (!st) st = target_.prepare(sql);
+        try {
+            st->bindAll(params);
+            st->execute();
+            const int64_t n = st->rowsAffected();
+            st->reset();
+            return n;
+        } catch (const std::exception&) {
+            // A refused row leaves the statement ready for the next one.
+            st.reset();
+            throw;
+        }
+    }
+
     void writeRow() {
         if (o_.mode == Mode::Update || o_.mode == Mode::AppendUpdate) {
             QList<Value> params;
             for (int i : setColumns_) params << valueOf(i);
             for (int i : keyColumns_) params << valueOf(i);
-            if (target_.exec(updateSql_, params) > 0) {
+            if (run(update_, updateSql_, params) > 0) {
                 ++result_.written;
                 return;
             }
@@ -201,7 +217,7 @@ private:
         }
         QList<Value> params;
         for (int i = 0; i < columns_.size(); ++i) params << valueOf(i);
-        target_.exec(insertSql_, params);
+        run(insert_, insertSql_, params);
         ++result_.written;
     }
 
@@ -212,6 +228,7 @@ private:
     const Options& o_;
     QList<Column> columns_;
     QString insertSql_, updateSql_;
+    std::unique_ptr<db::Statement> insert_, update_;
     QList<int> setColumns_, keyColumns_;
     Result result_;
 };

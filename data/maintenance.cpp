@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <filesystem>
 
 #include "data/dataset.h"
@@ -59,7 +60,11 @@ QString newHeaderId(QDate today, const QString& sn) {
 }
 
 int keepOneDayHeader(db::Connection& pos) {
-    const db::Result r = pos.query(QStringLiteral("select id from invoice"));
+    // The row kept is the one the posting reads: the header the day's bills
+    // carry, else the earliest.
+    const db::Result r = pos.query(
+        QStringLiteral("select h.id from invoice h "
+                       "order by (select count(*) from currfac c where c.fno = h.id) desc, h.fdate, h.id"));
     int removed = 0;
     for (size_t i = 1; i < r.rows.size(); ++i)
         removed += int(pos.exec(QStringLiteral("delete from invoice where id = ?"), {r.rows[i][0]}));
@@ -110,9 +115,8 @@ Outcome withNewSN(db::Connection& pos, const QString& sn, QDate today) {
                                "    UPDATE ITEMSINFO SET ID = :NEWID WHERE ID = :OLDID;\n"
                                "  END\n"
                                "END"));
-            pos.exec(
-                QStringLiteral("update invoice2 set id= 'SIoC' || gen_id(genfno,1) || cast(? as varchar(3))"),
-                {sn});
+            // Posted days waiting for the transfer keep their ids: the
+            // back office knows a day it already holds by its id alone.
         });
     });
     if (repaired.ok()) {
@@ -134,8 +138,13 @@ Outcome withNewSN(db::Connection& pos, const QString& sn, QDate today) {
 
 Outcome resetCounters(db::Connection& pos) {
     Outcome bills = attempt(QStringLiteral("The next bill number could not be set."), [&] {
+        // After a close the bills of the day are in the history only: their
+        // numbers stay taken, or two bills of one day would share a number.
         const int64_t top = pos.scalar(QStringLiteral("select max(id) from  currfac")).toInt();
-        pos.exec(QStringLiteral("update nextc set next_=?"), {top + 1});
+        const int64_t posted = pos.scalar(QStringLiteral("select max(currfac) from items3 "
+                                                         "where fdate = (select max(fdate) from items3)"))
+                                   .toInt();
+        pos.exec(QStringLiteral("update nextc set next_=?"), {std::max(top, posted) + 1});
     });
     Outcome lines = attempt(QStringLiteral("The next line number could not be set."), [&] {
         const int64_t a = pos.scalar(QStringLiteral("select max(id) from items")).toInt();
@@ -203,7 +212,7 @@ Outcome deleteHistory(db::Connection& pos, QDate today) {
 Outcome emptyPosData(db::Connection& pos, const Dataset& users, QDate today) {
     if (!users.isActive() || !users::hasRight(users, QStringLiteral("UDESIGN"), users::Reading::YesNo))
         return Outcome::refused(QStringLiteral("You dont Have permission!!!"));
-    const auto typed = ui::dialogs().input(QStringLiteral("ENTER THE PASSWORD"), QString());
+    const auto typed = ui::dialogs().password(QStringLiteral("ENTER THE PASSWORD"));
     if (!typed) return Outcome::done();
     bool number = false;
     const int code = typed->trimmed().toInt(&number);

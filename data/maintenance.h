@@ -26,18 +26,20 @@ namespace maintenance {
 // The day header's new id: "SIBm", yesterday as a day number (days since
 // 30 December 1899) and the till's code `sn`.
 QString newHeaderId(QDate today, const QString& sn);
-// Deletes every day header row but the first; how many went.
+// Deletes every day header row but one (the one the day's bills carry, else
+// the earliest); how many went.
 int keepOneDayHeader(db::Connection& pos);
 // Keeps one day header, asks "Are you SURE to do The Maintenance?", then in
 // one transaction resets wild quantities, packs and discounts, re-keys the
-// day header, the bills' FNO and the lines, and renumbers the posted
-// invoices (their lines follow); then the second currency's rate for posted
+// day header, the bills' FNO and the lines (posted invoices waiting for the
+// transfer keep their ids); then the second currency's rate for posted
 // invoices without one, "The Maintenance is Done." and the posting procedure
 // again. A failed repair is rolled back and returned.
 Outcome withNewSN(db::Connection& pos, const QString& sn, QDate today);
 
 // --- "Maintenance Of Next Invoice" -----------------------------------------
-// The next bill id := highest bill id + 1; the line generator := the sum of
+// The next bill id := 1 + the highest bill id of the open day and of the
+// last closed day (in the history); the line generator := the sum of
 // the highest line ids of ITEMS and ITEMS3. Each step on its own.
 Outcome resetCounters(db::Connection& pos);
 

@@ -36,6 +36,11 @@ constexpr int kNumberingWaitMs = 3000;
 
 const QString kStartFailure = QStringLiteral("Execute Upgrade to 2018 && Database maintenance");
 
+// The day header: seconds each write waits for another till's, and writes
+// tried before the start gives up.
+constexpr int kDayHeaderWaitSeconds = 5;
+constexpr int kDayHeaderAttempts = 3;
+
 // Runs one start-up step; a failure that does not name `subject` (the file
 // or database the step works on) is given its name.
 template <class F>
@@ -360,6 +365,7 @@ Money Tposmodule::settingMoney(const QString& column) const {
 
 void Tposmodule::applySettingsPatches() {
     for (const upgrade::Group& patch : upgrade::settingsPatches()) upgrade::runChain(pos(), patch.chain);
+    upgrade::refreshProcedures(pos());
 
     // Which till works on a bill, in databases made before it was kept.
     bool held = false;
@@ -449,7 +455,7 @@ Money Tposmodule::secondCurrency(const QString& column) {
     return tocurr->fieldByName(column).asMoney();
 }
 
-void Tposmodule::setUpDayHeader() {
+void Tposmodule::editDayHeader() {
     invoice->open();
     if (invoice->isEmpty()) {
         invoice->append();
@@ -470,6 +476,31 @@ void Tposmodule::setUpDayHeader() {
     }
     SecondCurrencyRate = secondCurrency(QStringLiteral("CURRVAL"));
     invoice->post();
+}
+
+void Tposmodule::setUpDayHeader() {
+    // Every till writes the day header at its start, so tills started
+    // together meet on that row: each waits for the others, and when the row
+    // changed under it meanwhile it reads the row again and writes once more.
+    db::TransactionOptions wait;
+    wait.lockTimeoutSeconds = kDayHeaderWaitSeconds;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            db::inTransaction(pos(), wait, [&] {
+                editDayHeader();
+                // The header is read again after its post: every row is
+                // fetched before the transaction that reads it ends.
+                invoice->last();
+                invoice->first();
+            });
+            return;
+        } catch (const db::Error& e) {
+            invoice->cancel();
+            invoice->close();
+            if (!e.isLockConflict() || attempt == kDayHeaderAttempts) throw;
+            qWarning().noquote() << "the day header is held by another till; trying again:" << e.message();
+        }
+    }
 }
 
 Tposmodule::StartResult Tposmodule::DataModuleCreate() {
@@ -520,7 +551,18 @@ Tposmodule::StartResult Tposmodule::DataModuleCreate() {
     }
     if (!logIn()) return StartResult::Quit;
     try {
-        startStep(posFile, [&] { setUpDayHeader(); });
+        setUpDayHeader();
+    } catch (const db::Error& e) {
+        // Another till kept the row past every wait: no fault of the
+        // database, so the user is not sent to its maintenance.
+        if (e.isLockConflict()) {
+            ui::show(Outcome::failed(QStringLiteral("The till could not start."), e));
+            return StartResult::Failed;
+        }
+        const QString error = e.message();
+        ui::show(Outcome::failed(kStartFailure,
+                                 error.contains(posFile) ? error : posFile + QStringLiteral(": ") + error));
+        return StartResult::Failed;
     } catch (const std::exception& e) {
         ui::show(Outcome::failed(kStartFailure, e));
         return StartResult::Failed;

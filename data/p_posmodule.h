@@ -149,6 +149,7 @@ private:
     void addExternalCompanyKey();
     bool logIn();
     void setUpDayHeader();
+    void editDayHeader();
     Money secondCurrency(const QString& column);
 
     void CURRFACNewRecord(Dataset& ds);

@@ -1,5 +1,6 @@
 #include "data/upgrade.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 
 #include "data/db/connection.h"
@@ -61,20 +62,28 @@ QString restoreProcedure() {
     select.replace(QStringLiteral("MID, ITEM, SITE, STTYPE"),
                    QStringLiteral("'SIrS' || CURRFAC, ITEM, :MYSITE, '-'"));
     return QStringLiteral(
-               "CREATE PROCEDURE ERESTORE (FROMDATE DATE, TODATE DATE)\n"
+               "CREATE OR ALTER PROCEDURE ERESTORE (FROMDATE DATE, TODATE DATE)\n"
                "AS\n"
                "DECLARE VARIABLE MYSITE VARCHAR(3);\n"
+               "DECLARE VARIABLE HID VARCHAR(20);\n"
+               "DECLARE VARIABLE HJOB INTEGER;\n"
+               "DECLARE VARIABLE HSSID VARCHAR(20);\n"
+               "DECLARE VARIABLE HVATSID VARCHAR(20);\n"
+               "DECLARE VARIABLE HRATE NUMERIC(18,4);\n"
                "BEGIN\n"
                "  SELECT FIRST 1 SITE FROM CONFIGS ORDER BY ID INTO :MYSITE;\n"
+               // The header's figures are read once: joined to the lines,
+               // a duplicated header would count every line twice.
+               "  SELECT MAX(ID), MAX(JOB), MAX(SSID), MAX(VATSID), MAX(CURRVALLC) FROM INVOICE\n"
+               "    INTO :HID, :HJOB, :HSSID, :HVATSID, :HRATE;\n"
                "  INSERT INTO INVOICE2 (ID, FNO, FDATE, FIDATE, CURRID, CURRVAL, JOB, CONTACT, SALESMAN, "
                "SID,\n"
                "      SITE, SSID, VATSID, SUBTOTAL, DISCOUNT, VAT, NET, NETLC, USER_, YESNO, FTYPE, "
                "CURRVALLC)\n"
-               "    SELECT 'SIrS' || MAX(L.CURRFAC), MAX(H.ID), L.FDATE, L.FDATE, 1, 1, MAX(H.JOB), 0, 0, "
-               "L.SID,\n"
-               "      :MYSITE, MAX(H.SSID), MAX(H.VATSID), SUM(L.TOTAL), 0, SUM(L.VATAMOUNT), SUM(L.TOTAL),\n"
-               "      SUM(L.TOTAL), 'COMP', 'ALL', 1, MAX(H.CURRVALLC)\n"
-               "      FROM ITEMS3 L CROSS JOIN INVOICE H\n"
+               "    SELECT 'SIrS' || MAX(L.CURRFAC), :HID, L.FDATE, L.FDATE, 1, 1, :HJOB, 0, 0, L.SID,\n"
+               "      :MYSITE, :HSSID, :HVATSID, SUM(L.TOTAL), 0, SUM(L.VATAMOUNT), SUM(L.TOTAL),\n"
+               "      SUM(L.TOTAL), 'COMP', 'ALL', 1, COALESCE(:HRATE, 0)\n"
+               "      FROM ITEMS3 L\n"
                "     WHERE L.FDATE BETWEEN :FROMDATE AND :TODATE\n"
                "     GROUP BY L.FDATE, L.SID;\n"
                "  INSERT INTO ITEMS2 (%1)\n"
@@ -101,6 +110,42 @@ QString postingProcedure() {
 bool recreatePostingProcedure(db::Connection& c) {
     const QString text = postingProcedure();
     return !text.isEmpty() && runChain(c, {text}) == 1;
+}
+
+namespace {
+
+// The body of a procedure as the database keeps it: the text after the
+// line "AS", white space folded.
+QString procedureBody(const QString& createStatement) {
+    static const QRegularExpression as(
+        QStringLiteral("^\\s*AS\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = as.match(createStatement);
+    return m.hasMatch() ? createStatement.mid(m.capturedEnd()).simplified() : QString();
+}
+
+}  // namespace
+
+int refreshProcedures(db::Connection& c) {
+    int replaced = 0;
+    const std::pair<QString, QString> procedures[] = {{QStringLiteral("DOEMPTY"), postingProcedure()},
+                                                      {QStringLiteral("ERESTORE"), restoreProcedure()}};
+    for (const auto& [name, text] : procedures) {
+        if (text.isEmpty()) continue;
+        try {
+            const db::Value stored =
+                c.scalar(QStringLiteral(
+                             "select rdb$procedure_source from rdb$procedures where rdb$procedure_name = ?"),
+                         {db::Value(name)});
+            // A database without the procedure gets it from the upgrade.
+            if (stored.isNull() || stored.toString().simplified() == procedureBody(text)) continue;
+            c.exec(text);
+            ++replaced;
+        } catch (const std::exception& e) {
+            qWarning("upgrade: the procedure %s was not brought up to date: %s", qPrintable(name), e.what());
+        }
+    }
+    return replaced;
 }
 
 int runChain(db::Connection& c, const QStringList& chain, Report* report) {
@@ -276,6 +321,14 @@ std::vector<Group> groups() {
     for (const Group& s : stockSearchGroups()) add(s.target, s.chain);
     // Which hotel charge row each bill charged to a room wrote.
     add(P, {pos(q("TABLE"), q("ROOMCHARGE"))});
+    // The back office's record of the invoices it has processed.
+    add(S, {backOffice(q("TABLE"), q("TILLDOINV"))});
+    // The record of each close, which the old Z report reads.
+    add(P,
+        {pos(q("TABLE"), q("CLOSEDDAYS")), q("CREATE ASCENDING INDEX CLOSEDDAYSINDEX1 ON CLOSEDDAYS (MID)")});
+    add(P, {q("CREATE ASCENDING INDEX ITEMS3INDEX3 ON ITEMS3 (MID)")});
+    // The posting rows already exported.
+    add(P, {pos(q("TABLE"), q("EXPORTEDPOSTINGS"))});
     return g;
 }
 

@@ -46,8 +46,8 @@ Report run(db::Connection& pos, db::Connection* server);
 int runChain(db::Connection& c, const QStringList& chain, Report* report = nullptr);
 
 // The procedure ERESTORE (rebuilds posting rows of INVOICE2 and ITEMS2 from
-// the history ITEMS3 between two dates) and its creation, errors ignored:
-// true when it was created now.
+// the history ITEMS3 between two dates) and its creation or replacement,
+// errors ignored: true when it was written now.
 QString restoreProcedure();
 bool createRestoreProcedure(db::Connection& pos);
 
@@ -58,6 +58,12 @@ QString postingProcedure();
 // Re-creates the posting procedure when there is a definition; errors are
 // ignored (false).
 bool recreatePostingProcedure(db::Connection& pos);
+
+// Replaces the posting and restore procedures of an existing database whose
+// stored text differs from this program's (a database made by an older
+// program keeps its old procedures otherwise); errors are logged. Returns
+// how many were replaced.
+int refreshProcedures(db::Connection& pos);
 
 // The CREATE statement of `name` (a table, procedure, trigger, exception) in
 // a schema script; empty when the script has none.

@@ -49,6 +49,7 @@ struct Transfer {
     const Progress* progress = nullptr;
     int last = -1;
     QSaveFile* out = nullptr;
+    CURLcode code = CURLE_OK;  // how the transfer ended
 };
 
 size_t writeData(char* data, size_t size, size_t count, void* user) {
@@ -93,6 +94,7 @@ QString perform(CURL* c, const Account& account, const QByteArray& url, Transfer
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &progressOf);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
     const CURLcode rc = curl_easy_perform(c);
+    transfer.code = rc;
     if (rc == CURLE_OK) return {};
     return QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
 }
@@ -165,7 +167,7 @@ Outcome download(const Account& account, const QString& remoteName, const QStrin
 
     QSaveFile out(localPath);
     if (!out.open(QIODevice::WriteOnly)) return Outcome::failed(what, out.errorString());
-    Transfer transfer{&progress, -1, &out};
+    Transfer transfer{&progress, -1, &out, CURLE_OK};
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &writeData);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
     const QString error = perform(curl.get(), account, fileUrl(account, remoteName), transfer);
@@ -197,16 +199,16 @@ Outcome upload(const Account& account, const QString& localPath, const QString& 
     // there: a transfer cut midway never replaces the file that is on the server now.
     const QString partial = partialName(remoteName);
     const std::unique_ptr<curl_slist, SlistDeleter> rename(renameCommands(partial, remoteName));
-    Transfer transfer{&progress, -1, nullptr};
+    Transfer transfer{&progress, -1, nullptr, CURLE_OK};
     curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_READDATA, in.get());
     curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t(QFileInfo(localPath).size()));
     curl_easy_setopt(curl.get(), CURLOPT_POSTQUOTE, rename.get());
-    const curl_off_t size = curl_off_t(QFileInfo(localPath).size());
     QString error = perform(curl.get(), account, fileUrl(account, partial), transfer);
     curl_off_t sent = -1;
     curl_easy_getinfo(curl.get(), CURLINFO_SIZE_UPLOAD_T, &sent);
-    if (!error.isEmpty() && sent == size) {
+    // Only the commands after a complete transfer (the rename) failed.
+    if (transfer.code == CURLE_QUOTE_ERROR && sent == curl_off_t(QFileInfo(localPath).size())) {
         // All of it arrived but the rename was refused: some servers never rename over an
         // existing file, so the old one goes first and the rename is tried once more.
         qWarning("FTP upload of %s: the rename was refused (%s); replacing the old file",

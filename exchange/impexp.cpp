@@ -10,6 +10,8 @@
 
 #include "data/db/connection.h"
 #include "data/p_posmodule.h"
+#include "data/schema.h"
+#include "data/upgrade.h"
 #include "exchange/archivenames.h"
 #include "exchange/backupfile.h"
 #include "exchange/paradoxtable.h"
@@ -31,24 +33,31 @@ struct ExportTable {
 };
 
 const QString kRange = QStringLiteral(" where fdate between ? and ? ");
+// Rows and lines not exported yet.
+const QString kPendingRows =
+    QStringLiteral(" where not exists (select 1 from EXPORTEDPOSTINGS e where e.ID = invoice2.ID) ");
+const QString kPendingLines = QStringLiteral(
+    " where MID in (select i.ID from invoice2 i where not exists "
+    "(select 1 from EXPORTEDPOSTINGS e where e.ID = i.ID)) ");
+const QString kExportLog = QStringLiteral("EXPORTEDPOSTINGS");
 
-ExportTable invoiceTable() {
+ExportTable invoiceTable(const QString& where) {
     const QStringList cols = {"ID",    "FDATE", "FIDATE", "CURRID",   "CURRVAL",  "JOB",      "SID",
                               "SITE",  "SSID",  "VATSID", "SUBTOTAL", "DISCOUNT", "VAT",      "NET",
                               "NETLC", "USER_", "YESNO",  "FTYPE",    "STOTAL",   "CURRVALLC"};
     return {QStringLiteral("INVOICE.db"),
-            QStringLiteral("select ") + cols.join(u',') + QStringLiteral(" from invoice2") + kRange +
+            QStringLiteral("select ") + cols.join(u',') + QStringLiteral(" from invoice2") + where +
                 QStringLiteral("order by id"),
             cols};
 }
 
-ExportTable groupedLines() {
+ExportTable groupedLines(const QString& where) {
     return {
         QStringLiteral("ITEMS.db"),
         QStringLiteral("select MID, ITEM, SITE, STTYPE, sum(QTY), sum(FRAC), PACK, PRICE, DISCOUNT, VAT, "
                        "sum(VATAMOUNT), BARCODE, max(YESNO), sum(TOTAL), max(FDATE), sum(ALLQTY), max(JOB), "
                        "max(SID), max(CONTACT), TSITE, max(AUTOCURRFAC) from items2") +
-            kRange +
+            where +
             QStringLiteral("group by MID, ITEM, SITE, STTYPE, PACK, PRICE, DISCOUNT, VAT, BARCODE, TSITE "
                            "order by MID"),
         {"MID",   "ITEM",     "SITE", "STTYPE",    "qty",     "frac",  "PACK",
@@ -56,25 +65,40 @@ ExportTable groupedLines() {
          "fDATE", "allqty",   "job",  "sid",       "CONTACT", "tsite", "AUTOCURRFAC"}};
 }
 
-ExportTable singleLines() {
+ExportTable singleLines(const QString& where) {
     return {
         QStringLiteral("ITEMS2.db"),
         QStringLiteral("select MID, ITEM, SITE, STTYPE, QTY, FRAC, PACK, PRICE, DISCOUNT, VAT, VATAMOUNT, "
                        "BARCODE, YESNO, TOTAL, FDATE, FIDATE, ALLQTY, JOB, SID, CONTACT, TSITE, AUTOCURRFAC "
                        "from items2") +
-            kRange + QStringLiteral("order by id"),
+            where + QStringLiteral("order by id"),
         {"MID",      "ITEM", "SITE",      "STTYPE",  "qty",   "frac",       "PACK",  "PRICE",
          "DISCOUNT", "VAT",  "VATAMOUNT", "BARCODE", "yesno", "total",      "fDATE", "fidate",
          "allqty",   "job",  "sid",       "CONTACT", "tsite", "AUTOCURRFAC"}};
 }
 
-// Writes one export table; gives the number of its rows.
-int writeTable(Tposmodule& m, const ExportTable& t, const QDate& from, const QDate& to) {
-    db::Result rows = m.pos().query(t.sql, {from, to});
+db::Result writeTable(Tposmodule& m, const ExportTable& t, const QList<db::Value>& params) {
+    db::Result rows = m.pos().query(t.sql, params);
     for (size_t i = 0; i < rows.columns.size() && i < size_t(t.columns.size()); ++i)
         rows.columns[i].name = t.columns[qsizetype(i)];
     exchange::writeParadoxTable(QDir(exportFolder()).filePath(t.file), rows, exchange::archiveCodePage());
-    return int(rows.rows.size());
+    return rows;
+}
+
+// The record of exported rows, made on a database that predates it.
+void ensureExportLog(db::Connection& pos) {
+    if (pos.tableExists(kExportLog)) return;
+    pos.exec(upgrade::definition(schema::posScript(), QStringLiteral("TABLE"), kExportLog));
+}
+
+// Records the posting rows of a written archive as exported, all or none.
+void markExported(db::Connection& pos, const QStringList& ids) {
+    db::inTransaction(pos, db::TransactionOptions{false, 5}, [&] {
+        for (const QString& id : ids)
+            pos.exec(QStringLiteral("update or insert into EXPORTEDPOSTINGS (ID, EXPORTED) "
+                                    "values (?, current_timestamp) matching (ID)"),
+                     {id});
+    });
 }
 
 // The local file a restored file replaces: an existing file of the same name in any case.
@@ -117,11 +141,23 @@ Outcome exportSales(Tposmodule& m, TBackupFile& back, const ExportRequest& reque
     if (!QDir().mkpath(folder))
         return Outcome::failed(kExportError, QStringLiteral("The folder %1 cannot be made.").arg(folder));
 
+    QStringList exported;
     int rows = 0;
     Outcome tables = attempt(kExportError, [&] {
-        rows += writeTable(m, invoiceTable(), request.from, request.to);
-        rows += writeTable(m, groupedLines(), request.from, request.to);
-        if (request.oneByOne) writeTable(m, singleLines(), request.from, request.to);
+        db::Connection& pos = m.pos();
+        ensureExportLog(pos);
+        const QString where = request.pendingOnly ? kPendingRows : kRange;
+        const QString lines = request.pendingOnly ? kPendingLines : kRange;
+        QList<db::Value> range;
+        if (!request.pendingOnly) range = {request.from, request.to};
+        // One snapshot: lines posted meanwhile do not travel without their row.
+        db::inTransaction(pos, db::TransactionOptions{true, 0}, [&] {
+            const db::Result written = writeTable(m, invoiceTable(where), range);
+            for (const db::Row& row : written.rows) exported << row[0].toString();
+            rows += int(written.rows.size());
+            rows += int(writeTable(m, groupedLines(lines), range).rows.size());
+            if (request.oneByOne) writeTable(m, singleLines(lines), range);
+        });
     });
     if (!tables) return tables;
 
@@ -132,6 +168,15 @@ Outcome exportSales(Tposmodule& m, TBackupFile& back, const ExportRequest& reque
         if (!back.Backup({QDir(folder).filePath(QStringLiteral("*.db"))}, archive))
             return Outcome::failed(kExportError,
                                    QStringLiteral("The archive %1 was not written.").arg(archive));
+        try {
+            markExported(m.pos(), exported);
+        } catch (const std::exception& e) {
+            return Outcome::failed(
+                QStringLiteral("The archive %1 was written, but the till could not record it: "
+                               "the next export sends these sales again.")
+                    .arg(archive),
+                e);
+        }
         if (exportedRows) *exportedRows = rows;
         return Outcome::done();
     });

@@ -28,11 +28,16 @@ struct ExportRequest {
     QDate from, to;
     bool oneByOne = true;   // also the lines one by one (ITEMS2.db)
     QString archiveFolder;  // where the archive goes
+    // Every posting row not exported yet, whatever its date, instead of the range (the
+    // end-of-day export: a day whose export failed goes with the next one).
+    bool pendingOnly = false;
 };
 
 // Empties the export folder, writes INVOICE.db and ITEMS.db (and ITEMS2.db one by one) from
 // the posted sales of the range, and packs the folder's tables into the export archive.
 // Nothing is packed when a table cannot be written: the outcome then says "Error to export..".
+// The posting rows of a written archive are recorded as exported (EXPORTEDPOSTINGS); the
+// tables are read in one snapshot, so the lines match their rows.
 // `exportedRows` receives the number of posting rows and lines written (0: the archive holds
 // empty tables).
 Outcome exportSales(Tposmodule& m, TBackupFile& back, const ExportRequest& request,

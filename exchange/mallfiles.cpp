@@ -65,14 +65,26 @@ QString documentText(const QString& cashName, QDate dayDate, QDate today, qint64
     return lines.join(kCrLf) + kCrLf;
 }
 
+QString cashNameProblem(const QString& cashName) {
+    if (cashName.contains(u'/') || cashName.contains(u'\\'))
+        return QStringLiteral(
+                   "The till's mall name \"%1\" holds a path separator (/ or \\): the mall documents "
+                   "cannot be named by it. Correct CASHNAME in the settings; the day was not closed.")
+            .arg(cashName);
+    return QString();
+}
+
 Outcome prepareDocuments(db::Connection& pos, const QString& cashName, QDate dayDate, QDate today,
                          int* written) {
     if (written) *written = 0;
+    const QString problem = cashNameProblem(cashName);
+    if (!problem.isEmpty()) return Outcome::refused(problem);
     return attempt(QStringLiteral("The mall documents could not be prepared."), [&] {
         const db::Result bills =
             pos.query(QStringLiteral("select currfac.autono, sum(items.total) as mytotal "
                                      "from currfac, items "
                                      "where currfac.id = items.currfac "
+                                     "and (currfac.iactive is null or currfac.iactive <> 'True') "
                                      "group by currfac.autono "
                                      "order by currfac.autono"));
         for (const db::Row& row : bills.rows) {
@@ -91,13 +103,30 @@ Outcome prepareDocuments(db::Connection& pos, const QString& cashName, QDate day
 Outcome uploadDocuments(db::Connection& pos, const Account& account, const QString& localFolder,
                         int* uploaded) {
     if (uploaded) *uploaded = 0;
+    db::Result queue;
+    try {
+        queue = pos.query(QStringLiteral("select filename, mytext from centro order by filename"));
+    } catch (const std::exception& e) {
+        qWarning() << "mall upload:" << e.what();
+        return Outcome::failed(QStringLiteral("The mall documents could not be read."), e);
+    }
+    int sent = 0;
+    // A failure, with how many documents it leaves queued.
+    auto stopped = [&](const QString& what, const QString& why) {
+        const int left = int(queue.rows.size()) - sent;
+        return Outcome::failed(
+            what + u' ' +
+                (left == 1 ? QStringLiteral("1 mall document stays queued for the next close.")
+                           : QStringLiteral("%1 mall documents stay queued for the next close.").arg(left)),
+            why);
+    };
+    if (queue.rows.empty()) return Outcome::done();
     if (account.host.isEmpty())
-        return Outcome::failed(QStringLiteral("The mall documents were not sent."),
-                               QStringLiteral("No mall FTP server is set (mall_ftp_host in till.conf)."));
+        return stopped(QStringLiteral("The mall documents were not sent."),
+                       QStringLiteral("No mall FTP server is set (mall_ftp_host in till.conf)."));
     initCurlOnce();
     const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl)
-        return Outcome::failed(QStringLiteral("The mall documents were not sent."), QStringLiteral("curl"));
+    if (!curl) return stopped(QStringLiteral("The mall documents were not sent."), QStringLiteral("curl"));
     const QByteArray user = account.user.toUtf8();
     const QByteArray password = account.password.toUtf8();
     std::unique_ptr<curl_slist, SlistDeleter> commands(curl_slist_append(nullptr, "TYPE L 8"));
@@ -114,25 +143,28 @@ Outcome uploadDocuments(db::Connection& pos, const Account& account, const QStri
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
 
     try {
-        const db::Result queue =
-            pos.query(QStringLiteral("select filename, mytext from centro order by filename"));
         bool first = true;
         for (const db::Row& row : queue.rows) {
+            // A name from an older queue that would leave the folder is
+            // never written.
+            const QString problem = cashNameProblem(row[0].toString());
+            if (!problem.isEmpty())
+                return stopped(QStringLiteral("The mall document %1 has a name with a path separator.")
+                                   .arg(row[0].toString()),
+                               problem);
             const QString name = row[0].toString() + QStringLiteral(".xml");
             const QString local = QDir(localFolder).filePath(name);
             {
                 QSaveFile f(local);
                 if (!f.open(QIODevice::WriteOnly) || f.write((row[1].toString() + kCrLf).toUtf8()) < 0 ||
                     !f.commit())
-                    return Outcome::failed(
-                        QStringLiteral("The mall document %1 could not be written.").arg(name),
-                        f.errorString());
+                    return stopped(QStringLiteral("The mall document %1 could not be written.").arg(name),
+                                   f.errorString());
             }
             const std::unique_ptr<FILE, FileCloser> in(
                 std::fopen(QFile::encodeName(local).constData(), "rb"));
             if (!in)
-                return Outcome::failed(QStringLiteral("The mall document %1 could not be read.").arg(name),
-                                       local);
+                return stopped(QStringLiteral("The mall document %1 could not be read.").arg(name), local);
             // The folder is absolute on the server ("%2F" is its leading slash).
             QString folder = account.folder;
             while (folder.startsWith(u'/')) folder.remove(0, 1);
@@ -150,16 +182,16 @@ Outcome uploadDocuments(db::Connection& pos, const Account& account, const QStri
             if (rc != CURLE_OK) {
                 const QString why = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
                 qWarning() << "mall upload of" << name << "failed:" << why;
-                return Outcome::failed(QStringLiteral("The mall document %1 could not be sent.").arg(name),
-                                       why);
+                return stopped(QStringLiteral("The mall document %1 could not be sent.").arg(name), why);
             }
             first = false;
             pos.exec(QStringLiteral("delete from centro where filename = ?"), {row[0]});
+            ++sent;
             if (uploaded) ++*uploaded;
         }
     } catch (const std::exception& e) {
         qWarning() << "mall upload:" << e.what();
-        return Outcome::failed(QStringLiteral("The mall documents were not all sent."), e);
+        return stopped(QStringLiteral("The mall documents were not all sent."), QString::fromUtf8(e.what()));
     }
     return Outcome::done();
 }

@@ -35,16 +35,23 @@ QString documentName(const QString& cashName, QDate today, qint64 billNo);
 // day header's date, `today` the close's date.
 QString documentText(const QString& cashName, QDate dayDate, QDate today, qint64 billNo, Money total);
 
-// Queues one document per bill number of the day whose lines total more or
-// less than zero (open tables included), replacing a queued document of the
-// same name. Each document is committed on its own. `written` counts them.
+// Why the till's name cannot name its documents, or an empty text when it
+// can: a name with a path separator would write outside the till's folder.
+QString cashNameProblem(const QString& cashName);
+
+// Queues one document per bill number that the posting closes (every bill
+// but an open table) whose lines total more or less than zero, replacing a
+// queued document of the same name. Runs in the caller's transaction, so
+// that the documents are queued together with the posting of their bills
+// or not at all. `written` counts them.
 Outcome prepareDocuments(db::Connection& pos, const QString& cashName, QDate dayDate, QDate today,
                          int* written = nullptr);
 
 // Sends every queued document, oldest name first: writes it to
 // "<name>.xml" in `localFolder`, uploads that file as "<name>.xml" into the
 // account's folder and takes it off the queue. Stops at the first error:
-// the documents not yet sent stay queued. `uploaded` counts those sent.
+// the documents not yet sent stay queued, and the failure says how many.
+// `uploaded` counts those sent.
 Outcome uploadDocuments(db::Connection& pos, const Account& account, const QString& localFolder,
                         int* uploaded = nullptr);
 

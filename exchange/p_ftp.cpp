@@ -221,9 +221,13 @@ bool Tf_ftp::settings(ftpx::Settings* s) {
     if (!ftpx::hasSettingsFile()) return false;
     if (!ui::show(ftpx::readSettings(posmodule_.server(), s))) return false;
     if (s->account.password.trimmed().isEmpty()) {
-        const auto typed = ui::dialogs().input(QStringLiteral("Enter The Password : "), QString(), QString());
-        if (!typed) return false;
-        s->account.password = *typed;
+        if (typedPassword_.isEmpty()) {
+            // Asked in the box itself, masked.
+            const auto typed = ui::dialogs().password(QStringLiteral("Enter The Password : "));
+            if (!typed || typed->isEmpty()) return false;
+            typedPassword_ = *typed;
+        }
+        s->account.password = typedPassword_;
     }
     return true;
 }

@@ -60,8 +60,8 @@ public slots:
 private:
     void FormShow();
     void download(ftpx::Download what);
-    // ftp.txt and CONFIGS; asks the password when it is blank. False when there is no ftp.txt,
-    // the settings cannot be read (shown) or the password was not given.
+    // ftp.txt and CONFIGS; asks the password (once per window) when it is blank. False when there is no
+    // ftp.txt, the settings cannot be read (shown) or the password was not given.
     bool settings(ftpx::Settings* s);
     ftpx::Progress progress();
     // Shows how a transfer ended ("complete" when asked and it went through).
@@ -72,6 +72,9 @@ private:
     Tposmodule& posmodule_;
     bool ready_ = true;
     db::Result jobs_;
+    // The password typed for a blank FTPPASS, kept while the window is open
+    // so that it is asked once, not at every transfer.
+    QString typedPassword_;
 };
 
 extern Tf_ftp* f_ftp;

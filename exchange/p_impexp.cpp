@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDebug>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -249,12 +250,25 @@ bool runCloseExport(Tposmodule& module) {
     const QDate today = module.today();
     window.fromdate->setDate(today);
     window.todate->setDate(today);
-    bool exported = false;
-    auto end = window.endProgram;
-    window.endProgram = [&] {
-        exported = true;
-        if (end) end();
-    };
-    window.BitBtn2Click();
-    return exported;
+    impexp::ExportRequest request;
+    request.from = today;
+    request.to = today;
+    request.oneByOne = window.CheckBox1->isChecked();
+    request.archiveFolder = window.fff->text().trimmed();
+    request.pendingOnly = true;
+    int rows = 0;
+    const Outcome result = impexp::exportSales(module, *window.Back, request, nullptr, &rows);
+    window.prog->setValue(0);
+    if (result.ok()) {
+        ui::dialogs().message(
+            rows > 0 ? QStringLiteral("Export To File Is Done..")
+                     : QStringLiteral("Nothing was exported: every posted sale went out before."));
+    } else {
+        qWarning() << "end-of-day export:" << result.text();
+        ui::show(Outcome::failed(result.message() + u'\n' + kCloseExportKept, result.error()));
+    }
+    // The day is posted: the program ends either way, and sales not exported
+    // go with the next export.
+    if (window.endProgram) window.endProgram();
+    return result.ok();
 }

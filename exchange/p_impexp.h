@@ -60,6 +60,10 @@ private:
 
 extern Tf_impexp* f_impexp;
 
-// The end-of-day close's export: a window that is never shown, both dates today, the export
-// run at once. True when the archive was written (the program is then ending).
+// The end-of-day close's export: a window that is never shown, the export run at once on
+// every posted sale not exported yet (earlier days whose export failed included). A failure
+// is shown, saying the sales stay for the next export. The program ends in both cases. True
+// when the archive was written.
+inline const QString kCloseExportKept =
+    QStringLiteral("The day is closed; its sales stay at the till and go with the next export.");
 bool runCloseExport(Tposmodule& module);

@@ -151,7 +151,7 @@ u128 roundMagnitude(uint64_t mag, int decimals) {
     const u128 step = kPow10[4 - decimals];
     u128 q = mag / step;
     const u128 r = mag % step;
-    if (r * 2 > step || (r * 2 == step && (q & 1) != 0)) ++q;
+    if (r * 2 >= step) ++q;  // halves away from zero, as a calculator shows them
     return q * step;
 }
 

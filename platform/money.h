@@ -6,7 +6,6 @@
 // not fit raises MoneyOverflow instead of wrapping.
 
 #include <QString>
-#include <optional>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -71,6 +70,8 @@ public:
     // Format with a display pattern such as "#,0.00;-#,0.00", "0.00",
     // "#,0;-#,0" or "0.000": an optional grouping comma, the number of
     // decimals after the point, an optional second section for negatives.
+    // A figure shown with fewer decimals rounds halves away from zero, as a
+    // calculator shows it (545.0450 shows 545.05); the value keeps its own.
     QString format(const QString& pattern) const;
     // Reads the text of one section into its parts.
     using SectionReader = MoneySection (*)(const QString& section);

@@ -19,13 +19,26 @@
 //   - failures are logged with qWarning (or above); nothing is logged with
 //     qDebug alone;
 //   - no catch block is empty; `catch (...)` stands only at the edge of the
-//     event loop, where the error is shown.
+//     event loop (app/tillapplication.h): an exception that leaves an event
+//     handler is shown with ui::show as a failure, logged, and the till goes
+//     on with the next event;
+//   - an error that knows how the user should read it (ReadableError, such
+//     as a row another till holds) gives its words in place of the engine's
+//     text; the engine's text still goes to the log.
 
 #include <QString>
 #include <QtGlobal>
 #include <exception>
 #include <type_traits>
 #include <utility>
+
+// An error with a sentence for the user in place of its technical text (or
+// an empty one when it has none).
+class ReadableError {
+public:
+    virtual ~ReadableError() = default;
+    virtual QString readableText() const = 0;
+};
 
 class Outcome {
 public:
@@ -40,6 +53,13 @@ public:
         return Outcome(Kind::Failed, std::move(what), std::move(error));
     }
     static Outcome failed(QString what, const std::exception& e) {
+        if (const auto* readable = dynamic_cast<const ReadableError*>(&e)) {
+            QString words = readable->readableText();
+            if (!words.isEmpty()) {
+                qWarning("%s: %s", qPrintable(what), e.what());
+                return failed(std::move(what), std::move(words));
+            }
+        }
         return failed(std::move(what), QString::fromUtf8(e.what()));
     }
 

@@ -54,17 +54,22 @@ void SerialPort::setPortDevice(int com, const QString& device) {
         map.devices.insert(com, device);
 }
 
-bool SerialPort::open(int comNumber, int baud) {
+SerialPort::Flow SerialPort::flow() const {
+    return port_->isOpen() && port_->flowControl() == QSerialPort::HardwareControl ? Flow::Hardware
+                                                                                   : Flow::None;
+}
+
+bool SerialPort::open(int comNumber, int baud, Flow flow) {
     const QString dev = portDevice(comNumber);
     if (dev.isEmpty()) {
         close();
         error_ = QStringLiteral("There is no serial port COM%1").arg(comNumber);
         return false;
     }
-    return open(dev, baud);
+    return open(dev, baud, flow);
 }
 
-bool SerialPort::open(const QString& device, int baud) {
+bool SerialPort::open(const QString& device, int baud, Flow flow) {
     close();
     error_.clear();
     device_ = device;
@@ -78,7 +83,8 @@ bool SerialPort::open(const QString& device, int baud) {
     const bool configured = port_->setBaudRate(baud) && port_->setDataBits(QSerialPort::Data8) &&
                             port_->setParity(QSerialPort::NoParity) &&
                             port_->setStopBits(QSerialPort::OneStop) &&
-                            port_->setFlowControl(QSerialPort::NoFlowControl);
+                            port_->setFlowControl(flow == Flow::Hardware ? QSerialPort::HardwareControl
+                                                                         : QSerialPort::NoFlowControl);
     if (!configured) {
         error_ = QStringLiteral("Cannot set serial port %1 to %2 baud 8N1: %3")
                      .arg(device)

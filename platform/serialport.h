@@ -9,8 +9,9 @@ class QSerialPort;
 namespace platform {
 
 // A serial port for the pole display, the scale and the caller-ID modem, opened by the COM port
-// number the settings give or by device path, always 8 data bits, no parity, 1 stop bit and no
-// flow control. Received bytes arrive through dataReceived() while the event loop runs.
+// number the settings give or by device path, always 8 data bits, no parity, 1 stop bit, without
+// flow control unless hardware flow control (RTS/CTS) is asked for. Received bytes arrive through
+// dataReceived() while the event loop runs.
 class SerialPort : public QObject {
     Q_OBJECT
 public:
@@ -23,8 +24,9 @@ public:
     // An empty device removes the mapping.
     static void setPortDevice(int com, const QString& device);
 
-    bool open(int comNumber, int baud);
-    bool open(const QString& device, int baud);
+    enum class Flow { None, Hardware };
+    bool open(int comNumber, int baud, Flow flow = Flow::None);
+    bool open(const QString& device, int baud, Flow flow = Flow::None);
     void close();
     bool isOpen() const;
 
@@ -34,6 +36,8 @@ public:
 
     QString device() const { return device_; }
     int baud() const { return baud_; }
+    // The flow control the open port has (None when closed).
+    Flow flow() const;
     QString errorString() const { return error_; }
 
 signals:

@@ -59,7 +59,7 @@ void CallerIdLink::showRinging() {
 
 Outcome CallerIdLink::open() {
     if (board_.board.m.settingInt(QStringLiteral("MODEMID")) != 1) return Outcome::done();
-    if (!nrComm1.open(kCallerIdPort, kCallerIdBaud))
+    if (!nrComm1.open(kCallerIdPort, kCallerIdBaud, platform::SerialPort::Flow::Hardware))
         return Outcome::failed(QStringLiteral("Error:"), nrComm1.errorString());
     if (nrComm1.write(kCallerIdOn) != kCallerIdOn.size())
         return Outcome::failed(QStringLiteral("Error:"), nrComm1.errorString());

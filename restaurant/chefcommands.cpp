@@ -10,9 +10,14 @@
 #include "sale/bill.h"
 #include "sale/touchsession.h"
 #include "ui/p_mychef.h"
+#include "ui/p_repmodule.h"
 #include "ui/pickers.h"
 
 namespace restaurant {
+
+namespace {
+const QString kDrawerNotPrinted = QStringLiteral("The drawer's document could not be printed.");
+}  // namespace
 
 QByteArray drawerControlLines() {
     return QByteArray("\x07\x50\x00\r\n\x1b\x70\x00\r\n", 10);
@@ -36,7 +41,7 @@ bool changeChef(sale::TouchSession& s) {
     return sale::changed(m, QStringLiteral("The chef could not be saved."), [&] {
         sale::Bill bill = s.bill();
         bill.edit();
-        (*m.CURRFAC)[QStringLiteral("CHEF")].setValue(SelectedChefName);
+        bill.setChef(SelectedChefName);
         bill.post();
     });
 }
@@ -58,7 +63,7 @@ bool changeChefUser(sale::TouchSession& s) {
     return sale::changed(m, QStringLiteral("The bill's user could not be saved."), [&] {
         sale::Bill bill = s.bill();
         bill.edit();
-        (*m.CURRFAC)[QStringLiteral("USER_")].setValue(SelectedChefName);
+        bill.setUser(SelectedChefName);
         bill.post();
     });
 }
@@ -66,6 +71,26 @@ bool changeChefUser(sale::TouchSession& s) {
 Outcome hardwareCashOpen(Tposmodule& m) {
     if (m.setting(QStringLiteral("MYPRN")) != QLatin1String("ON")) return Outcome::done();
     return platform::writeToPrn(drawerControlLines());
+}
+
+Outcome openTableDrawer(Trepmodule& rep) {
+    // The control lines first, whatever MYPRN holds; a device that cannot be
+    // written still leaves the drawer's document to kick it.
+    const Outcome kicked = platform::writeToPrn(drawerControlLines());
+    if (!kicked) qWarning().noquote() << "drawer:" << kicked.text();
+    report::Report& r = rep.frxReport1;
+    const QString before = r.printerName();
+    report::PrintOutcome out;
+    const Outcome o = attempt(kDrawerNotPrinted, [&] {
+        // Not the printer the last document (a kitchen ticket) used: the
+        // one the template names, else the default one.
+        r.setPrinterName(QStringLiteral("Default"));
+        out = r.printTemplate(report::PrintRequest(QStringLiteral("drawer.fr3")));
+    });
+    r.setPrinterName(before);
+    if (!o) return o;
+    if (!out.printed()) return Outcome::failed(kDrawerNotPrinted, out.reason);
+    return Outcome::done();
 }
 
 }  // namespace restaurant

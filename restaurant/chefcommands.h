@@ -9,6 +9,7 @@
 #include "platform/outcome.h"
 
 class Tposmodule;
+class Trepmodule;
 namespace sale {
 class TouchSession;
 }
@@ -32,5 +33,11 @@ bool changeChefUser(sale::TouchSession& s);
 // "Hardware Cash open": with the settings' MYPRN "ON", the control lines to
 // "prn". Done without writing when the printer is off.
 Outcome hardwareCashOpen(Tposmodule& m);
+
+// "Open Drawer" of the table bill: the control lines to "prn" whatever
+// MYPRN holds (a device that cannot be written is logged), then
+// "drawer.fr3" printed on the printer the template names (the default one
+// when it names none). Failed when the document did not print.
+Outcome openTableDrawer(Trepmodule& rep);
 
 }  // namespace restaurant

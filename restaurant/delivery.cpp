@@ -17,8 +17,8 @@ const QString kNotOpened = QStringLiteral("The delivery could not be opened.");
 const QString kNoCustomer = QStringLiteral("The customer could not be put on the delivery.");
 
 // The count panel's line that chooses the bills it counts.
-const QString kCountDeliveries = QStringLiteral("where iactive='D' ");
-const QString kCountTables = QStringLiteral("where iactive='True'  ");
+const QString kCountDeliveries = QStringLiteral("where ") + sale::stateIn({sale::BillState::Delivery});
+const QString kCountTables = QStringLiteral("where ") + sale::stateIn({sale::BillState::Table});
 
 }  // namespace
 
@@ -27,12 +27,10 @@ int deliveryCardColour(const QString& prn) {
 }
 
 DeliveryBoard::DeliveryBoard(Tposmodule& module, TablesBoard& tablesBoard)
-    : m(module),
-      tables(tablesBoard),
-      MYORDER(QStringLiteral("MYORDER")),
-      session_(module, sale::BillKind::Table) {
+    : m(module), tables(tablesBoard), MYORDER(QStringLiteral("MYORDER")), session_(module) {
     MYORDER.setConnection(&m.pos());
-    MYORDER.setSql({QStringLiteral("select * from currfac"), QStringLiteral("where iactive='D'"),
+    MYORDER.setSql({QStringLiteral("select * from currfac"),
+                    QStringLiteral("where ") + sale::stateIn({sale::BillState::Delivery}),
                     QStringLiteral("order by autono")});
     MYORDER.setReadOnly(true);
     MYORDER.setFieldDisplayFormat(QStringLiteral("TOTAL"), QStringLiteral("#,0.00;-#,0.00"));
@@ -126,14 +124,8 @@ TablesBoard::Opened DeliveryBoard::newDelivery(const sale::ChosenCustomer& custo
     if (!r.outcome) {
         // A delivery without its customer is not kept.
         closeBills();
-        try {
-            m.pos().exec(
-                QStringLiteral("delete from CURRFAC where ID = ? and not exists (select 1 from ITEMS "
-                               "where ITEMS.CURRFAC = CURRFAC.ID)"),
-                {r.billId});
-        } catch (const std::exception& e) {
-            qWarning() << "removing the delivery without its customer:" << e.what();
-        }
+        if (const Outcome dropped = session_.dropIfEmpty({r.billId}); !dropped)
+            qWarning() << "removing the delivery without its customer:" << dropped.text();
         session_.release(r.billId);
         r.billId = Value();
     }
@@ -148,7 +140,7 @@ TablesBoard::Opened DeliveryBoard::openDelivery(const Value& billId) {
     sale::Bill bill(bills);
     bool found = false;
     r.outcome = attempt(kNotRead, [&] {
-        found = bills.locate(QStringLiteral("ID"), billId) && bill.state() == sale::billstate::kDelivery;
+        found = bills.locate(QStringLiteral("ID"), billId) && bill.billState() == sale::BillState::Delivery;
     });
     if (r.outcome && found) r.outcome = session_.claim(billId);
     if (!r.outcome || !found) {
@@ -160,7 +152,7 @@ TablesBoard::Opened DeliveryBoard::openDelivery(const Value& billId) {
         try {
             bill.edit();
             bill.setTableNo(sale::kDeliveryTable);
-            bill.setState(sale::billstate::kDelivery);
+            bill.setState(sale::BillState::Delivery);
             bill.post();
         } catch (...) {
             sale::rollBack(bills);

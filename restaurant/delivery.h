@@ -15,8 +15,8 @@
 #include "data/dataset.h"
 #include "platform/outcome.h"
 #include "restaurant/tables.h"
-#include "sale/billsession.h"
 #include "sale/linecommands.h"
+#include "sale/tablesession.h"
 
 class Tposmodule;
 
@@ -83,7 +83,7 @@ private:
     // After the table bill screen: the bill saved, removed when it has no
     // lines, let go; the cards read again.
     Outcome finish(const db::Value& billId);
-    sale::BillSession session_;
+    sale::TableSession session_;
     bool deliveryView_ = false;
 };
 

@@ -21,22 +21,24 @@ const QString kNotInDelivery = QStringLiteral("This delivery is already closed, 
 const QString kNoDriver = QStringLiteral("Choose a driver first.");
 const QString kNoSuchDelivery = QStringLiteral("No delivery in progress has the number %1.");
 
-const QString kUnpaid = QStringLiteral(" AND iactive='D'");
-const QString kPaid = QStringLiteral(" AND iactive<>'D'");
+const QString kUnpaid = QStringLiteral(" AND ") + sale::stateIn({sale::BillState::Delivery});
+const QString kPaid = QStringLiteral(" AND not ") + sale::stateIn({sale::BillState::Delivery});
 
 // A delivery in progress that no other till is working on (a till that is
 // gone holds nothing) is closed.
-const QString kClose = QStringLiteral(
-    "update CURRFAC set IACTIVE = 'False' where ID = ? and IACTIVE = 'D' and (HELDBY is null or "
-    "HELDBY = CURRENT_CONNECTION or not exists (select 1 from MON$ATTACHMENTS a "
-    "where a.MON$ATTACHMENT_ID = CURRFAC.HELDBY))");
+const QString kClose = QStringLiteral("update CURRFAC set IACTIVE = '") + sale::billstate::kClosed +
+                       QStringLiteral("' where ID = ? and ") + sale::stateIn({sale::BillState::Delivery}) +
+                       QStringLiteral(
+                           " and (HELDBY is null or HELDBY = CURRENT_CONNECTION or not exists (select 1 "
+                           "from MON$ATTACHMENTS a where a.MON$ATTACHMENT_ID = CURRFAC.HELDBY))");
 
 }  // namespace
 
 DeliveryCheck::DeliveryCheck(Tposmodule& module) : m(module), Query1(QStringLiteral("Query1")) {
     Query1.setConnection(&m.pos());
     Query1.setSql({QStringLiteral("select * from currfac"), QStringLiteral("where chef=:mychef "),
-                   QStringLiteral("AND   iactive='D'"), QStringLiteral("order by autono")});
+                   QStringLiteral("AND   ") + sale::stateIn({sale::BillState::Delivery}),
+                   QStringLiteral("order by autono")});
     Query1.setReadOnly(true);
     Query1.setFieldDisplayFormat(QStringLiteral("TOTAL"), QStringLiteral("#,0.00;-#,0.00"));
 }

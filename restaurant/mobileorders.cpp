@@ -5,7 +5,7 @@
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
 #include "sale/bill.h"
-#include "sale/billsession.h"
+#include "sale/tablesession.h"
 
 using db::Value;
 
@@ -15,49 +15,13 @@ namespace {
 
 const QString kNotRead = QStringLiteral("The mobile orders could not be read.");
 const QString kNotTaken = QStringLiteral("The mobile order could not be taken over.");
-// The hall whose mobile orders the board's cards open.
-constexpr int kMobileHall = 1;
-
-void closeBills(Tposmodule& m) {
-    dropUnsavedLines(m);
-    sale::closeQuietly(*m.CURRFAC);
-}
-
-// The bill `id` current on the bills query, made an open table.
-Outcome standOnOpened(Tposmodule& m, const Value& id) {
-    return attempt(kNotTaken, [&] {
-        sale::showEveryBill(m);
-        Dataset& bills = *m.CURRFAC;
-        // Whatever screen narrowed the bills query last, every bill.
-        bills.setSqlLine(1, QStringLiteral(" "));
-        bills.open();
-        if (!bills.locate(QStringLiteral("ID"), id)) throw DatasetError(QStringLiteral("The order is gone."));
-        sale::Bill bill(bills);
-        try {
-            bill.edit();
-            bill.setState(tablestate::kOpen);
-            bill.post();
-        } catch (...) {
-            sale::rollBack(bills);
-            throw;
-        }
-        Dataset& lines = *m.items;
-        lines.close();
-        lines.open();
-        lines.setCachedUpdates(true);
-    });
-}
-
-bool stillWaiting(Tposmodule& m, const Value& id) {
-    return m.pos().scalar(QStringLiteral("select IACTIVE from CURRFAC where ID = ?"), {id}).toString() ==
-           tablestate::kMobile;
-}
 
 }  // namespace
 
 void setUpWaitingOrders(Dataset& query2, Tposmodule& m) {
     query2.setConnection(&m.pos());
-    query2.setSql({QStringLiteral("select * from currfac"), QStringLiteral("where (iactive='MOB' )  "),
+    query2.setSql({QStringLiteral("select * from currfac"),
+                   QStringLiteral("where ") + sale::stateIn({sale::BillState::Mobile}),
                    QStringLiteral("order by tableno, id")});
     query2.setReadOnly(true);
     query2.setFieldDisplayFormat(QStringLiteral("TOTAL"), QStringLiteral("#,0.00;-#,0.00"));
@@ -68,29 +32,29 @@ TakeOver takeOverMobileOrder(Tposmodule& m, Trepmodule& rep) {
     db::Result waiting;
     r.outcome = attempt(kNotRead, [&] {
         waiting =
-            m.pos().query(QStringLiteral("select ID, DOPRN, TABLENO from CURRFAC where IACTIVE = 'MOB' "
-                                         "order by TABLENO, ID"));
+            m.pos().query(QStringLiteral("select ID, DOPRN, TABLENO from CURRFAC where ") +
+                          sale::stateIn({sale::BillState::Mobile}) + QStringLiteral(" order by TABLENO, ID"));
     });
     if (!r.outcome) return r;
-    sale::BillSession session(m, sale::BillKind::Table);
+    sale::TableSession session(m);
     for (const db::Row& row : waiting.rows) {
         const Value id = row[0];
-        // Another till may be taking it over right now, or have done so.
-        if (!session.claim(id)) continue;
-        bool waits = false;
-        r.outcome = attempt(kNotRead, [&] { waits = stillWaiting(m, id); });
-        if (!r.outcome || !waits) {
+        // Another till may be taking it over right now, or have done so; its
+        // table may be open on another till (it waits for the next tick).
+        const sale::TableSession::TakenOver taken = session.takeOver(id);
+        if (!taken.outcome || taken.billId.isNull()) {
             session.release(id);
-            if (!r.outcome) return r;
-            continue;
-        }
-        r.outcome = standOnOpened(m, id);
-        if (!r.outcome) {
-            closeBills(m);
-            session.release(id);
+            if (!taken.outcome.isFailed()) continue;
+            r.outcome = taken.outcome;
             return r;
         }
-        r.billId = id;
+        r.outcome = session.standOn(taken.billId);
+        if (!r.outcome) {
+            session.closeBill();
+            session.release(taken.billId);
+            return r;
+        }
+        r.billId = taken.billId;
         r.tableNo = row[2].toString();
         if (row[1].toString() == sale::kTrue) {
             const Outcome printed = sale::printTableBill(session, rep);
@@ -111,8 +75,8 @@ TakeOver takeOverMobileOrder(Tposmodule& m, Trepmodule& rep) {
             }
         });
         if (!saved) r.problems << saved.text();
-        closeBills(m);
-        session.release(id);
+        session.closeBill();
+        session.release(r.billId);
         if (sent.status == sale::CloseStatus::Failed || sent.status == sale::CloseStatus::KitchenPending ||
             !saved)
             r.outcome = Outcome::failed(QStringLiteral("The mobile order did not reach the kitchen."),
@@ -122,27 +86,13 @@ TakeOver takeOverMobileOrder(Tposmodule& m, Trepmodule& rep) {
     return r;
 }
 
-TablesBoard::Opened openMobileCard(TablesBoard& board, const QString& tableNo) {
-    Tposmodule& m = board.m;
-    TablesBoard::Opened r;
-    Value found;
-    r.outcome = attempt(kNotRead, [&] { found = board.findBill(tableNo, kMobileHall); });
-    if (!r.outcome || found.isNull()) return r;
-    sale::BillSession session(m, sale::BillKind::Table);
-    r.outcome = session.claim(found);
-    if (!r.outcome) return r;
-    r.outcome = standOnOpened(m, found);
-    if (!r.outcome) {
-        closeBills(m);
-        session.release(found);
-        return r;
-    }
-    r.billId = found;
-    return r;
+TablesBoard::Opened openMobileCard(TablesBoard& board, const db::Value& orderId) {
+    // The card's own order, whatever else its table number has.
+    return board.session().openBill(orderId, false);
 }
 
-void runOpenMobileCard(TablesBoard& board, const QString& tableNo, const TablesBoard::ShowBill& show) {
-    const TablesBoard::Opened opened = openMobileCard(board, tableNo);
+void runOpenMobileCard(TablesBoard& board, const db::Value& orderId, const TablesBoard::ShowBill& show) {
+    const TablesBoard::Opened opened = openMobileCard(board, orderId);
     if (ui::show(opened.outcome) && !opened.billId.isNull()) {
         show(false);
         ui::show(board.finishTable(opened.billId));

@@ -38,17 +38,19 @@ struct TakeOver {
 };
 
 // Takes over the first waiting order this till can claim, the lowest table
-// number first: it becomes an open table, is printed when its DOPRN is
+// number first: it becomes an open table (or its lines go to its table's
+// open bill), is printed when its DOPRN is
 // "True", and its lines are sent to the kitchen. An order that cannot be
 // sent stays an open table with its unsent lines, as after a failed "Back".
 TakeOver takeOverMobileOrder(Tposmodule& m, Trepmodule& rep);
 
-// A tap on a mobile card of the tables board: the order of `tableNo` in the
-// first hall, opened as an open table for the table bill screen. Nothing is
-// opened, and the outcome is done, when no such bill is found.
-TablesBoard::Opened openMobileCard(TablesBoard& board, const QString& tableNo);
+// A tap on a mobile card of the tables board: the card's own order opened
+// as an open table for the table bill screen (its lines go to the table's
+// bill when that table is open already). Nothing is opened, and the
+// outcome is done, when the order was taken meanwhile.
+TablesBoard::Opened openMobileCard(TablesBoard& board, const db::Value& orderId);
 // The tap as the board runs it: the table bill screen shown, then the bill
 // saved (removed when left without lines) and let go.
-void runOpenMobileCard(TablesBoard& board, const QString& tableNo, const TablesBoard::ShowBill& show);
+void runOpenMobileCard(TablesBoard& board, const db::Value& orderId, const TablesBoard::ShowBill& show);
 
 }  // namespace restaurant

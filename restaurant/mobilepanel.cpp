@@ -70,10 +70,9 @@ void MobilePanel::BUThreadTimer1Timer() {
 
 void MobilePanel::cxGridDBCardView2CellClick(const QModelIndex& card) {
     if (!card.isValid() || !Query2.isActive() || card.row() >= Query2.recordCount()) return;
-    const QString tableNo =
-        Query2.valueAt(card.row(), Query2.fieldByName(QStringLiteral("TABLENO")).index()).toString();
+    const db::Value orderId = Query2.valueAt(card.row(), Query2.fieldByName(QStringLiteral("ID")).index());
     Tposmodule& m = board_.board.m;
-    runOpenMobileCard(board_.board, tableNo,
+    runOpenMobileCard(board_.board, orderId,
                       [this, &m](bool newTable) { return showTableBill(m, &board_, newTable); });
     Label1Click();
 }

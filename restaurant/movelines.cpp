@@ -1,8 +1,5 @@
 #include "restaurant/movelines.h"
 
-#include <QTime>
-#include <stdexcept>
-
 #include "data/dataset.h"
 #include "data/db/connection.h"
 #include "data/p_posmodule.h"
@@ -17,71 +14,13 @@ namespace restaurant {
 namespace {
 
 const QString kNotRead = QStringLiteral("The tables could not be read.");
-const QString kNotMoved = QStringLiteral("The lines could not be moved.");
 const QString kNotSummed = QStringLiteral("The totals could not be saved.");
 const QString kNotOpened = QStringLiteral("The table could not be opened.");
 const QString kSameTable = QStringLiteral("Choose two different tables.");
-const QString kTableGone =
-    QStringLiteral("This table was printed, closed or taken by another till meanwhile; nothing was moved.");
-const QString kLineGone = QStringLiteral("This line is no longer on the table; nothing was moved.");
-
-// The open, unprinted tables; the same test guards every write.
-const QString kOpenTable = QStringLiteral("IACTIVE = 'True' and coalesce(PRN, 'False') <> 'True'");
-
-// A rule that stops a move inside its transaction.
-class Refusal : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-bool vatIncluded(Tposmodule& m) {
-    return m.setting(QStringLiteral("VATTYPE")) == QLatin1String("TTC");
-}
-
-// Runs `fn` in one transaction on the POS database; a refusal or an error
-// rolls everything back.
-Outcome inOneTransaction(Tposmodule& m, const QString& what, const std::function<void()>& fn) {
-    try {
-        db::inTransaction(m.pos(), fn);
-        return Outcome::done();
-    } catch (const Refusal& r) {
-        return Outcome::refused(QString::fromUtf8(r.what()));
-    } catch (const std::exception& e) {
-        qWarning("%s: %s", qPrintable(what), e.what());
-        return Outcome::failed(what, e);
-    }
-}
 
 }  // namespace
 
-void sumBillFromLines(db::Connection& c, const Value& billId, bool vatIncluded) {
-    const db::Result sums = c.query(
-        QStringLiteral(
-            "select coalesce(sum(TOTAL), 0), coalesce(sum(VATAMOUNT), 0) from ITEMS where CURRFAC = ?"),
-        {billId});
-    const Money total = sums.rows.at(0).at(0).toMoney();
-    const Money vat = sums.rows.at(0).at(1).toMoney();
-    const Money discount =
-        c.scalar(QStringLiteral("select DISCOUNT from CURRFAC where ID = ?"), {billId}).toMoney();
-    const Money subtotal = vatIncluded ? total - vat : total;
-    const int64_t changed =
-        c.exec(QStringLiteral("update CURRFAC set VAT = ?, SUBTOTAL = ?, TOTAL = ? where ID = ? and ") +
-                   kOpenTable + QStringLiteral(" and HELDBY = CURRENT_CONNECTION"),
-               {vat, subtotal, subtotal + vat - discount, billId});
-    if (changed != 1) throw Refusal(kTableGone.toStdString());
-}
-
-Outcome dropEmptyBills(Tposmodule& m) {
-    return attempt(QStringLiteral("The empty tables could not be removed."), [&] {
-        m.pos().exec(QStringLiteral(
-            "delete from CURRFAC c where not exists (select 1 from ITEMS i where i.CURRFAC = c.ID) and "
-            "(c.HELDBY is null or c.HELDBY = CURRENT_CONNECTION or not exists (select 1 from "
-            "MON$ATTACHMENTS a where a.MON$ATTACHMENT_ID = c.HELDBY))"));
-    });
-}
-
-LineMover::LineMover(Tposmodule& module, Value hall)
-    : m(module), hall_(std::move(hall)), session_(module, sale::BillKind::Table) {}
+LineMover::LineMover(Tposmodule& module, Value hall) : m(module), hall_(std::move(hall)), session_(module) {}
 
 LineMover::~LineMover() {
     releaseAll();
@@ -98,7 +37,7 @@ Outcome LineMover::reload() {
     return attempt(kNotRead, [&] {
         bills_.clear();
         const db::Result r = m.pos().query(QStringLiteral("select ID, TABLENO from CURRFAC where ") +
-                                           kOpenTable + QStringLiteral(" order by ID"));
+                                           sale::openUnprintedTable() + QStringLiteral(" order by ID"));
         for (const db::Row& row : r.rows) bills_.append({row[0], row[1].toString()});
         for (int side : {From, To}) {
             current_[side] = bills_.isEmpty() ? -1 : 0;
@@ -157,34 +96,14 @@ bool LineMover::locate(Side side, const QString& tableNo) {
 }
 
 Outcome LineMover::openNewTable(const QString& tableNo) {
-    Value id;
-    Outcome o = attempt(kNotOpened, [&] {
-        // The bills query's new-bill defaults number it; it is this till's
-        // from its first row on.
-        Dataset& bills = *m.CURRFAC;
-        sale::showEveryBill(m);
-        bills.open();
-        sale::Bill bill(bills);
-        try {
-            bills.append();
-            bills[QStringLiteral("COVER")].setValue(1);
-            bills[QStringLiteral("CREATETIME")].setValue(QTime::currentTime());
-            bills[QStringLiteral("ZALEID")].setValue(hall_);
-            bill.setTableNo(tableNo);
-            bill.setState(tablestate::kOpen);
-            bill.setHolder(m.pos().scalar(QStringLiteral("select CURRENT_CONNECTION from RDB$DATABASE")));
-            bill.post();
-            id = bill.id();
-        } catch (...) {
-            sale::rollBack(bills);
-            sale::closeQuietly(bills);
-            throw;
-        }
-        sale::closeQuietly(bills);
-    });
-    if (!o) return o;
-    claimed_.insert(id.toInt());
-    o = reload();
+    // Refused when the table has a bill already (a printed one too) or
+    // another till opens it at the same moment.
+    const sale::TableSession::Opened opened = session_.newTable(tableNo, hall_);
+    session_.closeBill();
+    if (!opened.outcome) return opened.outcome;
+    claimed_.insert(opened.billId.toInt());
+    touched_.append(opened.billId);
+    Outcome o = reload();
     if (o && !locate(To, tableNo))
         o = Outcome::failed(kNotOpened, QStringLiteral("the new table is not open"));
     return o;
@@ -226,27 +145,18 @@ Outcome LineMover::move(Side source, const Value& lineId) {
         if (!claimed) return claimed;
         claimed_.insert(id.toInt());
     }
-    const bool included = vatIncluded(m);
-    return inOneTransaction(m, kNotMoved, [&] {
-        db::Connection& c = m.pos();
-        // The line takes the account and customer of its new bill; price,
-        // discount, VAT and its kitchen state go with it unchanged.
-        QString sql = QStringLiteral(
-            "update ITEMS set CONTACT = (select CONTACT from CURRFAC where ID = ?), "
-            "SID = (select SID from CURRFAC where ID = ?), CURRFAC = ? where CURRFAC = ?");
-        QList<Value> params{to.id, to.id, to.id, from.id};
-        if (!lineId.isNull()) {
-            sql += QStringLiteral(" and ID = ?");
-            params << lineId;
-        }
-        if (c.exec(sql, params) == 0) throw Refusal(kLineGone.toStdString());
-        sumBillFromLines(c, from.id, included);
-        sumBillFromLines(c, to.id, included);
-    });
+    const Outcome o = session_.moveLines(from.id, to.id, lineId);
+    // A table that gave lines away is removed at the end when left empty.
+    if (o && !touched_.contains(from.id)) touched_.append(from.id);
+    return o;
+}
+
+Outcome LineMover::dropEmptyBills() {
+    return session_.dropIfEmpty(touched_);
 }
 
 Outcome LineMover::recomputeTotals() {
-    const bool included = vatIncluded(m);
+    const bool included = sale::vatIncluded(m);
     Outcome result;
     for (const Side side : {From, To}) {
         const Value id = bill(side).id;
@@ -259,7 +169,9 @@ Outcome LineMover::recomputeTotals() {
             }
             claimed_.insert(id.toInt());
         }
-        const Outcome o = inOneTransaction(m, kNotSummed, [&] { sumBillFromLines(m.pos(), id, included); });
+        const Outcome o = attempt(kNotSummed, [&] {
+            db::inTransaction(m.pos(), [&] { sale::sumStoredBill(m.pos(), id, included); });
+        });
         if (!o) result = o;
     }
     return result;

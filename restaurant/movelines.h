@@ -16,7 +16,7 @@
 #include "data/db/value.h"
 #include "data/money.h"
 #include "platform/outcome.h"
-#include "sale/billsession.h"
+#include "sale/tablesession.h"
 
 class Tposmodule;
 namespace db {
@@ -41,16 +41,6 @@ struct MergeLine {
     Money total;
     QString prn;
 };
-
-// The bill's VAT, subtotal and total from its lines: VAT the lines' VAT
-// amounts, the subtotal their totals (less the VAT when prices include it),
-// the total the subtotal plus VAT less the bill's discount. Runs on `c` in
-// the caller's transaction.
-void sumBillFromLines(db::Connection& c, const db::Value& billId, bool vatIncluded);
-
-// The end of "Manage": the bills left without any line are removed, unless
-// another till is working on them.
-Outcome dropEmptyBills(Tposmodule& m);
 
 class LineMover {
 public:
@@ -95,6 +85,11 @@ public:
     // "Ok": both bills' totals summed again from their lines.
     Outcome recomputeTotals();
 
+    // The end of "Manage": the bills this mover emptied or opened are
+    // removed when they are left without lines (and no other till works
+    // on them); no other bill is touched.
+    Outcome dropEmptyBills();
+
     // Lets go of the bills this mover claimed.
     void releaseAll();
 
@@ -102,8 +97,9 @@ private:
     Outcome reload();
     Outcome move(Side source, const db::Value& lineId);
     db::Value hall_;
-    sale::BillSession session_;
+    sale::TableSession session_;
     QList<MergeBill> bills_;
+    QList<db::Value> touched_;
     int current_[2] = {-1, -1};
     QSet<qint64> claimed_;
 };

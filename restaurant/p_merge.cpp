@@ -236,8 +236,11 @@ void Tf_merge::RzBitBtn5Click() {
                              QStringLiteral("TOTAL")};
     report::MemoryDataSet from(fields), to(fields);
     for (auto [side, ds] : {std::pair{LineMover::From, &from}, std::pair{LineMover::To, &to}})
-        for (const restaurant::MergeLine& l : mover.lines(side))
+        for (const restaurant::MergeLine& l : mover.lines(side)) {
+            // A booked table's empty line is no order for the kitchen.
+            if (l.descr.trimmed().isEmpty() && l.qty == Money()) continue;
             ds->addRow({mover.bill(side).tableNo, l.descr, number(l.qty), number(l.total)});
+        }
     rep.registerDataset(QStringLiteral("frominv"), &from);
     rep.registerDataset(QStringLiteral("toinv"), &to);
     const Outcome o = attempt(QStringLiteral("The merge ticket could not be shown."), [&] {
@@ -250,9 +253,7 @@ void Tf_merge::RzBitBtn5Click() {
 }
 
 void Tf_merge::run(Tposmodule& module, const db::Value& hall, QWidget* parent) {
-    {
-        Tf_merge w(module, hall, parent);
-        w.exec();
-    }
-    ui::show(restaurant::dropEmptyBills(module));
+    Tf_merge w(module, hall, parent);
+    w.exec();
+    ui::show(w.mover.dropEmptyBills());
 }

@@ -8,6 +8,7 @@
 #include "data/p_posmodule.h"
 #include "restaurant/mobilecards.h"
 #include "restaurant/mobileorders.h"
+#include "restaurant/unattended.h"
 #include "sale/bill.h"
 #include "ui/p_repmodule.h"
 #include "ui/theme.h"
@@ -104,14 +105,24 @@ void Tf_mob::done(int r) {
 }
 
 void Tf_mob::Label1Click() {
-    const restaurant::TakeOver r = restaurant::takeOverMobileOrder(m, reports());
     // Shown on the window, not in a message box: the poller goes on with the
     // next order while nobody watches the till.
+    QStringList said;
+    restaurant::TakeOver r;
+    {
+        restaurant::UnattendedDialogs quiet;
+        r = restaurant::takeOverMobileOrder(m, reports());
+        said = quiet.said;
+    }
+    QStringList text;
     if (!r.outcome)
-        lastResult->setText(r.outcome.text());
+        text << r.outcome.text();
     else if (!r.billId.isNull())
-        lastResult->setText(QStringLiteral("Table %1 sent to the kitchen%2.")
-                                .arg(r.tableNo, r.printed ? QStringLiteral(" and printed") : QString()));
+        text << QStringLiteral("Table %1 sent to the kitchen%2.")
+                    .arg(r.tableNo, r.printed ? QStringLiteral(" and printed") : QString());
+    for (const QString& s : said)
+        if (!text.join(QLatin1Char('\n')).contains(s)) text << s;
+    lastResult->setText(text.join(QLatin1Char('\n')));
     reload();
 }
 

@@ -497,7 +497,9 @@ void Tf_mytoush::RzBitBtn10Click() {
 }
 
 void Tf_mytoush::RzBitBtn5Click() {
-    sale::runTouchCash(m, [this](bool multiPrice) { return showTouchCashScreen(m, this, multiPrice); });
+    // The touch cash screen, whatever the main window's launcher would open.
+    sale::runTouchCash(
+        m, [this](bool multiPrice) { return showTouchCashScreen(m, this, multiPrice); }, false);
     sale::showEveryBill(m);
     refreshCards();
 }

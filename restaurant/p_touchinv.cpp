@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -33,6 +34,8 @@
 #include "ui/theme.h"
 
 Tf_touchinv* f_touchinv = nullptr;
+const QString Tf_touchinv::kOrderKept =
+    QStringLiteral("The order was not sent and stays on this screen. Try \"Back\" again.");
 int NewTableOpened = 0;
 
 namespace touchinv {
@@ -99,6 +102,19 @@ Tf_touchinv::Tf_touchinv(Tposmodule& module, QWidget* parent)
     buildLayout();
     buildMenus();
     watchBill();
+    e_bar->installEventFilter(this);
+}
+
+bool Tf_touchinv::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == e_bar && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Kept from the dialog, whose default button it would press.
+            e_barKeyDown();
+            return true;
+        }
+    }
+    return TouchSaleWindow::eventFilter(watched, e);
 }
 
 Tf_touchinv::~Tf_touchinv() {
@@ -417,11 +433,11 @@ void Tf_touchinv::showBill() {
     const sale::Bill bill = session.bill();
     try {
         if (!bill.exists() || posmodule.CURRFAC->isEmpty()) return;
-        Dataset& d = *posmodule.CURRFAC;
         tableNo->setText(bill.tableNo());
-        cover->setText(d[QStringLiteral("COVER")].asString());
-        chef->setText(d[QStringLiteral("CHEF")].asString());
-        user->setText(d[QStringLiteral("USER_")].asString());
+        // No guests counted (a delivery, a bill of another screen): blank.
+        cover->setText(bill.cover() > 0 ? QString::number(bill.cover()) : QString());
+        chef->setText(bill.chef());
+        user->setText(bill.user());
         vat->setText(QStringLiteral("Vat : ") + bill.vat().toString());
         const Money second = bill.totalInSecondCurrency();
         us->setText(second.toString());
@@ -458,7 +474,16 @@ void Tf_touchinv::DBCtrlGrid1Click(int category) {
 
 void Tf_touchinv::RzBitBtn8Click() {
     RzBitBtn8->setEnabled(false);
-    sale::sendTableOrder(session, reports());
+    const sale::CloseResult r = sale::sendTableOrder(session, reports());
+    if (r.status == sale::CloseStatus::Failed) {
+        // Nothing went to the kitchen and the lines are not in the database:
+        // the screen stays with them, so that "Back" can be tried again.
+        ui::dialogs().message(kOrderKept, ui::Icon::Warning);
+        RzBitBtn8->setEnabled(true);
+        refreshNow();
+        backToEntry();
+        return;
+    }
     accept();
 }
 
@@ -530,7 +555,7 @@ void Tf_touchinv::RzBitBtn4Click() {
 }
 
 void Tf_touchinv::OpenInvoiceAfterPrint1Click() {
-    if (sale::openInvoiceAfterPrint(session)) btnclose->setEnabled(false);
+    if (sale::openInvoiceAfterPrint(session, true)) btnclose->setEnabled(false);
     refreshNow();
     backToEntry();
 }
@@ -604,7 +629,8 @@ void Tf_touchinv::Design1Click() {
 }
 
 void Tf_touchinv::OpenDrawer1Click() {
-    openDrawer();
+    ui::show(restaurant::openTableDrawer(reports()));
+    backToEntry();
 }
 
 void Tf_touchinv::HardwareCashopen1Click() {

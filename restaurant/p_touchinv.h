@@ -39,6 +39,9 @@ public:
     explicit Tf_touchinv(Tposmodule& module, QWidget* parent = nullptr);
     ~Tf_touchinv() override;
 
+    // What "Back" says when the order could not be written.
+    static const QString kOrderKept;
+
     // --- top line and header strip -------------------------------------------
     QLabel* cashName = nullptr;         // the settings' CASHNAME
     QPushButton* cxLabel1 = nullptr;    // "Table No : "
@@ -126,6 +129,8 @@ protected:
     void refreshCategories() override;
     void layoutForSize() override;
     void showBill() override;
+    // Enter in the entry field: the code typed or scanned, or "Cash In".
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildLayout();

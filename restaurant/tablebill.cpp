@@ -21,10 +21,6 @@ namespace {
 const QString kPoleAmount = QStringLiteral("Your amount = ");
 constexpr int kPoleHead = 20;
 
-Field& billField(sale::TouchSession& s, const char* column) {
-    return (*s.m.CURRFAC)[QString::fromLatin1(column)];
-}
-
 // The number typed on the number keypad; nothing when cancelled or no number.
 std::optional<Money> keypadNumber() {
     ui::Question q;
@@ -45,13 +41,13 @@ bool freeItem(sale::TouchSession& s) {
         sale::commandFailed(s.m, QStringLiteral("The password could not be checked."), e);
         return false;
     }
-    // Asked again until a user's password is typed; Cancel ends the command.
+    // Asked again until a user's password is typed: Cancel, like a wrong
+    // password, shows the keypad again.
     QString found;
     while (found.isEmpty()) {
-        const std::optional<QString> typed = ui::dialogs().keypad();
-        if (!typed) return false;
+        const QString typed = ui::dialogs().keypad().value_or(QString());
         try {
-            found = users::findUser(*users, *typed);
+            found = users::findUser(*users, typed);
         } catch (const std::exception& e) {
             sale::commandFailed(s.m, QStringLiteral("The password could not be checked."), e);
             return false;
@@ -78,7 +74,7 @@ bool guests(sale::TouchSession& s) {
     return sale::changed(s.m, QStringLiteral("The guests could not be saved."), [&] {
         sale::Bill bill = s.bill();
         bill.edit();
-        billField(s, "COVER").setValue(db::Value(Money::fromInt(n->roundToInt())));
+        bill.setCover(n->roundToInt());
         bill.post();
     });
 }
@@ -96,13 +92,41 @@ bool tableNumber(sale::TouchSession& s) {
     const QString no = a.text.trimmed();
     if (!a.accepted || no.isEmpty()) return false;
     // The database refuses a second open bill on one table: the waiter is
-    // told, and the bill keeps its table.
-    return sale::changed(s.m, QStringLiteral("The table number could not be changed."), [&] {
-        sale::Bill bill = s.bill();
+    // told which table is open, and the bill keeps its table (and what else
+    // was being changed on it, such as the guests).
+    sale::Bill bill = s.bill();
+    const QString before = bill.tableNo();
+    const bool wasEditing = bill.dataset().isEditing();
+    try {
         bill.edit();
         bill.setTableNo(no);
         bill.post();
-    });
+        return true;
+    } catch (const std::exception& e) {
+        if (!isTableAlreadyOpen(e)) {
+            sale::commandFailed(s.m, QStringLiteral("The table number could not be changed."), e);
+            return false;
+        }
+        qWarning() << "table number:" << e.what();
+        try {
+            if (wasEditing)
+                bill.setTableNo(before);
+            else
+                sale::rollBack(bill.dataset());
+        } catch (const std::exception& undo) {
+            qWarning() << "table number: the bill could not be put back:" << undo.what();
+        }
+        ui::dialogs().message(tableAlreadyOpenMessage(no), ui::Icon::Warning);
+        return false;
+    }
+}
+
+bool isTableAlreadyOpen(const std::exception& e) {
+    return QString::fromUtf8(e.what()).contains(QLatin1String("TABLE_ALREADY_OPEN"));
+}
+
+QString tableAlreadyOpenMessage(const QString& tableNo) {
+    return QStringLiteral("Table %1 is already open: choose another number.").arg(tableNo);
 }
 
 bool chooseWaiter(sale::TouchSession& s) {
@@ -120,7 +144,7 @@ bool chooseWaiter(sale::TouchSession& s) {
     return sale::changed(s.m, QStringLiteral("The waiter could not be saved."), [&] {
         sale::Bill bill = s.bill();
         bill.edit();
-        billField(s, "CHEF").setValue(SelectedChefName);
+        bill.setChef(SelectedChefName);
         bill.post();
     });
 }
@@ -137,14 +161,14 @@ bool bookTime(sale::TouchSession& s) {
                              sale::Bill bill = s.bill();
                              bill.edit();
                              if (a.accepted) {
-                                 billField(s, "LASTTIME").setValue(booked);
+                                 bill.setBookedFor(booked);
                                  // A delivery bill booked for a time becomes a table.
-                                 if (bill.state() == sale::billstate::kDelivery) {
-                                     bill.setTableNo(billField(s, "AUTONO").asString());
-                                     bill.setState(sale::kTrue);
+                                 if (bill.billState() == sale::BillState::Delivery) {
+                                     bill.setTableNo(bill.autoNo().toString());
+                                     bill.setState(sale::BillState::Table);
                                  }
                              } else {
-                                 billField(s, "LASTTIME").setValue(db::Value());
+                                 bill.clearBooking();
                              }
                              bill.post();
                          }) &&

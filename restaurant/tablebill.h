@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <exception>
 
 #include "data/money.h"
 
@@ -18,14 +19,19 @@ namespace restaurant {
 
 // "Free Item": the password of a user (as typed or in its code-shifted
 // form) whose CHANGEPRICE reads true frees the current line (PRICE 0). The
-// logged-in user stays current. Not on a printed bill; Cancel ends it.
+// logged-in user stays current. Not on a printed bill. The keypad comes
+// back after Cancel and after a wrong password, until a user's is typed.
 bool freeItem(sale::TouchSession& s);
 // "Guests": the number keypad; the bill's COVER, rounded. Not on a printed
 // bill.
 bool guests(sale::TouchSession& s);
 // "Table No : ": the table-number keypad preset with TABLENO; a text that
-// is not blank becomes TABLENO. With CCD "7": "No Previligies !!!".
+// is not blank becomes TABLENO. With CCD "7": "No Previligies !!!". A
+// number that another open bill has is refused with a message naming it.
 bool tableNumber(sale::TouchSession& s);
+// The database refused a second open bill on one table number.
+bool isTableAlreadyOpen(const std::exception& e);
+QString tableAlreadyOpenMessage(const QString& tableNo);
 // "..." (the waiter): the chef picker; the bill's CHEF. Not on a printed
 // bill, nor for a user whose ALLTABLE is "NO".
 bool chooseWaiter(sale::TouchSession& s);

@@ -1,7 +1,8 @@
 #pragma once
 // The tables of the dining room as the map draws them: each row of
-// RESTTABLES (kept up to date outside the till) with its place, its size,
-// its number and its status. Reading them changes nothing.
+// RESTTABLES (its place and size kept outside the till) with its number and
+// its status now, read from the bills: occupied (an open bill), booked, or
+// free. Reading them changes nothing.
 
 #include <QColor>
 #include <QRect>
@@ -15,12 +16,17 @@ class Connection;
 
 namespace restaurant {
 
+// A table's status on the map.
+inline constexpr int kFree = 0;      // lime
+inline constexpr int kOccupied = 1;  // red
+inline constexpr int kBooked = 2;    // yellow
+
 struct MapTable {
     QString tableNo;            // as stored
     int number = 0;             // drawn on the table; 0 when the text is no whole number
     bool numberRead = true;     // the text read as a whole number
     QRect place;                // left, top, width, height in the map area
-    std::optional<int> status;  // of the first status row for this number; nothing when none
+    std::optional<int> status;  // from the bills of its number; nothing when the number is unreadable
 };
 
 // Every table in the order the database gives them.

@@ -14,22 +14,13 @@ namespace restaurant {
 
 namespace {
 
-const QString kAnotherUser = QStringLiteral("Table Open By Another User!!!");
 const QString kWrongTable = QStringLiteral("Wrong Table No!!!");
-const QString kOpenedElsewhere = QStringLiteral("This table was opened on another till at the same moment.");
 const QString kNotRead = QStringLiteral("The tables could not be read.");
-const QString kNotOpened = QStringLiteral("The table could not be opened.");
-const QString kNotSaved = QStringLiteral("Error To Save!!!");
-const QString kNotBooked = QStringLiteral("The table could not be booked.");
 
 // The line of the cards and of the count panel that narrows them to the
 // waiter's own bills; the name is bound, never written into the text.
 const QString kOwnBills = QStringLiteral(" and user_=:username");
 const QString kEveryonesBills = QStringLiteral(" ");
-
-Field& col(Dataset& d, const char* name) {
-    return d.fieldByName(QString::fromLatin1(name));
-}
 
 }  // namespace
 
@@ -41,7 +32,7 @@ int cardColour(const QString& prn, const QString& state, int minutesToBooking) {
     int colour = cardcolour::kBase;
     if (prn == sale::kTrue) colour = cardcolour::kPrinted;
     if (prn == sale::kFalse) colour = cardcolour::kNormal;
-    if (state == tablestate::kBooked) colour = cardcolour::kBooked;
+    if (sale::stateOf(state) == sale::BillState::Booked) colour = cardcolour::kBooked;
     if (minutesToBooking <= 15) colour = cardcolour::kDue;
     return colour;
 }
@@ -76,15 +67,15 @@ bool waiterMode(Tposmodule& m) {
 }
 
 TablesBoard::TablesBoard(Tposmodule& module)
-    : m(module),
-      MYREST(QStringLiteral("MYREST")),
-      Query1(QStringLiteral("Query1")),
-      mysum(QStringLiteral("mysum")),
-      session_(module, sale::BillKind::Table) {
+    : m(module), MYREST(QStringLiteral("MYREST")), mysum(QStringLiteral("mysum")), session_(module) {
+    // The tables' clocks are the board's.
+    session_.now = [this] { return now(); };
     MYREST.setConnection(&m.pos());
     MYREST.setSql({QStringLiteral("select * from currfac"),
-                   QStringLiteral("where (iactive='True'  or iactive='BOOK')  AND ZALEID=:ID "), QString(),
-                   QStringLiteral("order by tableno")});
+                   QStringLiteral("where ") +
+                       sale::stateIn({sale::BillState::Table, sale::BillState::Booked}) +
+                       QStringLiteral(" AND ZALEID=:ID "),
+                   QString(), QStringLiteral("order by tableno")});
     MYREST.setReadOnly(true);
     MYREST.setFieldDisplayFormat(QStringLiteral("TOTAL"), QStringLiteral("#,0.00;-#,0.00"));
     MYREST.addCalculatedField(QStringLiteral("mytime"), db::Type::Text, 5);
@@ -92,26 +83,18 @@ TablesBoard::TablesBoard(Tposmodule& module)
     MYREST.addCalculatedField(QStringLiteral("hhh"), db::Type::Text, 6);
     MYREST.onCalcFields = [this](Dataset& d) {
         const QDateTime at = now();
-        d[QStringLiteral("mytime")].setValue(elapsed(col(d, "CREATETIME").asTime(), at.time()));
-        const Field& booking = col(d, "LASTTIME");
+        const sale::Bill bill(d);
+        d[QStringLiteral("mytime")].setValue(elapsed(bill.createdAt(), at.time()));
+        const Value booking = bill.bookedFor();
         d[QStringLiteral("mytime2")].setValue(booking.isNull() ? 100
-                                                               : minutesToBooking(booking.asDateTime(), at));
+                                                               : minutesToBooking(booking.toDateTime(), at));
         d[QStringLiteral("hhh")].setValue(QStringLiteral("    "));
     };
-
-    // Which bill of a table is first when it has several is not otherwise
-    // given: the one opened first.
-    Query1.setConnection(&m.pos());
-    Query1.setSql({QStringLiteral("select * from currfac"),
-                   QStringLiteral("where tableno=:mytable and (iactive='True'  or iactive='BOOK'  or "
-                                  "iactive='MOB'  ) AND ZALEID=:MYID"),
-                   QString(), QStringLiteral("order by id")});
-    Query1.setReadOnly(true);
 
     mysum.setConnection(&m.pos());
     mysum.setSql({QStringLiteral("select count(*) as mycount,sum(total) as mytotal,sum(COVER) as cover  from "
                                  "currfac"),
-                  QStringLiteral("where iactive='True'   "), QString()});
+                  QStringLiteral("where ") + sale::stateIn({sale::BillState::Table}), QString()});
     mysum.setReadOnly(true);
 }
 
@@ -149,33 +132,8 @@ TableCounts TablesBoard::counts() const {
     return c;
 }
 
-Value TablesBoard::findBill(const QString& tableNo, const Value& hall) {
-    Query1.close();
-    Query1.setParam(QStringLiteral("mytable"), tableNo);
-    Query1.setParam(QStringLiteral("MYID"), hall);
-    Query1.open();
-    const Value id = Query1.isEmpty() ? Value() : Query1[QStringLiteral("ID")].value();
-    Query1.close();
-    return id;
-}
-
-Outcome TablesBoard::openBills() {
-    return attempt(kNotRead, [&] {
-        sale::showEveryBill(m);
-        m.CURRFAC->open();
-    });
-}
-
-void TablesBoard::closeBills() {
-    closeLines();
-    sale::closeQuietly(*m.CURRFAC);
-}
-
-void TablesBoard::openLinesCached() {
-    Dataset& lines = *m.items;
-    lines.close();
-    lines.open();
-    lines.setCachedUpdates(true);
+Value TablesBoard::findBill(const QString& tableNo, const db::Value& hall) {
+    return session_.findTable(tableNo, hall);
 }
 
 void dropUnsavedLines(Tposmodule& m) {
@@ -189,232 +147,37 @@ void dropUnsavedLines(Tposmodule& m) {
     sale::closeQuietly(lines);
 }
 
-void TablesBoard::closeLines() {
-    dropUnsavedLines(m);
-}
-
-Outcome TablesBoard::claim(const Value& billId) {
-    return session_.claim(billId);
-}
-
 TablesBoard::Opened TablesBoard::openTable(const QString& tableNo) {
-    Opened r;
-    const Value hall = hallId();
-    Value found;
-    r.outcome = attempt(kNotRead, [&] { found = findBill(tableNo, hall); });
-    if (!r.outcome) return r;
-    r.outcome = openBills();
-    if (!r.outcome) return r;
-    Dataset& bills = *m.CURRFAC;
-    sale::Bill bill(bills);
-
-    if (!found.isNull()) {
-        r.outcome = attempt(kNotRead, [&] {
-            if (!bills.locate(QStringLiteral("ID"), found))
-                throw DatasetError(QStringLiteral("The table's bill is gone."));
-        });
-        if (r.outcome && waiterMode(m) && col(bills, "USER_").asString() != m.CurrentUserName)
-            r.outcome = Outcome::refused(kAnotherUser);
-        if (r.outcome) r.outcome = claim(found);
-        if (!r.outcome) {
-            closeBills();
-            return r;
-        }
-        r.billId = found;
-        r.outcome = attempt(kNotOpened, [&] {
-            try {
-                bill.edit();
-                col(bills, "CREATETIME").setValue(now().time());
-                bill.setTableNo(tableNo);
-                bill.setState(tablestate::kOpen);
-                bill.post();
-            } catch (...) {
-                sale::rollBack(bills);
-                throw;
-            }
-        });
-    } else {
-        r.appended = true;
-        r.outcome = attempt(kNotOpened, [&] {
-            // The bill is this till's from its first row on.
-            const Value till = m.pos().scalar(QStringLiteral("select CURRENT_CONNECTION from RDB$DATABASE"));
-            try {
-                bills.append();
-                col(bills, "COVER").setValue(1);
-                col(bills, "CREATETIME").setValue(now().time());
-                bill.setTableNo(tableNo);
-                bill.setState(tablestate::kOpen);
-                bill.setHolder(till);
-                bill.post();
-            } catch (...) {
-                sale::rollBack(bills);
-                throw;
-            }
-            r.billId = bill.id();
-            // Two tills that open the same new table at once: the table
-            // stays with the bill opened first, the later one is removed.
-            const Value first = m.pos().scalar(
-                QStringLiteral("select min(ID) from CURRFAC where IACTIVE = 'True' and TABLENO = ? and "
-                               "ZALEID is not distinct from ?"),
-                {tableNo, hall});
-            if (!first.isNull() && first.toInt() < r.billId.toInt()) {
-                m.pos().exec(QStringLiteral("delete from CURRFAC where ID = ?"), {r.billId});
-                r.billId = Value();
-                return Outcome::refused(kOpenedElsewhere);
-            }
-            return Outcome::done();
-        });
-        if (r.outcome) r.outcome = claim(r.billId);
-    }
-    if (r.outcome) r.outcome = attempt(kNotOpened, [&] { openLinesCached(); });
-    if (!r.outcome) {
-        closeBills();
-        session_.release(r.billId);
-        r.billId = Value();
-    }
-    return r;
+    return session_.openTable(tableNo, hallId(), waiterMode(m) ? m.CurrentUserName : QString());
 }
 
 TablesBoard::Opened TablesBoard::openCard(int row) {
-    Opened r;
-    if (!MYREST.isActive() || row < 0 || row >= MYREST.recordCount()) return r;
-    const QString tableNo = MYREST.valueAt(row, col(MYREST, "TABLENO").index()).toString();
-    const Value hall = MYREST.valueAt(row, col(MYREST, "ZALEID").index());
-    Value found;
-    r.outcome = attempt(kNotRead, [&] { found = findBill(tableNo, hall); });
-    // A table closed meanwhile on another till: nothing to open.
-    if (!r.outcome || found.isNull()) return r;
-    r.outcome = openBills();
-    if (!r.outcome) return r;
-    Dataset& bills = *m.CURRFAC;
-    sale::Bill bill(bills);
-    r.outcome = attempt(kNotRead, [&] {
-        if (!bills.locate(QStringLiteral("ID"), found))
-            throw DatasetError(QStringLiteral("The table's bill is gone."));
-    });
-    if (r.outcome) r.outcome = claim(found);
-    if (!r.outcome) {
-        closeBills();
-        return r;
-    }
-    r.billId = found;
-    r.outcome = attempt(kNotOpened, [&] {
-        try {
-            bill.edit();
-            bill.setState(tablestate::kOpen);
-            col(bills, "LASTTIME").clear();
-            bill.post();
-        } catch (...) {
-            sale::rollBack(bills);
-            throw;
-        }
-        openLinesCached();
-    });
-    if (!r.outcome) {
-        closeBills();
-        session_.release(r.billId);
-        r.billId = Value();
-    }
-    return r;
+    if (!MYREST.isActive() || row < 0 || row >= MYREST.recordCount()) return {};
+    // The card's own bill, whichever other bills its table number has.
+    return session_.openBill(MYREST.valueAt(row, MYREST.fieldByName(QStringLiteral("ID")).index()), true);
 }
 
 Outcome TablesBoard::finishTable(const Value& billId) {
-    if (billId.isNull()) return Outcome::done();
-    Dataset& bills = *m.CURRFAC;
-    Outcome o = attempt(kNotSaved, [&] {
-        try {
-            if (bills.isActive() && bills.isEditing()) bills.post();
-        } catch (...) {
-            sale::rollBack(*m.items);
-            sale::rollBack(bills);
-            throw;
-        }
-    });
-    // Line changes the table bill did not save are dropped with the lines.
-    closeBills();
-    // A bill left without lines is removed, in one statement, so that a line
-    // saved meanwhile keeps it.
-    if (o)
-        o = attempt(kNotSaved, [&] {
-            m.pos().exec(
-                QStringLiteral("delete from CURRFAC where ID = ? and not exists (select 1 from ITEMS "
-                               "where ITEMS.CURRFAC = CURRFAC.ID)"),
-                {billId});
-        });
-    session_.release(billId);
-    return o;
+    return session_.finish(billId);
 }
 
 Outcome TablesBoard::book(const QString& tableNo, bool* booked) {
-    if (booked) *booked = false;
-    const Value hall = hallId();
-    Value found;
-    Outcome o = attempt(kNotRead, [&] { found = findBill(tableNo, hall); });
-    if (!o || !found.isNull()) return o;
-    o = openBills();
-    if (!o) return o;
-    Dataset& bills = *m.CURRFAC;
-    Dataset& lines = *m.items;
-    sale::Bill bill(bills);
-    Value billId;
-    o = attempt(kNotBooked, [&] {
-        const Value till = m.pos().scalar(QStringLiteral("select CURRENT_CONNECTION from RDB$DATABASE"));
-        try {
-            bills.append();
-            bill.setTableNo(tableNo);
-            bill.setState(tablestate::kBooked);
-            bill.setHolder(till);
-            bill.post();
-        } catch (...) {
-            sale::rollBack(bills);
-            throw;
-        }
-        billId = bill.id();
-        // The booked bill holds one empty line; without it the booking is
-        // not kept.
-        try {
-            if (!lines.isActive()) lines.open();
-            lines.append();
-            lines.post();
-        } catch (...) {
-            sale::rollBack(lines);
-            m.pos().exec(QStringLiteral("delete from CURRFAC where ID = ?"), {billId});
-            throw;
-        }
-    });
-    closeBills();
-    session_.release(billId);
-    if (o && booked) *booked = true;
-    return o;
+    return session_.book(tableNo, hallId(), booked);
 }
 
 Outcome TablesBoard::print(const QString& tableNo, const std::function<void()>& printBill) {
     Value found;
-    Outcome o = attempt(kNotRead, [&] { found = findBill(tableNo, hallId()); });
+    Outcome o = attempt(kNotRead, [&] { found = session_.findTable(tableNo, hallId()); });
     if (!o) return o;
     if (found.isNull()) return Outcome::refused(kWrongTable);
-    o = openBills();
-    if (!o) return o;
-    Dataset& bills = *m.CURRFAC;
-    o = attempt(kNotRead, [&] {
-        if (!bills.locate(QStringLiteral("ID"), found))
-            throw DatasetError(QStringLiteral("The table's bill is gone."));
-    });
-    if (o) o = claim(found);
+    o = session_.claim(found);
+    if (o) o = session_.standOn(found, false);
     if (o) {
         printBill();
-        o = attempt(kNotSaved, [&] {
-            try {
-                if (bills.isActive() && bills.isEditing()) bills.post();
-            } catch (...) {
-                sale::rollBack(*m.items);
-                sale::rollBack(bills);
-                throw;
-            }
-        });
-        session_.release(found);
+        o = session_.saveEdits();
     }
-    closeBills();
+    session_.closeBill();
+    session_.release(found);
     return o;
 }
 
@@ -470,7 +233,9 @@ void TablesBoard::runOpenTable(const ShowBill& show) {
 
 void TablesBoard::runOpenCard(int row, const ShowBill& show) {
     if (!MYREST.isActive() || row < 0 || row >= MYREST.recordCount()) return;
-    if (MYREST.valueAt(row, col(MYREST, "IACTIVE").index()).toString() == tablestate::kBooked) {
+    if (sale::stateOf(
+            MYREST.valueAt(row, MYREST.fieldByName(QStringLiteral("IACTIVE")).index()).toString()) ==
+        sale::BillState::Booked) {
         ui::Question q;
         q.kind = QStringLiteral("confirm");
         q.icon = ui::Icon::Warning;

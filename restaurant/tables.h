@@ -18,18 +18,11 @@
 #include "data/dataset.h"
 #include "data/money.h"
 #include "platform/outcome.h"
-#include "sale/billsession.h"
+#include "sale/tablesession.h"
 
 class Tposmodule;
 
 namespace restaurant {
-
-// IACTIVE of the bills the board shows.
-namespace tablestate {
-inline const QString kOpen = QStringLiteral("True");
-inline const QString kBooked = QStringLiteral("BOOK");
-inline const QString kMobile = QStringLiteral("MOB");
-}  // namespace tablestate
 
 // The card colours, as Windows colour values (0x00BBGGRR).
 namespace cardcolour {
@@ -85,7 +78,6 @@ public:
 
     Tposmodule& m;
     Dataset MYREST;  // the table cards of the chosen hall
-    Dataset Query1;  // a table's bills in a hall
     Dataset mysum;   // the count panel
 
     // The clock of the cards' times (tests set another).
@@ -100,22 +92,18 @@ public:
     void closeCards();
     TableCounts counts() const;
 
-    // The first open, booked or mobile bill of table `tableNo` in `hall`;
-    // null when there is none.
+    // The bill of table `tableNo` in `hall` the board opens: its open bill,
+    // else its first booked or mobile bill; null when there is none.
     db::Value findBill(const QString& tableNo, const db::Value& hall);
 
     // A table bill the board has opened and claimed; the bills query stands
     // on it and its lines are open in cached updates.
-    struct Opened {
-        Outcome outcome;
-        db::Value billId;
-        bool appended = false;  // a new table (one guest)
-    };
+    using Opened = sale::TableSession::Opened;
     // "Open Table" on `tableNo` of the current hall: its bill reopened
     // ("True", its time restarted), or a new one.
     Opened openTable(const QString& tableNo);
-    // A tap on the card on `row` (0-based) of the table cards: its bill
-    // opened ("True", booking time cleared). Nothing is opened, and the
+    // A tap on the card on `row` (0-based) of the table cards: the card's
+    // own bill opened (an open table, booking time cleared). Nothing is opened, and the
     // outcome is done, when the bill is gone meanwhile.
     Opened openCard(int row);
     // After the table bill screen: the bill is saved, unapplied line
@@ -148,19 +136,13 @@ public:
     void runBooking();
     void runPrint(const std::function<void()>& printBill);
 
+    sale::TableSession& session() { return session_; }
+
 private:
-    Outcome openBills();
-    Outcome claim(const db::Value& billId);
-    // The bill `billId` on the bills query, in edit, with the lines open in
-    // cached updates.
-    Outcome standOn(const db::Value& billId);
-    void openLinesCached();
-    void closeLines();
-    void closeBills();
     // After a table: in waiter mode the waiter is logged off; the cards are
     // read again.
     void afterTable();
-    sale::BillSession session_;
+    sale::TableSession session_;
 };
 
 }  // namespace restaurant

@@ -67,6 +67,40 @@ KeepLine::~KeepLine() {
 }
 
 // ---------------------------------------------------------------------------
+// Bill states
+
+QString stateText(BillState state) {
+    switch (state) {
+        case BillState::Closed:
+            return billstate::kClosed;
+        case BillState::Cash:
+            return billstate::kCash;
+        case BillState::Delivery:
+            return billstate::kDelivery;
+        case BillState::Table:
+            return billstate::kTable;
+        case BillState::Booked:
+            return billstate::kBooked;
+        case BillState::Mobile:
+            return billstate::kMobile;
+    }
+    return billstate::kClosed;
+}
+
+BillState stateOf(const QString& text) {
+    for (BillState s :
+         {BillState::Cash, BillState::Delivery, BillState::Table, BillState::Booked, BillState::Mobile})
+        if (text == stateText(s)) return s;
+    return BillState::Closed;
+}
+
+QString stateIn(std::initializer_list<BillState> states, const QString& column) {
+    QStringList texts;
+    for (BillState s : states) texts << QLatin1Char('\'') + stateText(s) + QLatin1Char('\'');
+    return column + QStringLiteral(" in (") + texts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// ---------------------------------------------------------------------------
 // Bill
 
 Field& Bill::f(const char* name) const {
@@ -222,6 +256,49 @@ void Bill::setHolder(const db::Value& attachment) {
 bool Bill::isEditing() const {
     return d_->isEditing();
 }
+int64_t Bill::cover() const {
+    return f("COVER").asInt();
+}
+void Bill::setCover(int64_t guests) {
+    f("COVER").setValue(guests);
+}
+QString Bill::chef() const {
+    return f("CHEF").asString();
+}
+void Bill::setChef(const QString& name) {
+    f("CHEF").setValue(name);
+}
+QString Bill::user() const {
+    return f("USER_").asString();
+}
+void Bill::setUser(const QString& name) {
+    f("USER_").setValue(name);
+}
+db::Value Bill::bookedFor() const {
+    return f("LASTTIME").value();
+}
+void Bill::setBookedFor(const QDateTime& at) {
+    f("LASTTIME").setValue(at);
+}
+void Bill::clearBooking() {
+    f("LASTTIME").clear();
+}
+QTime Bill::createdAt() const {
+    return f("CREATETIME").asTime();
+}
+void Bill::setCreatedAt(const QTime& at) {
+    f("CREATETIME").setValue(at);
+}
+db::Value Bill::autoNo() const {
+    return f("AUTONO").value();
+}
+db::Value Bill::hall() const {
+    return f("ZALEID").value();
+}
+void Bill::setHall(const db::Value& hall) {
+    f("ZALEID").setValue(hall);
+}
+
 void Bill::edit() {
     if (!d_->isEditing()) d_->edit();
 }

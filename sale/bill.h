@@ -8,9 +8,11 @@
 // setter assigns the field at once (so the lines' arithmetic runs on every
 // change of a quantity, pack, price, discount or VAT, as it must).
 
+#include <QDateTime>
 #include <QString>
 #include <QTime>
 #include <exception>
+#include <initializer_list>
 #include <optional>
 
 #include "data/db/value.h"
@@ -33,7 +35,19 @@ namespace billstate {
 inline const QString kCash = QStringLiteral("C");        // an open cash bill of the touch and cash screens
 inline const QString kClosed = QStringLiteral("False");  // closed, or never opened
 inline const QString kDelivery = QStringLiteral("D");    // an open delivery bill
+inline const QString kTable = QStringLiteral("True");    // an open table
+inline const QString kBooked = QStringLiteral("BOOK");   // a booked table
+inline const QString kMobile = QStringLiteral("MOB");    // an order a mobile device wrote, not yet taken
 }  // namespace billstate
+
+// The states of a bill, one for each IACTIVE text above.
+enum class BillState { Closed, Cash, Delivery, Table, Booked, Mobile };
+QString stateText(BillState state);
+// The state an IACTIVE text stands for; Closed for a text that is none.
+BillState stateOf(const QString& text);
+// A condition on IACTIVE for a query's text: "IACTIVE in ('True', 'BOOK')".
+// The texts are the fixed ones above, never anything typed.
+QString stateIn(std::initializer_list<BillState> states, const QString& column = QStringLiteral("IACTIVE"));
 
 // TABLENO of a bill that is no table's.
 inline const QString kTakeAway = QStringLiteral("Take Away");
@@ -96,6 +110,8 @@ public:
     db::Value id() const;
     QString state() const;  // IACTIVE
     void setState(const QString& s);
+    BillState billState() const { return stateOf(state()); }
+    void setState(BillState s) { setState(stateText(s)); }
     QString tableNo() const;
     void setTableNo(const QString& no);
     bool printed() const;  // PRN "True"
@@ -148,6 +164,22 @@ public:
 
     // HELDBY: the database attachment of the till working on the bill.
     void setHolder(const db::Value& attachment);
+
+    // The restaurant's columns.
+    int64_t cover() const;  // COVER: the guests
+    void setCover(int64_t guests);
+    QString chef() const;  // CHEF: the waiter
+    void setChef(const QString& name);
+    QString user() const;  // USER_: whose table it is
+    void setUser(const QString& name);
+    db::Value bookedFor() const;  // LASTTIME: the booking time; null when none
+    void setBookedFor(const QDateTime& at);
+    void clearBooking();
+    QTime createdAt() const;  // CREATETIME: when the table was opened
+    void setCreatedAt(const QTime& at);
+    db::Value autoNo() const;  // AUTONO: the bill's running number
+    db::Value hall() const;    // ZALEID
+    void setHall(const db::Value& hall);
 
     bool isEditing() const;
     void edit();  // when not already editing

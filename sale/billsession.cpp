@@ -42,6 +42,7 @@ void showEveryBill(Tposmodule& m) {
     }
     bills.setFiltered(false);
     bills.setFilter(QString());
+    bills.setSqlLine(1, kEveryBill);
 }
 
 BillSession::BillSession(Tposmodule& module, BillKind kind) : m(module), kind_(kind) {}

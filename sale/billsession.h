@@ -17,8 +17,8 @@ class Tposmodule;
 
 namespace sale {
 
-// The bills query closed and without any filter, for the screens that
-// choose their bills themselves (the tables).
+// The bills query closed, without any filter and showing every bill, for
+// the screens that choose their bills themselves.
 void showEveryBill(Tposmodule& m);
 
 enum class BillKind {

@@ -252,7 +252,8 @@ std::vector<KitchenLine> readKitchenLines(Tposmodule& m, const db::Value& bill) 
 struct KitchenStage {
     QStringList printed, failed, problems;
     Money number;
-    bool pending = false;  // some lines did not reach the kitchen
+    bool pending = false;    // some lines did not reach the kitchen
+    bool notMarked = false;  // the tickets printed, but the lines still read as unsent
 };
 
 struct KitchenRules {
@@ -394,6 +395,7 @@ KitchenStage sendToKitchen(Tposmodule& m, Trepmodule& rep, const KitchenRules& r
                 // The kitchen has its tickets: the bill may close, but the
                 // cashier must know that its lines still read as unsent.
                 k.problems << kNotMarked.arg(what(e));
+                k.notMarked = true;
             }
         }
     }
@@ -702,29 +704,47 @@ namespace {
 // The member card asked for; the bill and every line take its account and
 // discount (`flat`: every line the card's discount as it is), and the
 // totals follow. A status to stop with, or nothing to go on.
-std::optional<CloseStatus> chargeCard(BillSession& s, CloseResult& r, bool flat) {
-    Tposmodule& m = s.m;
-    Dataset& bill = *m.CURRFAC;
-    Dataset& lines = *m.items;
+// The member card the cashier gives; nothing when cancelled.
+struct CardAnswer {
+    QString sid, name;
+    Money discount;
+};
+std::optional<CardAnswer> askCard(Tposmodule& m) {
     ui::Question card;
     card.kind = QStringLiteral("barcode");
     card.caption = QStringLiteral("Enter Card");
     card.extra.insert(QStringLiteral("lookUp"), QVariant::fromValue(cardLookUp(m)));
     const ui::Answer a = ui::dialogs().ask(card);
-    if (!a.accepted) return CloseStatus::Cancelled;
+    if (!a.accepted) return std::nullopt;
     // The account the card entry found; a member card's number is not an
     // account.
-    QString sid = a.extra.value(QStringLiteral("SID")).toString();
-    if (sid.isEmpty()) sid = a.text;
-    const Money discount = Money::parseOr(a.extra.value(QStringLiteral("DISCOUNT")).toString());
+    CardAnswer c;
+    c.sid = a.extra.value(QStringLiteral("SID")).toString();
+    if (c.sid.isEmpty()) c.sid = a.text;
+    c.discount = Money::parseOr(a.extra.value(QStringLiteral("DISCOUNT")).toString());
+    c.name = a.extra.value(QStringLiteral("SNAME")).toString();
+    return c;
+}
+
+// The bill and its lines on the card's account and discount.
+void applyCard(Tposmodule& m, const CardAnswer& c, bool flat) {
+    Bill charged(*m.CURRFAC);
+    charged.edit();
+    charged.setAccount(c.sid);
+    charged.setCardDiscount(c.discount);
+    charged.setName(c.name);
+    charged.post();
+    cardDiscountOnLines(m, c.sid, c.discount, flat);
+}
+
+std::optional<CloseStatus> chargeCard(BillSession& s, CloseResult& r, bool flat) {
+    Tposmodule& m = s.m;
+    Dataset& bill = *m.CURRFAC;
+    Dataset& lines = *m.items;
+    const std::optional<CardAnswer> card = askCard(m);
+    if (!card) return CloseStatus::Cancelled;
     try {
-        Bill charged(bill);
-        charged.edit();
-        charged.setAccount(sid);
-        charged.setCardDiscount(discount);
-        charged.setName(a.extra.value(QStringLiteral("SNAME")).toString());
-        charged.post();
-        cardDiscountOnLines(m, sid, discount, flat);
+        applyCard(m, *card, flat);
     } catch (const std::exception& e) {
         rollBack(lines);
         rollBack(bill);
@@ -860,6 +880,9 @@ CloseResult sendTableOrder(BillSession& s, Trepmodule& rep, const CloseOptions& 
                           .arg(k.failed.join(QStringLiteral(", ")));
         return told(r, CloseStatus::KitchenPending);
     }
+    // The kitchen has its tickets, but the lines still read as unsent: the
+    // order is not reported as sent.
+    if (k.notMarked) return told(r, CloseStatus::KitchenPending);
     return told(r, CloseStatus::Sent);
 }
 
@@ -902,7 +925,7 @@ namespace {
 // What both closings of a table check and do first: the user's right, a
 // printed bill, the lines written, the bill claimed. A status to stop with,
 // or nothing to go on.
-std::optional<CloseStatus> beforeTableClose(BillSession& s, CloseResult& r) {
+std::optional<CloseStatus> beforeTableClose(BillSession& s, CloseResult& r, bool printedOnly) {
     Tposmodule& m = s.m;
     Dataset& bill = *m.CURRFAC;
     Dataset& lines = *m.items;
@@ -915,7 +938,7 @@ std::optional<CloseStatus> beforeTableClose(BillSession& s, CloseResult& r) {
         return CloseStatus::Failed;
     }
     if (!Bill(bill).exists() || bill.isEmpty()) return CloseStatus::NoLines;
-    if (!Bill(bill).printed()) {
+    if (printedOnly && !Bill(bill).printed()) {
         r.problems << kPrintFirst;
         return CloseStatus::Cancelled;
     }
@@ -935,19 +958,51 @@ std::optional<CloseStatus> beforeTableClose(BillSession& s, CloseResult& r) {
 }
 
 // The table's bill closed by the current user; its lines written.
-CloseResult closeTable(Tposmodule& m, CloseResult r) {
+void closeTableRow(Tposmodule& m) {
     Dataset& bill = *m.CURRFAC;
+    // The lines first: the closed bill leaves the open tables, and its
+    // lines with it.
+    writeCachedLines(*m.items);
+    Bill closed(bill);
+    closed.edit();
+    closed.setUser(m.CurrentUserName);
+    closed.setState(billstate::kClosed);
+    closed.post();
+}
+
+CloseResult closeTable(Tposmodule& m, CloseResult r) {
     try {
-        // The lines first: the closed bill leaves the open tables, and its
-        // lines with it.
-        writeCachedLines(*m.items);
-        Bill closed(bill);
-        closed.edit();
-        bill[QStringLiteral("USER_")].setValue(m.CurrentUserName);
-        closed.setState(billstate::kClosed);
-        closed.post();
+        closeTableRow(m);
     } catch (const std::exception& e) {
+        rollBack(*m.CURRFAC);
+        r.problems << kNotSaved.arg(what(e));
+        return told(r, CloseStatus::Failed);
+    }
+    return told(r, CloseStatus::Closed);
+}
+
+// Charges the table's bill and closes it in one transaction: `charge`
+// writes the account onto the bill and its lines. On any failure nothing
+// of it stays: the database is rolled back and the screen shows the bill
+// and its lines as they were.
+CloseResult chargeAndClose(Tposmodule& m, CloseResult r, const std::function<void()>& charge) {
+    Dataset& bill = *m.CURRFAC;
+    Dataset& lines = *m.items;
+    try {
+        db::inTransaction(m.pos(), [&] {
+            charge();
+            closeTableRow(m);
+        });
+    } catch (const std::exception& e) {
+        rollBack(lines);
         rollBack(bill);
+        try {
+            if (lines.cachedUpdates()) lines.cancelUpdates();
+            bill.refresh();
+            lines.refresh();
+        } catch (const std::exception& again) {
+            qWarning() << "table close: the bill could not be read again:" << again.what();
+        }
         r.problems << kNotSaved.arg(what(e));
         return told(r, CloseStatus::Failed);
     }
@@ -959,7 +1014,7 @@ CloseResult closeTable(Tposmodule& m, CloseResult r) {
 CloseResult closeTableOnAccount(BillSession& s) {
     Tposmodule& m = s.m;
     CloseResult r;
-    if (const auto stop = beforeTableClose(s, r)) {
+    if (const auto stop = beforeTableClose(s, r, true)) {
         if (r.problems.isEmpty()) {
             r.status = *stop;
             return r;
@@ -981,24 +1036,31 @@ CloseResult closeTableOnAccount(BillSession& s) {
 }
 
 CloseResult closeTableOnCard(BillSession& s) {
+    Tposmodule& m = s.m;
     CloseResult r;
-    std::optional<CloseStatus> stop = beforeTableClose(s, r);
-    // Every line takes the card's discount; the totals follow.
-    if (!stop) stop = chargeCard(s, r, true);
-    if (stop) {
+    if (const auto stop = beforeTableClose(s, r, false)) {
         if (r.problems.isEmpty()) {
             r.status = *stop;
             return r;
         }
         return told(r, *stop);
     }
-    return closeTable(s.m, r);
+    const std::optional<CardAnswer> card = askCard(m);
+    if (!card) {
+        r.status = CloseStatus::Cancelled;
+        return r;
+    }
+    // Every line takes the card's discount; the totals follow.
+    return chargeAndClose(m, r, [&] {
+        applyCard(m, *card, true);
+        if (!s.sumBill(TotalsOptions::tableBill()).ok) throw std::runtime_error(kTotalsWrong.toStdString());
+    });
 }
 
 CloseResult closeTableToRoom(BillSession& s, const RoomCharger& chargeRoom) {
     Tposmodule& m = s.m;
     CloseResult r;
-    if (const auto stop = beforeTableClose(s, r)) {
+    if (const auto stop = beforeTableClose(s, r, false)) {
         if (r.problems.isEmpty()) {
             r.status = *stop;
             return r;
@@ -1012,7 +1074,7 @@ CloseResult closeTableToRoom(BillSession& s, const RoomCharger& chargeRoom) {
     }
     Dataset& bill = *m.CURRFAC;
     Dataset& lines = *m.items;
-    try {
+    return chargeAndClose(m, r, [&] {
         Bill charged(bill);
         charged.edit();
         charged.setAccount(kRoomAccount);
@@ -1026,13 +1088,7 @@ CloseResult closeTableToRoom(BillSession& s, const RoomCharger& chargeRoom) {
             line.post();
             lines.next();
         }
-    } catch (const std::exception& e) {
-        rollBack(lines);
-        rollBack(bill);
-        r.problems << kNotSaved.arg(what(e));
-        return told(r, CloseStatus::Failed);
-    }
-    return closeTable(m, r);
+    });
 }
 
 CloseResult cashAndPrint(Tposmodule& m, Trepmodule& rep, const CloseOptions& o) {

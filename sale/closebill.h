@@ -130,7 +130,9 @@ inline const QString kNoPrivilegesTable = QStringLiteral("No Previligies !!!");
 // ORDERCHEF or the template's printer), a ticket per station (or the
 // kitchen-screen numbers), the lines marked sent unless the table is booked
 // (LASTTIME set). The bill stays open. Status Sent, KitchenPending (a
-// station's ticket failed: its lines stay unsent), NoLines or Failed.
+// station's ticket failed, or the lines could not be marked sent: they
+// still read as unsent), NoLines or Failed (nothing was sent: the lines
+// could not be written).
 CloseResult sendTableOrder(BillSession& s, Trepmodule& rep, const CloseOptions& options = {});
 // "Print": the totals, the lines written, "touchinv.fr3" on PINVOICE (else
 // the template's printer), the bill marked printed (PRN "True", DOPRN
@@ -142,11 +144,13 @@ Outcome printTableBill(BillSession& s, Trepmodule& rep);
 // bill charged to the chosen account, its USER_ the current user, closed.
 // Status Closed, Cancelled or Failed.
 CloseResult closeTableOnAccount(BillSession& s);
-// "Close Credit": as "Close Table", with the member card: the bill and every
-// line take the card's account and discount (whatever discount a line had,
-// never above 100 %), the totals follow, and the bill closes.
+// "Close Credit": as "Close Table", with the member card, and also on a bill
+// opened again after its print: the bill and every line take the card's
+// account and discount (whatever discount a line had, never above 100 %),
+// the totals follow, and the bill closes, all in one transaction (a failure
+// leaves the bill and its lines as they were).
 CloseResult closeTableOnCard(BillSession& s);
-// "CLose To Room": as "Close Table", with the room dialog: `chargeRoom`
+// "CLose To Room": as "Close Credit", with the room dialog: `chargeRoom`
 // shows it, and it finds the room's guest, writes the hotel's charge and
 // gives the guest's name, or nothing when the cashier cancelled (the bill
 // stays as it was). The bill and every line are then charged to the room

@@ -1,11 +1,37 @@
 #include "sale/commandcolumn.h"
 
 #include <QBoxLayout>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QPushButton>
 
 #include "ui/theme.h"
 
 namespace touch {
+
+namespace {
+
+const char* const kFitPixels = "fitPixels";
+constexpr int kPadding = 12;
+constexpr int kSmallest = 9;
+
+// The largest font up to the button's own size at which its caption fits
+// its width: a narrow screen shrinks the caption instead of cutting it.
+void fitCaption(QPushButton* b) {
+    const int most = b->property(kFitPixels).toInt();
+    if (most <= 0) return;
+    QFont f = b->font();
+    const int room = b->width() - kPadding;
+    int px = most;
+    for (; px > kSmallest; --px) {
+        f.setPixelSize(px);
+        if (QFontMetrics(f).horizontalAdvance(b->text()) <= room) break;
+    }
+    f.setPixelSize(px);
+    if (f != b->font()) b->setFont(f);
+}
+
+}  // namespace
 
 CommandColumn::CommandColumn(QWidget* parent, Qt::Orientation orientation)
     : QFrame(parent), orientation_(orientation) {
@@ -32,8 +58,18 @@ QPushButton* CommandColumn::add(const char* name, const QString& caption, int st
     b->setAutoDefault(false);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     b->setFont(ui::theme::font(13, true));
+    // The caption's width does not hold the button's width: it shrinks.
+    b->setMinimumWidth(1);
+    b->setProperty(kFitPixels, b->font().pixelSize());
+    b->installEventFilter(this);
     box_->addWidget(b, stretch);
     return b;
+}
+
+bool CommandColumn::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize)
+        if (auto* b = qobject_cast<QPushButton*>(watched)) fitCaption(b);
+    return QFrame::eventFilter(watched, event);
 }
 
 void CommandColumn::applyScale(double k) {
@@ -46,6 +82,8 @@ void CommandColumn::applyScale(double k) {
                            : b->objectName() == QLatin1String("RzBitBtn6") ? 20
                                                                            : 13;
         b->setFont(ui::theme::font(qRound(pixels * k), true));
+        b->setProperty(kFitPixels, b->font().pixelSize());
+        fitCaption(b);
     }
 }
 

@@ -22,6 +22,9 @@ public:
     QPushButton* add(const char* name, const QString& caption, int stretch = 2);
     void applyScale(double k);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QBoxLayout* box_;
     Qt::Orientation orientation_;

@@ -626,10 +626,11 @@ void excludeVat(TouchSession& s) {
     s.totals();
 }
 
-bool openInvoiceAfterPrint(TouchSession& s) {
+bool openInvoiceAfterPrint(TouchSession& s, bool keypad) {
     Tposmodule& m = s.m;
     const std::optional<QString> typed =
-        ui::dialogs().password(QStringLiteral("Password:"), QStringLiteral("Password Dialog"));
+        keypad ? ui::dialogs().keypad()
+               : ui::dialogs().password(QStringLiteral("Password:"), QStringLiteral("Password Dialog"));
     if (!typed) return false;
     try {
         if (!users::checkRight(*m.touser, *typed, QStringLiteral("esinv"))) return false;

@@ -140,8 +140,10 @@ bool newBill(TouchSession& s);
 bool changePrice(TouchSession& s);
 // "Exclude Vat": no VAT on any line.
 void excludeVat(TouchSession& s);
-// "Open Invoice After Print": a printed bill opens again for a user with esinv.
-bool openInvoiceAfterPrint(TouchSession& s);
+// "Open Invoice After Print": a printed bill opens again for a user with
+// esinv, whose password is typed in the password box or, with `keypad`,
+// on the password keypad (the table bill's).
+bool openInvoiceAfterPrint(TouchSession& s, bool keypad = false);
 
 // The customer chosen for the bill ("Contact Info").
 struct ChosenCustomer {

@@ -53,8 +53,8 @@ void runCashInvoiceLoop(Tposmodule& m, const std::function<void()>& showScreen) 
     session.releaseBills();
 }
 
-void runTouchCash(Tposmodule& m, const std::function<bool(bool)>& showScreen) {
-    const bool multiPrice = m.settingInt(QStringLiteral("MILTIPRICE")) != 0;
+void runTouchCash(Tposmodule& m, const std::function<bool(bool)>& showScreen, bool multiPriceAllowed) {
+    const bool multiPrice = multiPriceAllowed && m.settingInt(QStringLiteral("MILTIPRICE")) != 0;
     BillSession session(m, multiPrice ? BillKind::MultiPrice : BillKind::TakeAway);
     Outcome started = attempt(kErrorToSave, [&] { session.showBills(); });
     if (started) started = session.startBill();

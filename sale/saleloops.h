@@ -17,7 +17,9 @@ void runCashInvoiceLoop(Tposmodule& m, const std::function<void()>& showScreen);
 // The touch cash sale: starts a "Take Away" bill and shows the touch screen
 // (`showScreen(multiPrice)`, true when it ends with OK); then saves the
 // bill, or removes it when it has no lines. A bill that cannot be saved
-// shows "Error To Save!!!".
-void runTouchCash(Tposmodule& m, const std::function<bool(bool multiPrice)>& showScreen);
+// shows "Error To Save!!!". Without `multiPriceAllowed` (the tables
+// board's "Cash Invoice") it is the touch screen whatever MILTIPRICE says.
+void runTouchCash(Tposmodule& m, const std::function<bool(bool multiPrice)>& showScreen,
+                  bool multiPriceAllowed = true);
 
 }  // namespace sale

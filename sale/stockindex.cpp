@@ -69,18 +69,26 @@ void StockIndex::load(db::Connection& c) {
 }
 
 void StockIndex::catchUp(db::Connection& c) {
+    const QString changed = QStringLiteral(
+        "select S.ITEM, S.DESCR1, S.DESCR2, S.BARCODE1, S.BARCODE2, S.BARCODE3, S.BARCODE4 "
+        "from STOCKSEEN X join STOCK S on S.ITEM = X.ITEM where X.TX >= ?");
+    auto read = [&](const db::Result& rows) {
+        for (const db::Row& row : rows.rows)
+            put(row[0].toString(), row[1].toString(), !row[1].isNull(),
+                row[2].isNull() ? QString() : row[2].toString(),
+                {row[3].isNull() ? QString() : row[3].toString(),
+                 row[4].isNull() ? QString() : row[4].toString(),
+                 row[5].isNull() ? QString() : row[5].toString(),
+                 row[6].isNull() ? QString() : row[6].toString()});
+    };
+    // Reading again what was read before does no harm, so the mark moves on
+    // only when something changed: the oldest running transaction is taken
+    // first and the changes read after it, so nothing committed by an older
+    // one can be missed.
+    const db::Result rows = c.query(changed, {db::Value(since_)});
+    if (rows.rows.empty()) return;
     const int64_t next = c.scalar(QStringLiteral("select mon$oldest_active from mon$database")).toInt();
-    const db::Result rows =
-        c.query(QStringLiteral("select S.ITEM, S.DESCR1, S.DESCR2, S.BARCODE1, S.BARCODE2, "
-                               "S.BARCODE3, S.BARCODE4 from STOCKSEEN X "
-                               "join STOCK S on S.ITEM = X.ITEM where X.TX >= ?"),
-                {db::Value(since_)});
-    for (const db::Row& row : rows.rows)
-        put(row[0].toString(), row[1].toString(), !row[1].isNull(),
-            row[2].isNull() ? QString() : row[2].toString(),
-            {row[3].isNull() ? QString() : row[3].toString(), row[4].isNull() ? QString() : row[4].toString(),
-             row[5].isNull() ? QString() : row[5].toString(),
-             row[6].isNull() ? QString() : row[6].toString()});
+    read(c.query(changed, {db::Value(since_)}));
     since_ = next;
     if (segments_.size() > 2 * items_.size() + 1024) compact();
 }
@@ -92,9 +100,10 @@ void StockIndex::put(const QString& code, const QString& d1, bool hasD1, const Q
     if (auto it = byCode_.find(key); it != byCode_.end()) {
         at = it->second;
         // Its old barcodes no longer find it.
-        for (const std::string& b : items_[at].barcodes) {
-            auto [from, to] = byBarcode_.equal_range(b);
-            for (auto i = from; i != to; ++i)
+        const std::string old = items_[at].barcodes;
+        for (size_t from = 0, end; (end = old.find(kBetween, from)) != std::string::npos; from = end + 1) {
+            auto [first, last] = byBarcode_.equal_range(old.substr(from, end - from));
+            for (auto i = first; i != last; ++i)
                 if (i->second == at) {
                     byBarcode_.erase(i);
                     break;
@@ -105,14 +114,15 @@ void StockIndex::put(const QString& code, const QString& d1, bool hasD1, const Q
         items_.emplace_back();
         items_[at].code = key;
         byCode_.emplace(key, at);
+        codes_.emplace_back(key, at);
+        codesSorted_ = false;
     }
     Item& item = items_[at];
-    item.descr1 = bytes(d1);
     item.hasDescr1 = hasD1;
     item.hasDescr2 = !d2.isNull();
     Segment seg;
     seg.start = uint32_t(text_.size());
-    text_ += item.descr1;
+    text_ += bytes(d1);
     text_ += kBetween;
     seg.second = uint32_t(text_.size());
     text_ += bytes(d2);
@@ -120,10 +130,19 @@ void StockIndex::put(const QString& code, const QString& d1, bool hasD1, const Q
     seg.item = at;
     item.segment = uint32_t(segments_.size());
     segments_.push_back(seg);
-    for (int i = 0; i < 4; ++i) {
-        item.barcodes[i] = barcodes.value(i).isNull() ? std::string() : padless(barcodes.value(i));
-        if (!barcodes.value(i).isNull()) byBarcode_.emplace(item.barcodes[i], at);
+    item.barcodes.clear();
+    for (const QString& b : barcodes) {
+        if (b.isNull()) continue;
+        const std::string code = padless(b);
+        item.barcodes += code;
+        item.barcodes += kBetween;
+        byBarcode_.emplace(code, at);
     }
+}
+
+std::string_view StockIndex::descr1Of(const Item& item) const {
+    const Segment& seg = segments_[item.segment];
+    return std::string_view(text_).substr(seg.start, seg.second - 1 - seg.start);
 }
 
 void StockIndex::compact() {
@@ -147,7 +166,8 @@ void StockIndex::compact() {
     segments_.swap(segments);
 }
 
-StockHits StockIndex::find(const QString& fragment, const QString& typed, bool secondDescription) const {
+StockHits StockIndex::find(const QString& fragment, const QString& typed, bool secondDescription,
+                           int listUpTo) {
     std::vector<char> hit(items_.size(), 0);
     const std::string needle = bytes(fragment);
     const bool plain = needle.find(kBetween) == std::string::npos && needle.find(kEnd) == std::string::npos;
@@ -157,64 +177,72 @@ StockHits StockIndex::find(const QString& fragment, const QString& typed, bool s
             if (items_[i].hasDescr1 || (secondDescription && items_[i].hasDescr2)) hit[i] = 1;
     } else if (plain) {
         const std::string_view text(text_);
+        size_t segIndex = 0;  // matches come in order: the segment only moves on
         size_t from = 0;
         while ((from = text.find(needle, from)) != std::string_view::npos) {
-            // The segment the match lies in: the last one starting at or before it.
-            const auto s = std::upper_bound(segments_.begin(), segments_.end(), uint32_t(from),
-                                            [](uint32_t at, const Segment& seg) { return at < seg.start; }) -
-                           1;
-            const size_t segIndex = size_t(s - segments_.begin());
-            const Item& item = items_[s->item];
+            while (segIndex + 1 < segments_.size() && segments_[segIndex + 1].start <= from) ++segIndex;
+            const Segment& seg = segments_[segIndex];
+            const Item& item = items_[seg.item];
             const size_t nextSegment =
                 segIndex + 1 < segments_.size() ? segments_[segIndex + 1].start : text.size();
-            const bool inFirst = from < s->second;
+            const bool inFirst = from < seg.second;
             if (item.segment != segIndex) {
                 from = nextSegment;  // an older text of a changed item
             } else if (inFirst && item.hasDescr1) {
-                hit[s->item] = 1;
+                hit[seg.item] = 1;
                 from = nextSegment;
             } else if (!inFirst && secondDescription && item.hasDescr2) {
-                hit[s->item] = 1;
+                hit[seg.item] = 1;
                 from = nextSegment;
             } else {
-                from = inFirst ? size_t(s->second) : nextSegment;
+                from = inFirst ? size_t(seg.second) : nextSegment;
             }
         }
     }
     // Codes are at most 20 characters: a longer text is no barcode, and
     // the code's prefix is its first 20.
     if (typed.size() <= 20) {
-        auto [from, to] = byBarcode_.equal_range(padless(typed));
-        for (auto i = from; i != to; ++i) hit[i->second] = 1;
+        auto [first, last] = byBarcode_.equal_range(padless(typed));
+        for (auto i = first; i != last; ++i) hit[i->second] = 1;
+    }
+    if (!codesSorted_) {
+        std::sort(codes_.begin(), codes_.end());
+        codesSorted_ = true;
     }
     const std::string prefix = bytes(typed.left(20));
-    for (size_t i = 0; i < items_.size(); ++i)
-        if (!hit[i] && items_[i].code.compare(0, prefix.size(), prefix) == 0) hit[i] = 1;
+    for (auto i = std::lower_bound(codes_.begin(), codes_.end(), std::make_pair(prefix, uint32_t(0)));
+         i != codes_.end() && i->first.compare(0, prefix.size(), prefix) == 0; ++i)
+        hit[i->second] = 1;
 
     StockHits out;
-    const std::string* lowest = nullptr;
+    std::string_view lowest;
+    bool anyDescr = false;
     for (size_t i = 0; i < items_.size(); ++i) {
         if (!hit[i]) continue;
         const Item& item = items_[i];
-        out.items << QString::fromStdString(item.code);
-        if (!item.hasDescr1)
+        if (++out.count <= listUpTo) out.items << QString::fromStdString(item.code);
+        if (!item.hasDescr1) {
             out.anyWithoutDescr = true;
-        else if (!lowest || item.descr1 < *lowest)
-            lowest = &item.descr1;
+        } else if (const std::string_view d = descr1Of(item); !anyDescr || d < lowest) {
+            lowest = d;
+            anyDescr = true;
+        }
     }
-    if (lowest) out.lowestDescr = QString::fromStdString(*lowest);
+    if (out.count > listUpTo) out.items.clear();
+    if (anyDescr) out.lowestDescr = QString::fromUtf8(lowest.data(), qsizetype(lowest.size()));
     return out;
 }
 
 size_t StockIndex::memoryBytes() const {
-    size_t n = text_.capacity() + segments_.capacity() * sizeof(Segment) + items_.capacity() * sizeof(Item);
+    size_t n = text_.capacity() + segments_.capacity() * sizeof(Segment) + items_.capacity() * sizeof(Item) +
+               codes_.capacity() * sizeof(codes_[0]);
+    // Texts longer than the short-string buffer live on the heap, the codes
+    // twice (the item and the sorted list).
     for (const Item& i : items_) {
-        // Texts longer than the short-string buffer live on the heap.
-        for (const std::string* s :
-             {&i.code, &i.descr1, &i.barcodes[0], &i.barcodes[1], &i.barcodes[2], &i.barcodes[3]})
-            if (s->capacity() > 15) n += s->capacity() + 1;
+        if (i.code.capacity() > 15) n += 2 * (i.code.capacity() + 1);
+        if (i.barcodes.capacity() > 15) n += i.barcodes.capacity() + 1;
     }
-    // Hash nodes: key, value and two pointers each, and the bucket arrays.
+    // Hash nodes: key, value and a pointer and hash each, and the bucket arrays.
     n += byCode_.size() * (sizeof(std::string) + 2 * sizeof(void*) + sizeof(uint32_t)) +
          byCode_.bucket_count() * sizeof(void*);
     n += byBarcode_.size() * (sizeof(std::string) + 2 * sizeof(void*) + sizeof(uint32_t)) +

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -25,7 +26,8 @@ class Connection;
 namespace sale {
 
 struct StockHits {
-    QStringList items;             // the matching item codes, in no order
+    int count = 0;                 // items found
+    QStringList items;             // their codes, when there are at most the limit asked for
     QString lowestDescr;           // the smallest DESCR1 among them (for a range)
     bool anyWithoutDescr = false;  // a match has no DESCR1
 };
@@ -46,7 +48,8 @@ public:
     // `fragment`, whose code starts with `typed` or whose BARCODE1..4 equals
     // it; as the database compares: case-sensitive, LIKE on the
     // descriptions and code, "=" (trailing blanks ignored) on the barcodes.
-    StockHits find(const QString& fragment, const QString& typed, bool secondDescription) const;
+    // The codes are listed when at most `listUpTo` items match.
+    StockHits find(const QString& fragment, const QString& typed, bool secondDescription, int listUpTo);
 
     int itemCount() const { return int(items_.size()); }
     // Bytes held, roughly: the texts and the tables over them.
@@ -57,10 +60,9 @@ public:
 private:
     struct Item {
         std::string code;
-        std::string descr1;
+        std::string barcodes;  // each barcode it has, ended by \x1f
         bool hasDescr1 = false;
         bool hasDescr2 = false;
-        std::string barcodes[4];
         uint32_t segment = 0;  // its current text in text_
     };
     struct Segment {
@@ -73,6 +75,7 @@ private:
     void put(const QString& code, const QString& d1, bool hasD1, const QString& d2,
              const QStringList& barcodes);
     void compact();
+    std::string_view descr1Of(const Item& item) const;
 
     // DESCR1 \x1f DESCR2 \x1e of every item, one segment each; a changed
     // item gets a new segment and its old one is skipped.
@@ -81,6 +84,9 @@ private:
     std::vector<Item> items_;
     std::unordered_map<std::string, uint32_t> byCode_;
     std::unordered_multimap<std::string, uint32_t> byBarcode_;
+    // The items by code, for the code prefix; sorted again after a change.
+    std::vector<std::pair<std::string, uint32_t>> codes_;
+    bool codesSorted_ = false;
     int64_t since_ = 0;  // transactions from this one on are read again
     qint64 loadMs_ = 0;
 };

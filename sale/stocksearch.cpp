@@ -27,7 +27,7 @@ namespace {
 
 // At most this many found items are read by their codes: a long list of
 // values costs the database more than a walk from the first match.
-constexpr qsizetype kListedHits = 100;
+constexpr int kListedHits = 100;
 
 QString searchLine(bool secondDescription) {
     return QStringLiteral("where (descr1 like :mydescr escape '\\'") +
@@ -56,9 +56,9 @@ QString indexedLine(Dataset& stock, const QString& line, const QString& trimmed,
         StockIndex* index = StockIndex::of(*c);
         if (!index) return line;
         index->catchUp(*c);
-        const StockHits hits = index->find(trimmed, typed, secondDescription);
-        if (hits.items.isEmpty()) return QStringLiteral("where (1 = 0)");
-        if (hits.items.size() <= kListedHits) {
+        const StockHits hits = index->find(trimmed, typed, secondDescription, kListedHits);
+        if (hits.count == 0) return QStringLiteral("where (1 = 0)");
+        if (hits.count <= kListedHits) {
             QStringList keys;
             for (qsizetype i = 0; i < hits.items.size(); ++i) {
                 keys << QStringLiteral(":k%1").arg(i);

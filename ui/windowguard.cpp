@@ -90,6 +90,9 @@ private:
         changed_.start();
         if (type == QEvent::Show) {
             QWidget* active = QApplication::activeWindow();
+            // With no window active (the keyboard went nowhere after the
+            // last window closed), the window below this one is its parent's.
+            if (!active && w->parentWidget()) active = w->parentWidget()->window();
             if (active && active != w) openers_.insert(w, active);
             return;
         }

@@ -26,6 +26,10 @@ QString lockConflictMessage() {
     return QStringLiteral("Another till is working on the same data. Wait a moment and try again.");
 }
 
+QString Error::readableText() const {
+    return isLockConflict() ? lockConflictMessage() : QString();
+}
+
 bool Error::isLockConflict() const {
     switch (engineCode_) {
         case isc_lock_conflict:

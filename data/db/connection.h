@@ -15,14 +15,18 @@
 #include <vector>
 
 #include "data/db/value.h"
+#include "platform/outcome.h"
 
 namespace db {
 
 // A failure reported by a database, with the engine's own codes.
-class Error : public std::runtime_error {
+// A lock conflict reads as lockConflictMessage() wherever it is shown as an
+// Outcome; the engine's text stays in what() for the log.
+class Error : public std::runtime_error, public ReadableError {
 public:
     Error(const QString& message, long sqlcode = 0, long engineCode = 0)
         : std::runtime_error(message.toStdString()), sqlcode_(sqlcode), engineCode_(engineCode) {}
+    QString readableText() const override;
     QString message() const { return QString::fromStdString(what()); }
     long sqlcode() const { return sqlcode_; }
     long engineCode() const { return engineCode_; }  // Firebird gds code, SQLite result code

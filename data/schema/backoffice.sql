@@ -729,6 +729,16 @@ BEGIN
 END
 ^
 
+-- The invoices of the tills that DOINV has processed, recorded in the same
+-- transaction as the processing: a transfer that stopped half-way finishes
+-- the rest, and processes none twice.
+CREATE TABLE TILLDOINV (
+  ID   VARCHAR(30) NOT NULL,
+  DONE TIMESTAMP,
+  CONSTRAINT TILLDOINVPRIMARYKEY1 PRIMARY KEY (ID)
+)
+^
+
 -- Hotel-room charges ---------------------------------------------------------
 
 -- Guests staying in the rooms (MID 2 = in the house).

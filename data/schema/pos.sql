@@ -442,6 +442,35 @@ CREATE ASCENDING INDEX ITEMS3INDEX1 ON ITEMS3 (FDATE)
 CREATE ASCENDING INDEX ITEMS3INDEX2 ON ITEMS3 (CONTACT)
 ^
 
+-- One row per end-of-day close, written with its posting: the day header's
+-- id (the MID of its lines in ITEMS3), its date, and the count and totals
+-- of the bills it closed. The old Z report takes the discounts from here.
+CREATE TABLE CLOSEDDAYS (
+  MID      VARCHAR(30) NOT NULL,
+  FDATE    DATE,
+  CLOSED   TIMESTAMP,
+  BILLS    INTEGER DEFAULT 0 NOT NULL,
+  SUBTOTAL MYCURR DEFAULT 0 NOT NULL,
+  DISCOUNT MYCURR DEFAULT 0 NOT NULL,
+  VAT      MYCURR DEFAULT 0 NOT NULL,
+  TOTAL    MYCURR DEFAULT 0 NOT NULL
+)
+^
+CREATE ASCENDING INDEX CLOSEDDAYSINDEX1 ON CLOSEDDAYS (MID)
+^
+CREATE ASCENDING INDEX ITEMS3INDEX3 ON ITEMS3 (MID)
+^
+
+-- Posting rows (INVOICE2) already written to an export archive, by their
+-- id: the end-of-day export sends every row not listed here, whatever its
+-- day, so a day whose export failed goes with the next one.
+CREATE TABLE EXPORTEDPOSTINGS (
+  ID       VARCHAR(30) NOT NULL,
+  EXPORTED TIMESTAMP,
+  CONSTRAINT EXPORTEDPOSTINGSPRIMARYKEY1 PRIMARY KEY (ID)
+)
+^
+
 -- Mall documents waiting for upload.
 CREATE TABLE CENTRO (
   FILENAME VARCHAR(50) NOT NULL,
@@ -920,17 +949,20 @@ END
 --  - bills take the header's account when they have none ('5301001' when
 --    the header has none either), customer 0, and accounts starting with
 --    '53' the header's second-currency rate; lines follow their bill;
---  - closed lines are copied to ITEMS3; external-company lines
---    (EXTYESNO=1) then leave the day; bill totals are recomputed;
+--  - closed lines are copied to ITEMS3; external-company lines (EXTYESNO=1)
+--    of closed bills then leave the day (an open table keeps its own until
+--    it closes); bill totals are recomputed;
 --  - per account of the closed bills a main row ('ALL', FTYPE 1, id = header
---    id + highest bill id) and its twin ('NOM', FTYPE 2, "R" prefixed);
---  - closed lines point at the main row, or for 'NOM' items at the twin;
---    lines of items outside STOCK or without YESNO keep the header id and
---    are not posted; the rest is copied to ITEMS2;
+--    id + '-' + highest bill id) carrying the bill discounts, and its twin
+--    ('NOM', FTYPE 2, "R" prefixed);
+--  - closed lines of 'NOM' items point at the twin, every other closed line
+--    (items outside STOCK or without YESNO too) at the main row; all of
+--    them are copied to ITEMS2;
 --  - every posting row (earlier days' too) is recomputed from its lines,
 --    bill discounts staying in DISCOUNT;
---  - the header, the closed bills and lines, and posting rows without
---    lines are deleted.
+--  - the header, the closed bills and lines, and posting rows with neither
+--    lines nor a discount are deleted (a main row without lines hands its
+--    discount to its twin first).
 CREATE PROCEDURE DOEMPTY
 AS
 DECLARE VARIABLE VATTYPE VARCHAR(5);
@@ -958,8 +990,11 @@ DECLARE VARIABLE BRATE NUMERIC(18,4);
 DECLARE VARIABLE POSTID VARCHAR(30);
 BEGIN
   SELECT FIRST 1 VATTYPE FROM CONFIGS ORDER BY ID INTO :VATTYPE;
-  SELECT FIRST 1 ID, FDATE, FIDATE, JOB, SALESMAN, SITE, SSID, VATSID, USER_, SID, CURRVALLC
-    FROM INVOICE
+  -- A duplicated header: the one the day's bills carry, else the earliest.
+  SELECT FIRST 1 H.ID, H.FDATE, H.FIDATE, H.JOB, H.SALESMAN, H.SITE, H.SSID, H.VATSID, H.USER_, H.SID,
+         H.CURRVALLC
+    FROM INVOICE H
+   ORDER BY (SELECT COUNT(*) FROM CURRFAC C WHERE C.FNO = H.ID) DESC, H.FDATE, H.ID
     INTO :HID, :HFDATE, :HFIDATE, :HJOB, :HSALESMAN, :HSITE, :HSSID, :HVATSID, :HUSER, :HSID, :HRATE;
 
   UPDATE ITEMS SET MID = :HID, FDATE = :HFDATE;
@@ -996,7 +1031,9 @@ BEGIN
       FROM ITEMS
      WHERE CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'False');
 
-  DELETE FROM ITEMS WHERE EXTYESNO=1;
+  DELETE FROM ITEMS I
+   WHERE I.EXTYESNO = 1
+     AND I.CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'False');
 
   FOR SELECT ID, DISCOUNT FROM CURRFAC INTO :BILL, :BDISC DO
   BEGIN
@@ -1020,7 +1057,9 @@ BEGIN
         INTO :ACCOUNT, :LASTBILL, :BCONTACT, :BSUB, :BDISC, :BVAT, :BNET, :BRATE
   DO
   BEGIN
-    POSTID = HID || LASTBILL;
+    -- The header id ends with the till's code: the dash keeps the bill
+    -- number from running into it, so that two tills never build one id.
+    POSTID = HID || '-' || LASTBILL;
     INSERT INTO INVOICE2 (FNO, ID, FDATE, FIDATE, CURRID, CURRVAL, JOB, CONTACT, SALESMAN, SID,
         SITE, SSID, VATSID, SUBTOTAL, DISCOUNT, VAT, NET, NETLC, USER_, YESNO, FTYPE, CURRVALLC)
     VALUES (:HID, :POSTID, :HFDATE, :HFIDATE, 1, 1, :HJOB, :BCONTACT, :HSALESMAN, :ACCOUNT,
@@ -1028,14 +1067,14 @@ BEGIN
     INSERT INTO INVOICE2 (FNO, ID, FDATE, FIDATE, CURRID, CURRVAL, JOB, CONTACT, SALESMAN, SID,
         SITE, SSID, VATSID, SUBTOTAL, DISCOUNT, VAT, NET, NETLC, USER_, YESNO, FTYPE, CURRVALLC)
     VALUES ('R' || :HID, 'R' || :POSTID, :HFDATE, :HFIDATE, 1, 1, :HJOB, :BCONTACT, :HSALESMAN,
-        :ACCOUNT, :HSITE, :HSSID, :HVATSID, :BSUB, :BDISC, :BVAT, :BNET, :BNET, :HUSER, 'NOM', 2,
+        :ACCOUNT, :HSITE, :HSSID, :HVATSID, :BSUB, 0, :BVAT, :BNET, :BNET, :HUSER, 'NOM', 2,
         :BRATE);
   END
 
   UPDATE ITEMS I
      SET MID = (SELECT MAX(V.ID) FROM INVOICE2 V WHERE V.FNO = I.MID AND V.SID = I.SID)
    WHERE I.CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'False')
-     AND EXISTS (SELECT 1 FROM STOCK S WHERE S.ITEM = I.ITEM AND S.YESNO <> 'NOM' AND S.YESNO <> '');
+     AND NOT EXISTS (SELECT 1 FROM STOCK S WHERE S.ITEM = I.ITEM AND S.YESNO = 'NOM');
   UPDATE ITEMS I
      SET MID = (SELECT MAX(V.ID) FROM INVOICE2 V WHERE V.FNO = 'R' || I.MID AND V.SID = I.SID)
    WHERE I.CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'False')
@@ -1044,7 +1083,7 @@ BEGIN
   UPDATE ITEMS I
      SET MID = (SELECT MAX(ID) FROM INVOICE2 WHERE ID NOT STARTING WITH 'R')
    WHERE (I.MID IS NULL OR I.MID = '')
-     AND EXISTS (SELECT 1 FROM STOCK S WHERE S.ITEM = I.ITEM AND S.YESNO <> 'NOM');
+     AND NOT EXISTS (SELECT 1 FROM STOCK S WHERE S.ITEM = I.ITEM AND S.YESNO = 'NOM');
   UPDATE ITEMS I
      SET MID = (SELECT MAX(ID) FROM INVOICE2 WHERE ID STARTING WITH 'R')
    WHERE (I.MID IS NULL OR I.MID = '')
@@ -1057,17 +1096,7 @@ BEGIN
       DEBITUS, CREDITUS, BARCODE, YESNO, TOTAL, FDATE, ALLQTY, JOB, SID, SALESMAN, CONTACT, CLC,
       CURRFAC, AUTOCURRFAC, DESCR, EXTYESNO, FIDATE, EXTRANOTE
       FROM ITEMS I
-     WHERE I.CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'False')
-       AND EXISTS (SELECT 1 FROM STOCK S WHERE S.ITEM = I.ITEM AND S.YESNO <> 'NOM' AND S.YESNO <> '');
-  INSERT INTO ITEMS2 (ID, MID, SITE, ITEM, STTYPE, QTY, FRAC, PACK, PRICE, DISCOUNT, VAT, VATAMOUNT,
-      DEBITUS, CREDITUS, BARCODE, YESNO, TOTAL, FDATE, ALLQTY, JOB, SID, SALESMAN, CONTACT, CLC,
-      CURRFAC, AUTOCURRFAC, DESCR, EXTYESNO, FIDATE, EXTRANOTE)
-    SELECT ID, MID, SITE, ITEM, STTYPE, QTY, FRAC, PACK, PRICE, DISCOUNT, VAT, VATAMOUNT,
-      DEBITUS, CREDITUS, BARCODE, YESNO, TOTAL, FDATE, ALLQTY, JOB, SID, SALESMAN, CONTACT, CLC,
-      CURRFAC, AUTOCURRFAC, DESCR, EXTYESNO, FIDATE, EXTRANOTE
-      FROM ITEMS I
-     WHERE I.CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'False')
-       AND EXISTS (SELECT 1 FROM STOCK S WHERE S.ITEM = I.ITEM AND S.YESNO = 'NOM');
+     WHERE I.CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'False');
 
   FOR SELECT ID FROM INVOICE2 INTO :POSTID DO
   BEGIN
@@ -1082,9 +1111,24 @@ BEGIN
        WHERE ID = :POSTID;
   END
 
+  -- The bill discounts of an account are posted once, on its main row; a
+  -- main row left without lines hands them to its twin when the twin has
+  -- lines, and stays for them when neither has any.
+  FOR SELECT V.ID, V.DISCOUNT FROM INVOICE2 V
+       WHERE V.FNO = :HID AND V.DISCOUNT <> 0
+         AND NOT EXISTS (SELECT 1 FROM ITEMS2 I WHERE I.MID = V.ID)
+         AND EXISTS (SELECT 1 FROM ITEMS2 I WHERE I.MID = 'R' || V.ID)
+        INTO :POSTID, :BDISC
+  DO
+  BEGIN
+    UPDATE INVOICE2 SET DISCOUNT = :BDISC WHERE ID = 'R' || :POSTID;
+    UPDATE INVOICE2 SET DISCOUNT = 0 WHERE ID = :POSTID;
+  END
+
   DELETE FROM INVOICE;
   DELETE FROM ITEMS WHERE CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'False');
   DELETE FROM CURRFAC WHERE IACTIVE = 'False';
-  DELETE FROM INVOICE2 V WHERE NOT EXISTS (SELECT 1 FROM ITEMS2 I WHERE I.MID = V.ID);
+  DELETE FROM INVOICE2 V
+   WHERE V.DISCOUNT = 0 AND NOT EXISTS (SELECT 1 FROM ITEMS2 I WHERE I.MID = V.ID);
 END
 ^

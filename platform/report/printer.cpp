@@ -1,6 +1,13 @@
 #include "platform/report/printer.h"
 
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <QDateTime>
 #include <QDir>
@@ -10,7 +17,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include "platform/filemodes.h"
 #include "platform/paths.h"
@@ -23,20 +32,65 @@ QPageSize pageSizeOf(const PreparedPage& p) {
     return QPageSize(QSizeF(p.width, p.height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
-// Reserves a new file name in `folder`: <stem>-<stamp>-<n>.pdf.
-QString reserveFile(const QString& folder, const QString& stem, QString* error) {
+// Paints the report as a PDF into `out`.
+bool paintPdf(const PreparedReport& report, QIODevice& out, const QString& file, const QString& title,
+              QString* error) {
+    QPdfWriter writer(&out);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Till"));
+    writer.setResolution(600);
+    writer.setPageSize(pageSizeOf(report.pages.front()));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    QPainter p;
+    if (!p.begin(&writer)) {
+        if (error) *error = QStringLiteral("cannot write %1").arg(file);
+        return false;
+    }
+    const double dotsPerMm = writer.resolution() / 25.4;
+    for (size_t i = 0; i < report.pages.size(); ++i) {
+        if (i > 0) {
+            writer.setPageSize(pageSizeOf(report.pages[i]));
+            writer.newPage();
+        }
+        paintPage(p, report.pages[i], dotsPerMm);
+    }
+    if (!p.end()) {
+        if (error) *error = QStringLiteral("cannot finish %1").arg(file);
+        return false;
+    }
+    if (out.size() == 0) {
+        if (error) *error = QStringLiteral("nothing was written to %1").arg(file);
+        return false;
+    }
+    return true;
+}
+
+// Gives the finished file `temp` a new name <stem>-<stamp>-<n>.pdf in
+// `folder`, never taking the name of a file that is there: the name appears
+// only with the whole PDF behind it.
+QString publishFile(const QString& temp, const QString& folder, const QString& stem, QString* error) {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString base = stem.isEmpty() ? QStringLiteral("report") : stem;
+    const QByteArray from = QFile::encodeName(temp);
     for (int n = 1; n < 100000; ++n) {
         const QString path = QDir(folder).filePath(QStringLiteral("%1-%2-%3.pdf").arg(base, stamp).arg(n));
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
-        if (!f.exists()) {
-            if (error) *error = f.errorString();
-            return QString();
+        const QByteArray to = QFile::encodeName(path);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return path;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) break;
+        // A file system without the no-replace rename: a new hard link
+        // fails just as well on a name that is taken.
+        if (::link(from.constData(), to.constData()) == 0) {
+            ::unlink(from.constData());
+            return path;
         }
+        if (errno == EEXIST) continue;
+        break;
     }
-    if (error) *error = QStringLiteral("no free file name");
+    if (error)
+        *error =
+            errno == EEXIST ? QStringLiteral("no free file name") : QString::fromLocal8Bit(strerror(errno));
     return QString();
 }
 
@@ -49,17 +103,31 @@ PrintResult printToFolder(const PreparedReport& report, const QString& name, int
         return r;
     }
     for (int c = 0; c < copies; ++c) {
+        // Written under a hidden temporary name first, so that a till killed
+        // while printing leaves no cut PDF under a printed name.
+        QTemporaryFile temp(QDir(folder).filePath(QStringLiteral(".printing-XXXXXX.part")));
+        if (!temp.open()) {
+            r.error =
+                QStringLiteral("Printer %1: cannot write in %2: %3").arg(name, folder, temp.errorString());
+            return r;
+        }
+        // The till's user and group read what it prints (a temporary file
+        // starts closed to the group).
+        if (::fchmod(temp.handle(), platform::kTillFileMode) != 0)
+            qWarning("printer %s: cannot set the mode of %s", qPrintable(name), qPrintable(temp.fileName()));
         QString error;
-        const QString file = reserveFile(folder, doc, &error);
+        if (!paintPdf(report, temp, temp.fileName(), doc, &error) || !temp.flush()) {
+            r.error =
+                QStringLiteral("Printer %1: %2").arg(name, error.isEmpty() ? temp.errorString() : error);
+            return r;
+        }
+        temp.close();
+        const QString file = publishFile(temp.fileName(), folder, doc, &error);
         if (file.isEmpty()) {
             r.error = QStringLiteral("Printer %1: cannot write in %2: %3").arg(name, folder, error);
             return r;
         }
-        if (!writePdf(report, file, doc, &error)) {
-            QFile::remove(file);
-            r.error = QStringLiteral("Printer %1: %2").arg(name, error);
-            return r;
-        }
+        temp.setAutoRemove(false);  // it has its printed name now
         r.files << file;
     }
     r.ok = true;
@@ -152,31 +220,16 @@ bool writePdf(const PreparedReport& report, const QString& file, const QString& 
         if (error) *error = QStringLiteral("the report has no pages");
         return false;
     }
-    QPdfWriter writer(file);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Till"));
-    writer.setResolution(600);
-    writer.setPageSize(pageSizeOf(report.pages.front()));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    QPainter p;
-    if (!p.begin(&writer)) {
-        if (error) *error = QStringLiteral("cannot write %1").arg(file);
+    // The file takes its name only when it is whole (an old file of that
+    // name stays until then).
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (error) *error = QStringLiteral("cannot write %1: %2").arg(file, out.errorString());
         return false;
     }
-    const double dotsPerMm = writer.resolution() / 25.4;
-    for (size_t i = 0; i < report.pages.size(); ++i) {
-        if (i > 0) {
-            writer.setPageSize(pageSizeOf(report.pages[i]));
-            writer.newPage();
-        }
-        paintPage(p, report.pages[i], dotsPerMm);
-    }
-    if (!p.end()) {
-        if (error) *error = QStringLiteral("cannot finish %1").arg(file);
-        return false;
-    }
-    if (QFileInfo(file).size() == 0) {
-        if (error) *error = QStringLiteral("nothing was written to %1").arg(file);
+    if (!paintPdf(report, out, file, title, error)) return false;
+    if (!out.commit()) {
+        if (error) *error = QStringLiteral("cannot write %1: %2").arg(file, out.errorString());
         return false;
     }
     return true;

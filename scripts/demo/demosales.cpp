@@ -53,16 +53,20 @@ void addDemoSales(db::Connection& pos, const QDate& today, int days) {
         const QString sn = pos.scalar(QStringLiteral("select SN from CONFIGS")).toString();
         const QString header =
             QStringLiteral("SI") + pos.scalar(QStringLiteral("execute procedure GETFNO")).toString() + sn;
-        pos.exec(QStringLiteral(
-                     "insert into INVOICE (ID, FDATE, FIDATE, USER_, FTYPE, CURRID, CURRVAL, YESNO, SID, "
-                     "SSID, VATSID, SITE) select ?, ?, ?, 'Manager', 1, 1, 1, 'ALL', CASHNO, SALESNO, "
-                     "SALESVATNO, SITE from CONFIGS"),
-                 {header, today, today});
+        // The rate of the second currency, as the till stamps it on the day
+        // header and on every bill it opens.
+        const db::Value secondRate =
+            pos.scalar(QStringLiteral("select CURRVAL2 from CURR where CURRID = 2")).toMoney();
+        pos.exec(
+            QStringLiteral(
+                "insert into INVOICE (ID, FDATE, FIDATE, USER_, FTYPE, CURRID, CURRVAL, CURRVALLC, YESNO, "
+                "SID, SSID, VATSID, SITE) select ?, ?, ?, 'Manager', 1, 1, 1, ?, 'ALL', CASHNO, SALESNO, "
+                "SALESVATNO, SITE from CONFIGS"),
+            {header, today, today, secondRate});
         auto bill = pos.prepare(QStringLiteral(
             "insert into CURRFAC (ID, TABLENO, IACTIVE, NAME, COVER, CREATETIME, LASTTIME, USER_, SID, PRN, "
-            "SUBTOTAL, VAT, TOTAL, QTY, CASHIN, ZALEID) values (?, ?, ?, ?, ?, ?, ?, ?, '5301001', ?, ?, ?, "
-            "?, "
-            "?, ?, ?)"));
+            "SUBTOTAL, VAT, TOTAL, QTY, CASHIN, ZALEID, CURRVALLC, FNO) "
+            "values (?, ?, ?, ?, ?, ?, ?, ?, '5301001', ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         auto line = pos.prepare(QStringLiteral(
             "insert into ITEMS (ID, MID, CURRFAC, ITEM, DESCR, BARCODE, QTY, PACK, PRICE, DISCOUNT, VAT, "
             "VATAMOUNT, TOTAL, ALLQTY, FDATE, FIDATE, MYPRN, PRN, SITE, SID) "
@@ -99,13 +103,16 @@ void addDemoSales(db::Connection& pos, const QDate& today, int days) {
         QTime at(9, 5);
         for (const DayBill& b : bills) {
             const int64_t id = pos.scalar(QStringLiteral("execute procedure GETNEXTC")).toInt();
-            Money total, qty;
+            // The bill's columns as the till's totals make them: prices
+            // include VAT, so SUBTOTAL is the net and VAT the lines' VAT.
+            Money total, vat, qty;
             QList<std::tuple<SoldItem, Money, Money, Money>> made;
             for (const auto& [index, q, d] : b.lines) {
                 const SoldItem& it = items[index % items.size()];
                 const Money t = lineTotal(Money::fromInt(q), it.price, Money::fromInt(d));
                 made << std::make_tuple(it, Money::fromInt(q), Money::fromInt(d), t);
                 total = total + t;
+                vat = vat + vatOf(t);
                 qty = qty + Money::fromInt(q);
             }
             at = at.addSecs(17 * 60 + pick(40) * 60);
@@ -118,8 +125,9 @@ void addDemoSales(db::Connection& pos, const QDate& today, int days) {
                                        ? db::Value(QDateTime::currentDateTime().addSecs(*b.bookedIn * 60))
                                        : db::Value();
             bill->bindAll({id, QString::fromUtf8(b.table), state, QString::fromUtf8(b.name), b.cover, at,
-                           last, QString::fromUtf8(b.user), open && !b.printed ? "False" : "True", total,
-                           vatOf(total), total, qty, total, b.hall ? db::Value(b.hall) : db::Value()});
+                           last, QString::fromUtf8(b.user), open && !b.printed ? "False" : "True",
+                           total - vat, vat, total, qty, total, b.hall ? db::Value(b.hall) : db::Value(),
+                           secondRate, header});
             bill->execute();
             bill->reset();
             for (const auto& [it, q, d, t] : made) {

@@ -265,7 +265,7 @@ private slots:
         Till till;
         QVERIFY(till.start());
         till.w->installHotKeys(nullptr);
-        till.dlg.ok("input", QString::fromLatin1(kDatabasePassword));
+        till.dlg.ok("password", QString::fromLatin1(kDatabasePassword));
         whenShown<Tf_esql>([&](Tf_esql& c) {
             QCOMPARE(c.Memo1->toPlainText(), QStringLiteral("select * from configs "));
             c.RzBitBtn2->click();

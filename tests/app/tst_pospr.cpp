@@ -414,22 +414,42 @@ private slots:
         w.installHotKeys(&calls);
         w.show();
 
-        till.dlg.ok(QStringLiteral("input"), QStringLiteral("1234"));
+        till.dlg.ok(QStringLiteral("password"), QStringLiteral("1234"));
         QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-        till.dlg.ok(QStringLiteral("input"), QString::fromLatin1(kDatabasePassword));
+        till.dlg.ok(QStringLiteral("password"), QString::fromLatin1(kDatabasePassword));
         bool console = false;
         whenShown<QDialog>([&](QDialog& d) { console = d.objectName() == QLatin1String("f_esql"); });
         QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
         QVERIFY(console);
         QTest::keyClick(&w, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);  // the cashier may not design
         QCOMPARE(till.dlg.messages(), QStringList({"Wrong Code ", "You dont Have permission!!!"}));
-        QCOMPARE(till.dlg.asked.first().caption, QStringLiteral("Enter Pin Code "));
+        // Asked in the box itself, masked.
+        QCOMPARE(till.dlg.asked.first().kind, QStringLiteral("password"));
+        QCOMPARE(till.dlg.asked.first().text, QStringLiteral("Enter Pin Code "));
 
         QTest::keyClick(&w, Qt::Key_F9);
         QVERIFY(calls.isVisible());
         QVERIFY(!calls.isModal());
         QTest::keyClick(&w, Qt::Key_K, Qt::ControlModifier);
         QVERIFY(w.ttt->isVisible());
+    }
+
+    // Without a window manager no window is active after the log-in keypad
+    // has gone; a window opened from the main window gives the keyboard
+    // back to it when it closes, so F11 and the other menu keys work.
+    void menuKeysWorkAfterExternalCompanies() {
+        Till till;
+        QVERIFY(till.start());
+        Tf_pospr& w = *till.w;
+        w.show();
+        QApplication::setActiveWindow(nullptr);
+        whenShown<QDialog>([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+        w.action(QStringLiteral("External Companies"))->trigger();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&w));
+        QSignalSpy f11(w.action(QStringLiteral("Import/Export To Files")), &QAction::triggered);
+        whenShown<QDialog>([](QDialog& d) { d.close(); });
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_F11);
+        QCOMPARE(f11.count(), 1);
     }
 
     void restoreDefaultView() {

@@ -107,6 +107,12 @@ private slots:
     void blankLabelsFirstThenListOrder() {
         BackOfficeTill t;
         QVERIFY(t.ready);
+        // The pack of 6 sells at 11,000, its single item at 2,000.
+        t.exec(
+            QStringLiteral("update STOCK set POSPRICE1 = 2000 where ITEM = "
+                           "(select ITEM from BARCODES where BARCODE = '5290002000034')"));
+        t.exec(QStringLiteral(
+            "update BARCODES set PRICE = 11000, DESCR = null where BARCODE = '5290002000034'"));
         Tf_barprn w(*t.m);
         w.show();
         labels::addByItemCode(*t.m, *w.mitems, QStringLiteral("1002"));
@@ -153,6 +159,9 @@ private slots:
         // The barcode's labels find their item's description through the item code.
         QVERIFY2(text.contains(QStringLiteral("Cappuccino")) && text.count(QStringLiteral("Cola")) == 2 &&
                      text.contains(QStringLiteral("Pack of 6")),
+                 qPrintable(text));
+        // A pack's label shows the pack's price.
+        QVERIFY2(text.count(QStringLiteral("11,000.00")) == 2 && !text.contains(QStringLiteral("2,000.00")),
                  qPrintable(text));
     }
 

@@ -196,10 +196,19 @@ private slots:
             return dayreports::printInvoiceByNumber(*t.m, t.users, t.rep->frxReport1);
         };
 
+        // The copy carries the bill's day and time, not the moment of printing.
+        const QDate day = t.m->today().addDays(-1);
+        t.exec(QStringLiteral("update INVOICE set FDATE = ?"), {day});
+        t.m->invoice->close();
+        t.m->invoice->open();
+        t.exec(QStringLiteral("update CURRFAC set CREATETIME = '06:07:00' where AUTONO = ?"), {int(number)});
         QVERIFY(print(QStringLiteral("1111"), QString::number(number)).ok());
         QCOMPARE(pdfFiles(printed).size(), 1);
         const QString text = pdfText(QDir(printed).filePath(pdfFiles(printed).first()));
         QVERIFY2(text.contains(QStringLiteral("Invoice %1").arg(number)), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression(day.toString(QStringLiteral("dd/MM/yyyy")) +
+                                                  QStringLiteral("\\s+06:07"))),
+                 qPrintable(text));
         QVERIFY2(text.contains(descr), qPrintable(text));
         QVERIFY(!t.m->CURRFAC->isActive());
         QVERIFY(!t.m->items->isActive());
@@ -255,6 +264,59 @@ private slots:
         w.action(QStringLiteral("Print Invoice By No"))->trigger();
         QCOMPARE(t.dlg.asked.last().kind, QStringLiteral("input"));
         QCOMPARE(t.dlg.messages().size(), 1);
+    }
+
+    // The detail and chef reports count the items sold from the lines (not
+    // the bill's points quantity), list and count a bill of total 0, show
+    // the line discounts, and add up the VAT as the X report does.
+    void detailAndChefFigures() {
+        BackOfficeTill t;
+        QVERIFY(t.ready);
+        Dataset users{QStringLiteral("touser")};
+        users.setTableName(QStringLiteral("user_"));
+        t.exec(QStringLiteral("delete from CURRFAC"));
+        t.exec(QStringLiteral("update CONFIGS set VATTYPE = 'TTC', PERCE = 1"));
+        t.m->CONFIGS->close();
+        t.m->CONFIGS->open();
+        const auto bill = [&](int no, const char* state) {
+            t.exec(QStringLiteral(
+                       "insert into CURRFAC (ID, AUTONO, IACTIVE, QTY, USER_) values (?, ?, ?, 2, 'Rita')"),
+                   {900 + no, no, QString::fromLatin1(state)});
+        };
+        const auto line = [&](int no, const char* qty, const char* price, const char* disc, const char* total,
+                              const char* vat) {
+            t.exec(QStringLiteral(
+                       "insert into ITEMS (ID, CURRFAC, ITEM, DESCR, QTY, ALLQTY, PRICE, DISCOUNT, TOTAL, "
+                       "VATAMOUNT) values (?, ?, 'D1', 'Dish', ?, ?, ?, ?, ?, ?)"),
+                   {t.m->GETITEMS(), 900 + no, M(qty), M(qty), M(price), M(disc), M(total), M(vat)});
+        };
+        bill(13, "False");
+        line(13, "3", "1000", "10", "2700", "245.45");
+        line(13, "1", "500", "0", "500", "45.45");
+        bill(14, "False");  // given away: total 0
+        line(14, "1", "100", "100", "0", "0");
+        bill(15, "True");
+        line(15, "2", "400", "0", "800", "72.73");
+        t.exec(QStringLiteral("execute procedure DOCHECK"));
+        for (DayReport r : {DayReport::Detail, DayReport::Chef, DayReport::X}) {
+            t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+            QVERIFY(dayreports::previewDayReport(*t.m, users, t.rep->frxReport1, r).ok());
+        }
+        const QString detail = pdfText(t.previewPdfs[0]);
+        const QString chef = pdfText(t.previewPdfs[1]);
+        const QString x = pdfText(t.previewPdfs[2]);
+        QVERIFY2(detail.contains(
+                     QRegularExpression(QStringLiteral("\\b13\\b.*Closed\\s+4\\s+290\\.90\\s+3,200\\.00"))),
+                 qPrintable(detail));
+        QVERIFY2(detail.contains(QRegularExpression(QStringLiteral("Closed bills \\(2\\)"))),
+                 qPrintable(detail));
+        QVERIFY2(detail.contains(QRegularExpression(QStringLiteral("Line discounts\\s+400\\.00"))),
+                 qPrintable(detail));
+        QVERIFY2(detail.contains(QRegularExpression(QStringLiteral("VAT included\\s+363\\.63"))),
+                 qPrintable(detail));
+        QVERIFY2(x.contains(QRegularExpression(QStringLiteral("VAT included\\s+363\\.63"))), qPrintable(x));
+        QVERIFY2(chef.contains(QRegularExpression(QStringLiteral("Rita\\s+3\\s+7\\s+4,000\\.00"))),
+                 qPrintable(chef));
     }
 
     void pictures() {

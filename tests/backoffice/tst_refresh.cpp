@@ -142,6 +142,71 @@ private slots:
                  count(t.m->server(), QStringLiteral("select count(*) from STOCK")));
     }
 
+    // Contacts typed at the till carry no ID. Two exits with new contacts
+    // between them send each contact once; one the back office refuses is
+    // named, does not stop the others, and survives "Refresh ALl" to be
+    // sent once it is mended.
+    void contactsSentOnce() {
+        BackOfficeTill t;
+        QVERIFY(t.ready);
+        db::Connection& local = t.m->local(QStringLiteral("CONTACTLIST.db"));
+        db::Connection& bo = t.m->server();
+        const auto typed = [&](const QString& name, const QString& phone) {
+            local.exec(QStringLiteral("insert into CONTACTLIST (NAME, WPHONE, FAX) values (?, ?, 'POS')"),
+                       {Value(name), Value(phone)});
+        };
+        const auto held = [&](const QString& phone) {
+            return count(bo,
+                         QStringLiteral("select count(*) from CONTACTLIST where WPHONE = '%1'").arg(phone));
+        };
+        typed(QStringLiteral("First"), QStringLiteral("70111111"));
+        QVERIFY(backoffice::uploadTillContacts(*t.m).ok());  // the first exit
+        typed(QStringLiteral("Second"), QStringLiteral("70222222"));
+        typed(QString(60, u'x'), QStringLiteral("70333333"));  // longer than the back office takes
+        typed(QStringLiteral("Third"), QStringLiteral("70444444"));
+        const Outcome second = backoffice::uploadTillContacts(*t.m);  // the second exit
+        QVERIFY(second.isFailed());
+        QVERIFY2(second.text().contains(QStringLiteral("70333333")), qPrintable(second.text()));
+        QCOMPARE(held(QStringLiteral("70111111")), 1);
+        QCOMPARE(held(QStringLiteral("70222222")), 1);
+        QCOMPARE(held(QStringLiteral("70444444")), 1);
+        QCOMPARE(held(QStringLiteral("70333333")), 0);
+
+        QVERIFY(backoffice::refreshAll(*t.m).isFailed());  // the refused contact again
+        QCOMPARE(count(local, QStringLiteral("select count(*) from CONTACTLIST where WPHONE = '70333333'")),
+                 1);
+        QCOMPARE(count(local, QStringLiteral("select count(*) from CONTACTLIST where WPHONE = '70111111'")),
+                 1);
+        local.exec(QStringLiteral("update CONTACTLIST set NAME = 'Mended' where WPHONE = '70333333'"));
+        const Outcome mended = backoffice::uploadTillContacts(*t.m);
+        QVERIFY2(mended.ok(), qPrintable(mended.text()));
+        for (const char* phone : {"70111111", "70222222", "70333333", "70444444"})
+            QCOMPARE(held(QString::fromLatin1(phone)), 1);
+    }
+
+    // The current user is gone from the back office's users: after "Refresh
+    // ALl" the password keypad asks (again after a wrong password) and the
+    // user it finds is the current user, with that user's rights.
+    void refreshAllWithoutTheCurrentUser() {
+        BackOfficeTill t;
+        QVERIFY(t.ready);
+        const QString gone = t.m->CurrentUserName;
+        t.m->server().exec(QStringLiteral("delete from USER_ where USERNAME = ?"), {Value(gone)});
+        const QString other =
+            t.m->server()
+                .scalar(QStringLiteral("select first 1 USERNAME from USER_ where PASS = '1111'"))
+                .toString();
+        QVERIFY(!other.isEmpty());
+        const int before = int(t.dlg.asked.size());
+        t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("9999"));
+        t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("1111"));
+        const Outcome o = backoffice::refreshAll(*t.m);
+        QVERIFY2(o.ok(), qPrintable(o.text()));
+        QCOMPARE(int(t.dlg.asked.size()) - before, 2);
+        QCOMPARE(t.m->CurrentUserName, other);
+        QCOMPARE((*t.m->touser)[QStringLiteral("username")].asString(), other);
+    }
+
     // A waiter, or a Cancel on the question, refreshes nothing and is told nothing.
     void nothingToDo() {
         BackOfficeTill t;

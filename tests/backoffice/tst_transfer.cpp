@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "backofficetill.h"
+#include "data/maintenance.h"
 
 using db::Value;
 
@@ -95,8 +96,9 @@ private slots:
         QCOMPARE(count(t.pos(), QStringLiteral("select count(*) from ITEMS2")), 0);
     }
 
-    // Without ipm.txt the twins are not sent, yet leave the till; a till
-    // that exports its sales transfers nothing and keeps them.
+    // Without ipm.txt the twins are not sent and stay on the till, and the
+    // user is told; a till that exports its sales transfers nothing and
+    // keeps them.
     void withoutSecondBackOfficeAndExportingTill() {
         BackOfficeTill t;
         QVERIFY(t.ready);
@@ -107,10 +109,109 @@ private slots:
         QCOMPARE(count(t.m->server(), QStringLiteral("select count(*) from INVOICE")), 0);
 
         setSetting(t, QStringLiteral("EXTYESNO"), QStringLiteral("NO"));
-        QVERIFY(QFile::remove(t.folder.file(QStringLiteral("ipm.txt"))));
-        QVERIFY(backoffice::transferToServer(*t.m).ok());
+        QVERIFY(QFile::rename(t.folder.file(QStringLiteral("ipm.txt")),
+                              t.folder.file(QStringLiteral("ipm.off"))));
+        QString note;
+        QVERIFY(backoffice::transferToServer(*t.m, &note).ok());
+        QVERIFY2(note.contains(QStringLiteral("ipm.txt")), qPrintable(note));
         QCOMPARE(count(t.m->server(), QStringLiteral("select count(*) from INVOICE")), 2);
         QCOMPARE(count(t.m->server2(), QStringLiteral("select count(*) from INVOICE")), 0);
+        QCOMPARE(t.scalar(QStringLiteral("select ID from INVOICE2")).toString(), QStringLiteral("SI2001R"));
+        QCOMPARE(count(t.pos(), QStringLiteral("select count(*) from ITEMS2")), 1);
+
+        // Once ipm.txt names the second back office, its rows go there.
+        QVERIFY(QFile::rename(t.folder.file(QStringLiteral("ipm.off")),
+                              t.folder.file(QStringLiteral("ipm.txt"))));
+        QVERIFY(backoffice::transferToServer(*t.m, &note).ok());
+        QVERIFY(note.isEmpty());
+        QCOMPARE(count(t.m->server2(), QStringLiteral("select count(*) from INVOICE")), 1);
+        QCOMPARE(count(t.m->server(), QStringLiteral("select count(*) from INVOICE")), 2);
+        QCOMPARE(count(t.pos(), QStringLiteral("select count(*) from INVOICE2")), 0);
+    }
+
+    // A day left in the back office by a run that stopped, then re-keyed by
+    // "Maintenance With New SN", is not sent a second time.
+    void resendAfterMaintenance() {
+        BackOfficeTill t;
+        QVERIFY(t.ready);
+        postDay(t);
+        t.exec(QStringLiteral("CREATE EXCEPTION REFUSED 'refused'"));
+        t.exec(QStringLiteral(
+            "CREATE TRIGGER REFUSE FOR INVOICE2 BEFORE DELETE AS BEGIN EXCEPTION REFUSED; END"));
+        QVERIFY(backoffice::transferToServer(*t.m).isFailed());
+        t.exec(QStringLiteral("DROP TRIGGER REFUSE"));
+        t.dlg.ok(QStringLiteral("confirm"));
+        QVERIFY(maintenance::withNewSN(t.pos(), QStringLiteral("001"), t.m->today()).ok());
+
+        const Outcome o = backoffice::transferToServer(*t.m);
+        QVERIFY2(o.ok(), qPrintable(o.text()));
+        db::Connection& bo = t.m->server();
+        QCOMPARE(count(bo, QStringLiteral("select count(*) from INVOICE")), 2);
+        QCOMPARE(bo.scalar(QStringLiteral("select sum(QTY) from ITEMS where MID = 'SI2001'")).toMoney(),
+                 amount("3"));
+        QCOMPARE(count(t.m->server2(), QStringLiteral("select count(*) from INVOICE")), 1);
+        QCOMPARE(count(t.pos(), QStringLiteral("select count(*) from INVOICE2")), 0);
+    }
+
+    // An id the back office holds for another posting (another till's,
+    // another day's) stops the transfer before anything moves: nothing is
+    // sent, nothing leaves the till.
+    void collidingIdStopsTheTransfer() {
+        BackOfficeTill t;
+        QVERIFY(t.ready);
+        postDay(t);
+        db::Connection& bo = t.m->server();
+        bo.exec(QStringLiteral("insert into INVOICE (ID, FDATE, SITE, NET, YESNO, FTYPE) "
+                               "values ('SI2001', ?, '01', ?, 'ALL', 1)"),
+                {Value(QDate::currentDate().addDays(-40)), Value(amount("99"))});
+
+        const Outcome o = backoffice::transferToServer(*t.m);
+        QVERIFY(o.isFailed());
+        QVERIFY2(o.error().contains(QStringLiteral("SI2001")), qPrintable(o.text()));
+        QCOMPARE(count(bo, QStringLiteral("select count(*) from INVOICE")), 1);
+        QCOMPARE(count(bo, QStringLiteral("select count(*) from ITEMS")), 0);
+        QCOMPARE(count(t.m->server2(), QStringLiteral("select count(*) from INVOICE")), 0);
+        QCOMPARE(count(t.pos(), QStringLiteral("select count(*) from INVOICE2")), 3);
+        QCOMPARE(count(t.pos(), QStringLiteral("select count(*) from ITEMS2")), 5);
+    }
+
+    // A run that stops inside the back office's processing leaves the rest
+    // unprocessed; the next run processes them, each invoice once, and only
+    // then do they leave the till.
+    void processingStoppedIsFinishedNextTime() {
+        BackOfficeTill t;
+        QVERIFY(t.ready);
+        postDay(t);
+        db::Connection& bo = t.m->server();
+        bo.exec(QStringLiteral("CREATE TABLE DOINVLOG (ID VARCHAR(30))"));
+        bo.exec(QStringLiteral("CREATE TABLE DOINVSTOP (ID VARCHAR(30))"));
+        bo.exec(QStringLiteral("CREATE EXCEPTION STOPPED 'stopped'"));
+        bo.exec(
+            QStringLiteral("CREATE OR ALTER PROCEDURE DOINV (MYID VARCHAR(30)) AS BEGIN "
+                           "INSERT INTO DOINVLOG (ID) VALUES (:MYID); "
+                           "IF (EXISTS (SELECT 1 FROM DOINVSTOP WHERE ID = :MYID)) THEN EXCEPTION STOPPED; "
+                           "END"));
+        bo.exec(QStringLiteral("INSERT INTO DOINVSTOP (ID) VALUES ('SI2001')"));
+        const auto log = [&] {
+            QStringList ids;
+            for (const db::Row& r : bo.query(QStringLiteral("select ID from DOINVLOG order by ID")).rows)
+                ids << r[0].toString();
+            return ids;
+        };
+
+        QVERIFY(backoffice::transferToServer(*t.m).isFailed());
+        QCOMPARE(log(), QStringList{"SI1001"});
+        QCOMPARE(count(bo, QStringLiteral("select count(*) from INVOICE")), 2);
+        QCOMPARE(t.scalar(QStringLiteral("select list(ID) from INVOICE2")).toString(),
+                 QStringLiteral("SI2001"));
+        QCOMPARE(count(t.pos(), QStringLiteral("select count(*) from ITEMS2")), 2);
+
+        bo.exec(QStringLiteral("DELETE FROM DOINVSTOP"));
+        const Outcome o = backoffice::transferToServer(*t.m);
+        QVERIFY2(o.ok(), qPrintable(o.text()));
+        QCOMPARE(log(), (QStringList{"SI1001", "SI2001"}));
+        QCOMPARE(count(bo, QStringLiteral("select count(*) from INVOICE")), 2);
+        QCOMPARE(count(bo, QStringLiteral("select count(*) from ITEMS2")), 4);
         QCOMPARE(count(t.pos(), QStringLiteral("select count(*) from INVOICE2")), 0);
         QCOMPARE(count(t.pos(), QStringLiteral("select count(*) from ITEMS2")), 0);
     }

@@ -12,8 +12,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "backoffice/closeddays.h"
+#include "backoffice/dayreports.h"
+#include "backoffice/transfer.h"
 #include "backoffice/zedclose.h"
 #include "backofficetill.h"
+#include "data/db/fbconnection.h"
 #include "exchange/mallfiles.h"
 #include "ftpserver.h"
 #include "pdftext.h"
@@ -29,7 +33,8 @@ QString snapshot(BackOfficeTill& t) {
         "select ID, FDATE, FIDATE, USER_ from INVOICE order by ID",
         "select ID, NET from INVOICE2 order by ID",
         "select ID, MID from ITEMS2 order by ID",
-        "select count(*) from ITEMS3"};
+        "select count(*) from ITEMS3",
+        "select FILENAME from CENTRO order by FILENAME"};
     for (const QString& sql : queries) {
         const db::Result r = t.pos().query(sql);
         for (const db::Row& row : r.rows) {
@@ -42,11 +47,48 @@ QString snapshot(BackOfficeTill& t) {
     return out.join(u'\n');
 }
 
+// One day of every kind of line and bill the posting meets: main-office,
+// second-office ("NOM"), unknown (no STOCK row) and unflagged (YESNO '')
+// items, external-company lines on a closed bill and on an open table,
+// bill discounts, a booked and a mobile bill, and an account whose lines
+// are all second-office items.
+struct DayLine {
+    const char* item;
+    const char* total;
+    const char* vat;
+    bool external = false;
+};
+struct DayBill {
+    const char* state;
+    const char* sid;  // "" = the day header's account
+    const char* discount;
+    std::vector<DayLine> lines;
+};
+const std::vector<DayBill> kDay = {
+    {"False", "", "2", {{"ZA", "10", "1"}, {"ZN", "5", "0.5"}, {"ZX", "7", "0.7"}, {"ZB", "3", "0.3"}}},
+    {"BOOK", "7001", "1", {{"ZA", "20", "2"}}},
+    {"MOB", "7001", "0", {{"ZN", "4", "0.4"}}},
+    {"False", "7002", "0", {{"ZE", "8", "0", true}, {"ZA", "6", "0.6"}}},
+    {"False", "7003", "3", {{"ZN", "9", "0.9"}}},
+    {"False", "7004", "1.5", {{"ZE", "5", "0", true}}},
+    {"True", "7005", "0", {{"ZA", "5", "0.5"}, {"ZE", "2", "0", true}}},
+};
+
+// What the back offices must receive for one account: the posted bills'
+// totals (without their external-company lines), VAT and discounts.
+struct Posted {
+    Money total, vat, discount;
+    bool operator==(const Posted& o) const {
+        return total == o.total && vat == o.vat && discount == o.discount;
+    }
+};
+
 // A till with an empty day, three items (main back office, second back
 // office, external company) and the main window's own users table.
 struct ZedTill : BackOfficeTill {
     Dataset users{QStringLiteral("touser")};
-    QString printer;  // the report module's folder printer
+    QString printer;              // the settings' receipt printer (PINVOICE), a folder
+    QString lastDocumentPrinter;  // where the report module printed last
     QString headerId;
     zed::Hooks hooks;
     QStringList ran;  // hooks run, in order
@@ -56,12 +98,23 @@ struct ZedTill : BackOfficeTill {
         users.setTableName(QStringLiteral("user_"));
         printer = folder.file(QStringLiteral("zprinter"));
         QDir().mkpath(printer);
-        rep->frxReport1.setPrinterName(printer);
+        // The Z goes to the receipt printer of the settings; the report
+        // module's printer is whatever the last document used.
+        lastDocumentPrinter = folder.file(QStringLiteral("lastprinter"));
+        QDir().mkpath(lastDocumentPrinter);
+        rep->frxReport1.setPrinterName(lastDocumentPrinter);
+        // Only this test's day: the demo's own posted day and history go.
         exec("delete from CURRFAC");
+        exec("delete from ITEMS2");
+        exec("delete from INVOICE2");
+        exec("delete from ITEMS3");
         exec("insert into STOCK (ITEM, DESCR1, YESNO) values ('ZA', 'Main item', 'ALL')");
         exec("insert into STOCK (ITEM, DESCR1, YESNO) values ('ZN', 'Second office item', 'NOM')");
         exec("insert into STOCK (ITEM, DESCR1, YESNO) values ('ZE', 'Gift card', 'ALL')");
-        exec("update CONFIGS set TRSERVER = 'False', EXTYESNO = 'NO', FTPAUTO = 'NONE', VATTYPE = 'TTC'");
+        exec(
+            "update CONFIGS set TRSERVER = 'False', EXTYESNO = 'NO', FTPAUTO = 'NONE', VATTYPE = 'TTC', "
+            "PINVOICE = ?",
+            {printer});
         m->CONFIGS->close();
         m->CONFIGS->open();
         headerId = scalar("select first 1 ID from INVOICE").toString();
@@ -82,6 +135,37 @@ struct ZedTill : BackOfficeTill {
             "1, ?, ?, ?)",
             {id, billId, item, item, total, total, external});
         return id;
+    }
+    // Enters kDay; returns what each account must post, and how many lines
+    // and how much line total the posting carries.
+    QMap<QString, Posted> enterDay(bool pricesWithVat, int* postedLines, Money* postedLineTotal) {
+        exec("insert into STOCK (ITEM, DESCR1, YESNO) values ('ZB', 'Unflagged item', '')");
+        const QString headerSid = scalar("select SID from INVOICE").toString();
+        QMap<QString, Posted> expected;
+        *postedLines = 0;
+        for (const DayBill& b : kDay) {
+            const QString sid = *b.sid ? QString::fromLatin1(b.sid) : headerSid;
+            const int id = bill(QString::fromLatin1(b.state), sid);
+            const Money discount = M(b.discount);
+            exec("update CURRFAC set DISCOUNT = ? where ID = ?", {discount, id});
+            const bool posted = QLatin1String(b.state) != QLatin1String("True");
+            Posted& p = expected[sid];
+            if (posted) {
+                p.total -= discount;
+                p.discount += discount;
+            }
+            for (const DayLine& l : b.lines) {
+                const int lineId = line(id, QString::fromLatin1(l.item), M(l.total), l.external ? 1 : 0);
+                exec("update ITEMS set VATAMOUNT = ? where ID = ?", {M(l.vat), lineId});
+                if (!posted || l.external) continue;
+                p.total += pricesWithVat ? M(l.total) : M(l.total) + M(l.vat);
+                p.vat += M(l.vat);
+                ++*postedLines;
+                *postedLineTotal += M(l.total);
+            }
+            if (!posted) expected.remove(sid);
+        }
+        return expected;
     }
     zed::Result close(const QString& password = QStringLiteral("1234")) {
         dlg.ok(QStringLiteral("keypad"), password);
@@ -108,12 +192,22 @@ class TestZedClose : public QObject {
 private slots:
     void postsTheDayAndKeepsOpenTables();
     void secondOfficeItemsAndExternalLines();
+    void everySalePostedOnce_data();
+    void everySalePostedOnce();
+    void billOpenedJustBeforePosting();
+    void billOpenedDuringPostingIsLeftAlone();
+    void lockHeldByAnotherTill();
     void refusalsChangeNothing_data();
     void refusalsChangeNothing();
     void postingFailureRollsBackWhole();
     void zReportShowsTheDay_data();
     void zReportShowsTheDay();
     void zReportNotPrinted();
+    void zReportPrinter_data();
+    void zReportPrinter();
+    void xZAndOldZAgree_data();
+    void xZAndOldZAgree();
+    void oldZOfEachCloseOfADate();
     void afterThePosting_data();
     void afterThePosting();
     void mallDocumentsAndHalfwayUpload();
@@ -140,13 +234,14 @@ void TestZedClose::postsTheDayAndKeepsOpenTables() {
     QCOMPARE(t.scalar("select FNO from CURRFAC where ID = ?", {table}).toString(), t.headerId);
     QCOMPARE(t.scalar("select IACTIVE from CURRFAC where ID = ?", {table}).toString(),
              QStringLiteral("True"));
-    QCOMPARE(t.count("select count(*) from ITEMS"), 1);  // its external line went without a copy
+    // Its external-company line stays with it until the table closes.
+    QCOMPARE(t.count("select count(*) from ITEMS where CURRFAC = ?", {table}), 2);
     QCOMPARE(t.scalar("select MID from ITEMS where ID = ?", {tableLine}).toString(), t.headerId);
     QCOMPARE(t.count("select count(*) from ITEMS3 where ITEM = 'ZE'"), 0);
     QCOMPARE(t.count("select count(*) from INVOICE"), 0);
 
     // The cash, booked and mobile bills are posted under one row of the till's account.
-    const QString mainId = t.headerId + QString::number(mobile);
+    const QString mainId = t.headerId + u'-' + QString::number(mobile);
     QCOMPARE(t.count("select count(*) from INVOICE2 where FNO = ?", {t.headerId}), 1);
     QCOMPARE(t.money("select NET from INVOICE2 where ID = ?", {mainId}), M("17"));
     QCOMPARE(t.scalar("select YESNO from INVOICE2 where ID = ?", {mainId}).toString(), QStringLiteral("ALL"));
@@ -169,7 +264,7 @@ void TestZedClose::secondOfficeItemsAndExternalLines() {
 
     QCOMPARE(t.close(), zed::Result::Closed);
 
-    const QString main = t.headerId + QString::number(mixed);
+    const QString main = t.headerId + u'-' + QString::number(mixed);
     QCOMPARE(t.money("select NET from INVOICE2 where ID = ? and YESNO = 'ALL' and FTYPE = 1", {main}),
              M("10"));
     QCOMPARE(t.money("select NET from INVOICE2 where ID = ? and YESNO = 'NOM' and FTYPE = 2", {"R" + main}),
@@ -179,11 +274,172 @@ void TestZedClose::secondOfficeItemsAndExternalLines() {
     // An account with only second-office items keeps only its twin.
     QCOMPARE(t.count("select count(*) from INVOICE2 where SID = '7001'"), 1);
     QCOMPARE(t.scalar("select ID from INVOICE2 where SID = '7001'").toString(),
-             "R" + t.headerId + QString::number(onlyNom));
+             "R" + t.headerId + u'-' + QString::number(onlyNom));
     // External-company lines reach the history only; their bill posts nothing.
     QCOMPARE(t.count("select count(*) from ITEMS3 where CURRFAC = ? and ITEM = 'ZE'", {onlyExternal}), 1);
     QCOMPARE(t.count("select count(*) from ITEMS2 where ITEM = 'ZE'"), 0);
     QCOMPARE(t.count("select count(*) from INVOICE2 where SID = '7002'"), 0);
+}
+
+namespace {
+
+// Per account: the total, VAT and discount a set of posting rows carries
+// (`discount` names the column holding the bill discounts).
+QMap<QString, Posted> postedBy(db::Connection& c, const QString& discount) {
+    QMap<QString, Posted> by;
+    const db::Result r =
+        c.query(QStringLiteral("select SID, sum(NET - %1), sum(VAT), sum(%1) from INVOICE%2 group by SID")
+                    .arg(discount, discount == QLatin1String("OTHER") ? QString() : QStringLiteral("2")));
+    for (const db::Row& row : r.rows)
+        by[row[0].toString()] = {row[1].toMoney(), row[2].toMoney(), row[3].toMoney()};
+    return by;
+}
+
+QString describe(const QMap<QString, Posted>& by) {
+    QStringList out;
+    for (auto it = by.begin(); it != by.end(); ++it)
+        out << QStringLiteral("%1: %2 / %3 / %4")
+                   .arg(it.key(), it->total.toExactString(), it->vat.toExactString(),
+                        it->discount.toExactString());
+    return out.join(QStringLiteral("; "));
+}
+
+}  // namespace
+
+// What the back offices receive equals the posted bills' totals less their
+// external-company lines, once: after the close (in the posting rows) and
+// after the transfer (in both back offices), under both VAT types.
+void TestZedClose::everySalePostedOnce_data() {
+    QTest::addColumn<QString>("vatType");
+    QTest::addColumn<bool>("transfer");
+    QTest::newRow("TTC, close") << "TTC" << false;
+    QTest::newRow("TTC, transfer") << "TTC" << true;
+    QTest::newRow("VAT added, close") << "HT" << false;
+    QTest::newRow("VAT added, transfer") << "HT" << true;
+}
+
+void TestZedClose::everySalePostedOnce() {
+    QFETCH(QString, vatType);
+    QFETCH(bool, transfer);
+    ZedTill t;
+    QVERIFY(t.ready);
+    t.exec("update CONFIGS set VATTYPE = ?", {vatType});
+    t.m->CONFIGS->close();
+    t.m->CONFIGS->open();
+    int lines = 0;
+    Money lineTotal;
+    const QMap<QString, Posted> expected = t.enterDay(vatType == QLatin1String("TTC"), &lines, &lineTotal);
+
+    QCOMPARE(t.close(), zed::Result::Closed);
+    // The open table keeps both its lines, its external-company one too.
+    QCOMPARE(t.count("select count(*) from ITEMS"), 2);
+
+    if (!transfer) {
+        const QMap<QString, Posted> posted = postedBy(t.pos(), QStringLiteral("DISCOUNT"));
+        QVERIFY2(posted == expected, qPrintable(describe(posted) + "\nexpected " + describe(expected)));
+        QCOMPARE(t.count("select count(*) from ITEMS2"), lines);
+        QCOMPARE(t.money("select sum(TOTAL) from ITEMS2"), lineTotal);
+        QCOMPARE(t.count("select count(*) from ITEMS2 where MID not in (select ID from INVOICE2)"), 0);
+        return;
+    }
+    const Outcome sent = backoffice::transferToServer(*t.m);
+    QVERIFY2(sent.ok(), qPrintable(sent.text()));
+    QMap<QString, Posted> received = postedBy(t.m->server(), QStringLiteral("OTHER"));
+    const QMap<QString, Posted> second = postedBy(t.m->server2(), QStringLiteral("OTHER"));
+    for (auto it = second.begin(); it != second.end(); ++it) {
+        Posted& p = received[it.key()];
+        p.total += it->total;
+        p.vat += it->vat;
+        p.discount += it->discount;
+    }
+    QVERIFY2(received == expected, qPrintable(describe(received) + "\nexpected " + describe(expected)));
+    QCOMPARE(t.m->server().scalar("select sum(TOTAL) from ITEMS").toMoney() +
+                 t.m->server2().scalar("select sum(TOTAL) from ITEMS").toMoney(),
+             lineTotal);
+    QCOMPARE(t.count("select count(*) from INVOICE2"), 0);
+    QCOMPARE(t.count("select count(*) from ITEMS2"), 0);
+}
+
+namespace {
+
+// Another till on the same database.
+struct OtherTill {
+    db::FbConnection c;
+    explicit OtherTill(ZedTill& t) : c(t.folder.file(QStringLiteral("POSLUMERIA.gdb"))) { c.open(); }
+    int cashBill(ZedTill& t) {
+        const int id = int(c.scalar("execute procedure GETNEXTC").toInt());
+        c.exec("insert into CURRFAC (ID, IACTIVE, TABLENO) values (?, 'C', 'Take Away')", {id});
+        c.exec("insert into ITEMS (ID, CURRFAC, ITEM, QTY, PRICE, TOTAL) values (?, ?, 'ZA', 2, 3, 6)",
+               {t.m->GETITEMS(), id});
+        return id;
+    }
+};
+
+}  // namespace
+
+// A cash bill another till starts after the close's first check but before
+// the posting stops the posting whole: it is never posted in the middle of
+// its sale, and the day is not repaired as after a failure.
+void TestZedClose::billOpenedJustBeforePosting() {
+    ZedTill t;
+    QVERIFY(t.ready);
+    t.line(t.bill("False"), "ZA", M("10"));
+    OtherTill other(t);
+    int selling = 0;
+    t.dlg.fallback = [&](const ui::Question& q) {
+        ui::Answer a;
+        if (q.kind != QLatin1String("keypad")) return a;
+        selling = other.cashBill(t);
+        a.accepted = true;
+        a.text = QStringLiteral("1234");
+        return a;
+    };
+    QCOMPARE(zed::run(*t.m, t.users, &t.rep->frxReport1, t.hooks), zed::Result::Stopped);
+    QCOMPARE(t.dlg.messages(), QStringList{zed::kOpenBills});
+    QCOMPARE(t.scalar("select IACTIVE from CURRFAC where ID = ?", {selling}).toString(), QStringLiteral("C"));
+    QCOMPARE(t.count("select count(*) from CURRFAC"), 2);
+    QCOMPARE(t.count("select count(*) from ITEMS3"), 0);
+    QCOMPARE(t.count("select count(*) from INVOICE"), 1);
+    QVERIFY(t.ran.isEmpty());
+}
+
+// A bill another till is still writing while the day is posted is not seen
+// by the posting, and stands whole once that till commits it.
+void TestZedClose::billOpenedDuringPostingIsLeftAlone() {
+    ZedTill t;
+    QVERIFY(t.ready);
+    t.line(t.bill("False"), "ZA", M("10"));
+    OtherTill other(t);
+    other.c.begin();
+    const int selling = other.cashBill(t);
+    QCOMPARE(t.close(), zed::Result::Closed);
+    other.c.commit();
+    QCOMPARE(t.scalar("select IACTIVE from CURRFAC").toString(), QStringLiteral("C"));
+    QCOMPARE(t.count("select count(*) from ITEMS where CURRFAC = ?", {selling}), 1);
+    QCOMPARE(t.count("select count(*) from ITEMS3 where CURRFAC = ?", {selling}), 0);
+    QCOMPARE(t.money("select sum(NET) from INVOICE2"), M("10"));
+}
+
+// A row another till holds makes the posting wait, then give up whole with
+// a message: no failure, no repair of the day.
+void TestZedClose::lockHeldByAnotherTill() {
+    ZedTill t;
+    QVERIFY(t.ready);
+    const int table = t.bill("True");
+    const int tableLine = t.line(table, "ZA", M("5"));
+    t.line(t.bill("False"), "ZA", M("10"));
+    OtherTill other(t);
+    other.c.begin();
+    other.c.exec("update ITEMS set QTY = 2, TOTAL = 10 where ID = ?", {tableLine});
+
+    QCOMPARE(t.close(), zed::Result::Stopped);
+    QCOMPARE(t.dlg.messages(), QStringList{zed::kTillBusy});
+    QCOMPARE(t.count("select count(*) from CURRFAC"), 2);
+    QCOMPARE(t.count("select count(*) from INVOICE2 where FNO = ?", {t.headerId}), 0);
+
+    other.c.rollback();
+    QCOMPARE(t.close(), zed::Result::Closed);
+    QCOMPARE(t.count("select count(*) from CURRFAC"), 1);
 }
 
 void TestZedClose::refusalsChangeNothing_data() {
@@ -254,6 +510,10 @@ void TestZedClose::postingFailureRollsBackWhole() {
     t.exec("update INVOICE set FDATE = ?, FIDATE = ?", {t.m->today(), t.m->today()});
     t.m->invoice->close();
     t.m->invoice->open();
+    // A mall till: the documents of a posting that fails are not queued.
+    t.exec("update CONFIGS set EXTYESNO = 'cto', CASHNAME = 'MALL1'");
+    t.m->CONFIGS->close();
+    t.m->CONFIGS->open();
     const QString before = snapshot(t);
 
     QCOMPARE(t.close(), zed::Result::PostingFailed);
@@ -299,13 +559,140 @@ void TestZedClose::zReportNotPrinted() {
     QFile blocker(t.folder.file(QStringLiteral("not-a-folder")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    t.rep->frxReport1.setPrinterName(blocker.fileName() + QStringLiteral("/printer"));
+    t.exec("update CONFIGS set PINVOICE = ?", {blocker.fileName() + QStringLiteral("/printer")});
+    t.m->CONFIGS->close();
+    t.m->CONFIGS->open();
     t.line(t.bill("False"), "ZA", M("10"));
     QCOMPARE(t.close(), zed::Result::Closed);
     QCOMPARE(t.count("select count(*) from CURRFAC"), 0);
     QCOMPARE(t.dlg.messages().size(), 1);
     QVERIFY2(t.dlg.messages().first().startsWith(QStringLiteral("The Z report was not printed")),
              qPrintable(t.dlg.messages().first()));
+}
+
+// The Z goes to the printer its template names, else to the settings'
+// receipt printer, whatever printer the last document used.
+void TestZedClose::zReportPrinter_data() {
+    QTest::addColumn<bool>("templateNamesOne");
+    QTest::newRow("the settings' receipt printer") << false;
+    QTest::newRow("the template's printer") << true;
+}
+
+void TestZedClose::zReportPrinter() {
+    QFETCH(bool, templateNamesOne);
+    ZedTill t;
+    QVERIFY(t.ready);
+    QString expected = t.printer;
+    if (templateNamesOne) {
+        expected = t.folder.file(QStringLiteral("zedprinter"));
+        QVERIFY(QDir().mkpath(expected));
+        QFile z(t.folder.file(QStringLiteral("zed.fr3")));
+        QVERIFY(z.open(QIODevice::Append));
+        z.write(QStringLiteral("\nprinter \"%1\"\n").arg(expected).toUtf8());
+        z.close();
+    }
+    t.line(t.bill("False"), "ZA", M("10"));
+    QCOMPARE(t.close(), zed::Result::Closed);
+    QCOMPARE(pdfFiles(expected).size(), 1);
+    QVERIFY(pdfFiles(t.lastDocumentPrinter).isEmpty());
+    QVERIFY(t.dlg.messages().isEmpty());
+}
+
+namespace {
+
+// The summary figures of a day report, by their captions.
+QStringList dayFigures(const QString& text, const QString& vatCaption) {
+    QStringList out;
+    for (const QString& caption :
+         {QStringLiteral("Subtotal"), QStringLiteral("Discount"), vatCaption, QStringLiteral("TOTAL")}) {
+        const QRegularExpressionMatch m = QRegularExpression(QRegularExpression::escape(caption) +
+                                                             QStringLiteral("\\s+(-?[0-9,]+\\.[0-9]{2})"))
+                                              .match(text);
+        out << caption + u' ' + (m.hasMatch() ? m.captured(1) : QStringLiteral("?"));
+    }
+    return out;
+}
+
+}  // namespace
+
+// The X report before the close, the Z report of the close and the old Z
+// report after it give the same subtotal, discount, VAT and total, whether
+// line totals include their VAT or not.
+void TestZedClose::xZAndOldZAgree_data() {
+    QTest::addColumn<QString>("vatType");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("VAT included (TTC)")
+        << "TTC" << QStringList{"Subtotal 180.45", "Discount 15.00", "VAT included 20.05", "TOTAL 185.50"};
+    QTest::newRow("VAT on top (HT)") << "HT"
+                                     << QStringList{"Subtotal 200.50", "Discount 15.00", "VAT 20.05",
+                                                    "TOTAL 205.55"};
+}
+
+void TestZedClose::xZAndOldZAgree() {
+    QFETCH(QString, vatType);
+    QFETCH(QStringList, expected);
+    ZedTill t;
+    QVERIFY(t.ready);
+    t.exec("update CONFIGS set VATTYPE = ?", {vatType});
+    t.m->CONFIGS->close();
+    t.m->CONFIGS->open();
+    const auto line = [&](int bill, const char* item, const char* total, const char* vat) {
+        t.exec(
+            "insert into ITEMS (ID, CURRFAC, ITEM, DESCR, QTY, PRICE, TOTAL, VATAMOUNT) "
+            "values (?, ?, ?, ?, 1, ?, ?, ?)",
+            {t.m->GETITEMS(), bill, item, item, M(total), M(total), M(vat)});
+    };
+    const int discounted = t.bill("False");
+    line(discounted, "ZA", "100", "10");
+    line(discounted, "ZA", "50", "5");
+    t.exec("update CURRFAC set DISCOUNT = 15 where ID = ?", {discounted});
+    line(t.bill("False"), "ZN", "30.5", "3.05");
+    line(t.bill("BOOK"), "ZA", "20", "2");
+    t.exec("execute procedure DOCHECK");
+    const QString vatCaption =
+        vatType == QLatin1String("TTC") ? QStringLiteral("VAT included") : QStringLiteral("VAT");
+
+    t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+    QVERIFY(dayreports::previewDayReport(*t.m, t.users, t.rep->frxReport1, dayreports::DayReport::X).ok());
+    const QString x = pdfText(t.previewPdfs.last());
+    QCOMPARE(t.close(), zed::Result::Closed);
+    QCOMPARE(pdfFiles(t.printer).size(), 1);
+    const QString z = pdfText(pdfFiles(t.printer).first());
+    t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+    QVERIFY(dayreports::previewDayReport(*t.m, t.users, t.rep->frxReport1, dayreports::DayReport::OldZ).ok());
+    const QString oldZ = pdfText(t.previewPdfs.last());
+
+    QCOMPARE(dayFigures(x, vatCaption), expected);
+    QCOMPARE(dayFigures(z, vatCaption), expected);
+    QCOMPARE(dayFigures(oldZ, vatCaption), expected);
+}
+
+// Two closes on one date stay apart in the old Z report of that date, and a
+// date without a close says so.
+void TestZedClose::oldZOfEachCloseOfADate() {
+    ZedTill t;
+    QVERIFY(t.ready);
+    t.line(t.bill("False"), "ZA", M("10"));
+    QCOMPARE(t.close(), zed::Result::Closed);
+    // The next log-in of the same day opens a new day header.
+    t.m->invoice->close();
+    t.m->invoice->open();
+    t.m->invoice->append();
+    t.m->invoice->post();
+    t.line(t.bill("False"), "ZA", M("25"));
+    QCOMPARE(t.close(), zed::Result::Closed);
+
+    const Outcome o = closeddays::previewClosesOn(t.pos(), *t.rep, t.m->today());
+    QVERIFY2(o.ok(), qPrintable(o.text()));
+    QCOMPARE(t.previewed, (QStringList{"oldzreport.fr3", "oldzreport.fr3"}));
+    const QRegularExpression total(QStringLiteral("TOTAL\\s+([0-9,.]+)"));
+    QCOMPARE(total.match(pdfText(t.previewPdfs[0])).captured(1), QStringLiteral("10.00"));
+    QCOMPARE(total.match(pdfText(t.previewPdfs[1])).captured(1), QStringLiteral("25.00"));
+
+    const Outcome none = closeddays::previewClosesOn(t.pos(), *t.rep, t.m->today().addDays(-400));
+    QVERIFY(none.isRefused());
+    QVERIFY2(none.message().startsWith(QStringLiteral("No day was closed on")), qPrintable(none.message()));
+    QCOMPARE(t.previewed.size(), 2);
 }
 
 void TestZedClose::afterThePosting_data() {
@@ -358,7 +745,17 @@ void TestZedClose::mallDocumentsAndHalfwayUpload() {
         QVERIFY(conf.open(QIODevice::WriteOnly));
         conf.write(QStringLiteral("mall_ftp_host = 127.0.0.1\nmall_ftp_port = %1\n").arg(ftp.port).toUtf8());
     }
-    t.exec("update CONFIGS set EXTYESNO = 'cto', CASHNAME = 'MALL1'");
+    // A name that would place the documents outside the till's folder
+    // stops the close before anything is printed or posted.
+    t.exec("update CONFIGS set EXTYESNO = 'cto', CASHNAME = '../MALL1'");
+    t.m->CONFIGS->close();
+    t.m->CONFIGS->open();
+    t.line(t.bill("True"), "ZA", M("7.25"));  // an open table gets no document
+    QCOMPARE(t.close(), zed::Result::Stopped);
+    QVERIFY(t.dlg.messages().last().contains(QStringLiteral("path separator")));
+    QVERIFY(pdfFiles(t.printer).isEmpty());
+    QCOMPARE(t.count("select count(*) from CENTRO"), 0);
+    t.exec("update CONFIGS set CASHNAME = 'MALL1'");
     t.m->CONFIGS->close();
     t.m->CONFIGS->open();
 
@@ -367,7 +764,7 @@ void TestZedClose::mallDocumentsAndHalfwayUpload() {
     const int zero = t.bill("False");  // a zero total gets no document
     t.line(zero, "ZA", M("5"));
     t.line(zero, "ZA", M("-5"));
-    const int blocked = t.bill("True");  // open tables have documents too
+    const int blocked = t.bill("False");
     t.line(blocked, "ZA", M("7.25"));
     const int after = t.bill("False");
     t.line(after, "ZA", M("3"));
@@ -379,6 +776,8 @@ void TestZedClose::mallDocumentsAndHalfwayUpload() {
     QCOMPARE(t.close(), zed::Result::Closed);
     // The manager hears of it; the posting stands whatever the upload did.
     QVERIFY(t.dlg.messages().last().startsWith(QStringLiteral("The mall files were not all sent")));
+    QVERIFY2(t.dlg.messages().last().contains(QStringLiteral("2 mall documents stay queued")),
+             qPrintable(t.dlg.messages().last()));
     QCOMPARE(t.count("select count(*) from CURRFAC"), 1);
 
     QFile doc(root.path() + QStringLiteral("/centro/") + name(sent) + QStringLiteral(".xml"));

@@ -557,6 +557,10 @@ void TestFbConnection::lockConflict() {
              qPrintable(QStringLiteral("%1 (%2)").arg(e->message()).arg(e->engineCode())));
     QVERIFY(!e->isKeyViolation());
     QVERIFY(!e->message().isEmpty());
+    // Shown to the user, it says in words that another till holds the row.
+    const Outcome shown = Outcome::failed(QStringLiteral("Error To Save!!!"), *e);
+    QVERIFY2(shown.text().contains(lockConflictMessage()) && !shown.text().contains("deadlock"),
+             qPrintable(shown.text()));
     other.rollback();
 
     f.c->commit();

@@ -54,10 +54,11 @@ private slots:
         // Only this test's posted invoice (the demo till has one of its own).
         pos.exec("DELETE FROM ITEMS2");
         pos.exec("DELETE FROM INVOICE2");
-        // A header duplicated by an interrupted close, a wild quantity, a line
-        // with a note and a posted invoice with its line.
-        pos.exec("INSERT INTO INVOICE (ID) VALUES ('SI5001')");
+        // A header duplicated by an interrupted close (the day's bill carries
+        // the second row), a wild quantity, a line with a note and a posted
+        // invoice with its line.
         pos.exec("INSERT INTO INVOICE (ID) VALUES ('SI6001')");
+        pos.exec("INSERT INTO INVOICE (ID) VALUES ('SI5001')");
         pos.exec("INSERT INTO CURRFAC (ID, FNO) VALUES (1, 'SI5001')");
         pos.exec("INSERT INTO ITEMS (ID, CURRFAC, MID, QTY, ALLQTY) VALUES (7, 1, 'SI5001', ?, ?)",
                  {M("2000000"), M("3")});
@@ -70,6 +71,7 @@ private slots:
             dlg.cancel("confirm");
             QVERIFY(maintenance::withNewSN(pos, "001", today).ok());
             QCOMPARE(pos.scalar("SELECT COUNT(*) FROM INVOICE").toInt(), 1);  // even on Cancel
+            QCOMPARE(pos.scalar("SELECT ID FROM INVOICE").toString(), QStringLiteral("SI5001"));
             QCOMPARE(pos.scalar("SELECT QTY FROM ITEMS").toMoney(), M("2000000"));
         }
         ScriptedDialogs dlg;
@@ -89,10 +91,10 @@ private slots:
         QVERIFY(newLine != 7);
         QCOMPARE(pos.scalar("SELECT DESCR FROM ITEMSINFO WHERE ID = ?", {newLine}).toString(),
                  QStringLiteral("no onions"));
-        // The posted invoice is renumbered and its line follows.
-        const QString posted = pos.scalar("SELECT ID FROM INVOICE2").toString();
-        QVERIFY2(posted.startsWith("SIoC") && posted.endsWith("001"), qPrintable(posted));
-        QCOMPARE(pos.scalar("SELECT MID FROM ITEMS2").toString(), posted);
+        // The posted invoice waiting for the transfer keeps its id, and its
+        // line stays with it.
+        QCOMPARE(pos.scalar("SELECT ID FROM INVOICE2").toString(), QStringLiteral("SI4001"));
+        QCOMPARE(pos.scalar("SELECT MID FROM ITEMS2").toString(), QStringLiteral("SI4001"));
         QCOMPARE(pos.scalar("SELECT DISCOUNT FROM ITEMS2").toMoney(), M("0"));
         QCOMPARE(pos.scalar("SELECT CURRVALLC FROM INVOICE2").toMoney(),
                  pos.scalar("SELECT CURRVAL FROM CURR WHERE CURRID = 2").toMoney());
@@ -119,16 +121,24 @@ private slots:
         QTest::addColumn<int>("topBill");
         QTest::addColumn<int>("topLine");
         QTest::addColumn<int>("topHistory");
+        QTest::addColumn<int>("closedBill");  // highest bill of the last closed day, 0: none
+        QTest::addColumn<int>("olderBill");   // highest bill of an earlier day, 0: none
         QTest::addColumn<int>("nextBill");
         QTest::addColumn<int>("nextLine");
-        QTest::newRow("highest bill 500") << 500 << 40 << 60 << 501 << 101;
-        QTest::newRow("no history") << 12 << 30 << 0 << 13 << 31;
-        QTest::newRow("empty day") << 0 << 0 << 0 << 1 << 1;
+        QTest::newRow("highest bill 500") << 500 << 40 << 60 << 0 << 0 << 501 << 101;
+        QTest::newRow("no history") << 12 << 30 << 0 << 0 << 0 << 13 << 31;
+        QTest::newRow("empty day") << 0 << 0 << 0 << 0 << 0 << 1 << 1;
+        // After a close only the open tables are left: the day's numbers stay taken.
+        QTest::newRow("after a close") << 12 << 30 << 60 << 25 << 0 << 26 << 91;
+        // An earlier day's numbers may come round again.
+        QTest::newRow("earlier day") << 12 << 30 << 60 << 0 << 900 << 13 << 91;
     }
     void nextInvoiceCounters() {
         QFETCH(int, topBill);
         QFETCH(int, topLine);
         QFETCH(int, topHistory);
+        QFETCH(int, closedBill);
+        QFETCH(int, olderBill);
         QFETCH(int, nextBill);
         QFETCH(int, nextLine);
         TillTestFolder till;
@@ -138,7 +148,13 @@ private slots:
         pos.exec("DELETE FROM ITEMS3");
         if (topBill) pos.exec("INSERT INTO CURRFAC (ID) VALUES (?)", {topBill});
         if (topLine) pos.exec("INSERT INTO ITEMS (ID, CURRFAC) VALUES (?, ?)", {topLine, topBill});
-        if (topHistory) pos.exec("INSERT INTO ITEMS3 (ID) VALUES (?)", {topHistory});
+        const QDate closedDay(2026, 12, 12);
+        if (topHistory)
+            pos.exec("INSERT INTO ITEMS3 (ID, CURRFAC, FDATE) VALUES (?, ?, ?)",
+                     {topHistory, closedBill ? Value(closedBill) : Value(), closedDay});
+        if (olderBill)
+            pos.exec("INSERT INTO ITEMS3 (ID, CURRFAC, FDATE) VALUES (?, ?, ?)",
+                     {topHistory - 1, olderBill, closedDay.addDays(-1)});
         pos.exec("UPDATE NEXTC SET NEXT_ = 3");
 
         QVERIFY(maintenance::resetCounters(pos).ok());
@@ -166,7 +182,7 @@ private slots:
         }
         for (const QString& typed : {QStringLiteral("12x"), QString::number(code.toInt() + 1)}) {
             ScriptedDialogs dlg;
-            dlg.ok("input", typed);
+            dlg.ok("password", typed);
             QCOMPARE(maintenance::emptyPosData(pos, *userRow("Yes"), today).message(),
                      QStringLiteral("Not Correct Bye Bye!!"));
         }
@@ -177,7 +193,7 @@ private slots:
             f.close();
             platform::setDriveRoot('c', blocker);
             ScriptedDialogs dlg;
-            dlg.ok("input", code);
+            dlg.ok("password", code);
             const Outcome o = maintenance::emptyPosData(pos, *userRow("True"), today);
             platform::setDriveRoot('c', QString());
             QVERIFY(o.isFailed());
@@ -187,9 +203,12 @@ private slots:
         auto copies = [&] { return drive.entryList({"*POSLUMERIA.gdb.fbk"}, QDir::Files, QDir::Name); };
         {
             ScriptedDialogs dlg;
-            dlg.ok("input", code);
+            dlg.ok("password", code);
             QVERIFY(maintenance::emptyPosData(pos, *userRow("True"), today).ok());
             QCOMPARE(dlg.messages(), QStringList{"The Delete Operation Is Complete"});
+            // The code is asked in the box itself and masked.
+            QCOMPARE(dlg.asked.first().kind, QStringLiteral("password"));
+            QCOMPARE(dlg.asked.first().text, QStringLiteral("ENTER THE PASSWORD"));
             QCOMPARE(posted(), 0);
             QCOMPARE(pos.scalar("SELECT COUNT(*) FROM ITEMS3").toInt(), 0);
             QCOMPARE(copies().size(), 1);
@@ -198,7 +217,7 @@ private slots:
         // before deleting it, beside the first copy.
         pos.exec("INSERT INTO INVOICE2 (ID) VALUES ('SI2')");
         ScriptedDialogs dlg;
-        dlg.ok("input", code);
+        dlg.ok("password", code);
         QVERIFY(maintenance::emptyPosData(pos, *userRow("True"), today).ok());
         QCOMPARE(posted(), 0);
         const QStringList made = copies();

@@ -148,23 +148,24 @@ void TestMoney::format_data() {
     QTest::newRow("small") << M("0.5") << money << "0.50";
     QTest::newRow("carry into a new group") << M("999.995") << money << "1,000.00";
     QTest::newRow("negative rounds to zero") << M("-0.004") << money << "0.00";
-    QTest::newRow("negative tie to zero") << M("-0.005") << money << "0.00";
+    QTest::newRow("negative tie away from zero") << M("-0.005") << money << "-0.01";
+    QTest::newRow("lines' VAT summed") << M("545.0450") << money << "545.05";
     QTest::newRow("largest") << kMaxMoney << money << "922,337,203,685,477.58";
     QTest::newRow("smallest") << kMinMoney << money << "-922,337,203,685,477.58";
     QTest::newRow("plain") << M("1234.5") << "0.00"
                            << "1234.50";
     QTest::newRow("plain negative") << M("-1234.5") << "0.00"
                                     << "-1234.50";
-    QTest::newRow("plain tie down") << M("0.005") << "0.00"
-                                    << "0.00";
+    QTest::newRow("plain tie up from even") << M("0.005") << "0.00"
+                                            << "0.01";
     QTest::newRow("plain tie up") << M("0.015") << "0.00"
                                   << "0.02";
-    QTest::newRow("plain tie even") << M("0.025") << "0.00"
-                                    << "0.02";
+    QTest::newRow("plain tie up from even 2") << M("0.025") << "0.00"
+                                              << "0.03";
     QTest::newRow("plain negative to zero") << M("-0.001") << "0.00"
                                             << "0.00";
-    QTest::newRow("whole tie down") << M("1234.5") << "#,0;-#,0"
-                                    << "1,234";
+    QTest::newRow("whole tie up from even") << M("1234.5") << "#,0;-#,0"
+                                            << "1,235";
     QTest::newRow("whole tie up") << M("1235.5") << "#,0;-#,0"
                                   << "1,236";
     QTest::newRow("whole negative") << M("-0.6") << "#,0;-#,0"
@@ -177,8 +178,8 @@ void TestMoney::format_data() {
                                     << "12.346";
     QTest::newRow("three decimals zero") << Money() << "0.000"
                                          << "0.000";
-    QTest::newRow("integer tie even") << M("2.5") << "0"
-                                      << "2";
+    QTest::newRow("integer tie up from even") << M("2.5") << "0"
+                                              << "3";
     QTest::newRow("integer tie odd") << M("3.5") << "0"
                                      << "4";
     QTest::newRow("bracketed negative") << M("-1500") << ",0;(,0)"

@@ -3,6 +3,8 @@
 
 #include <QElapsedTimer>
 #include <QtTest>
+#include <chrono>
+#include <thread>
 
 #include "data/db/fbconnection.h"
 #include "data/p_posmodule.h"
@@ -145,6 +147,51 @@ private slots:
         QVERIFY2(shown.startsWith(kFailure + "\n"), qPrintable(shown));
         const QString below = shown.mid(kFailure.size() + 1);
         QVERIFY2(below.contains(till.file(file)) && below.contains(error), qPrintable(shown));
+    }
+
+    // Tills started together all write the day header: a till whose start
+    // meets another's write waits for it and starts; one held past every
+    // wait says in words that another till is busy, and does not send the
+    // user to database maintenance.
+    void dayHeaderHeldByAnotherTill_data() {
+        QTest::addColumn<bool>("released");
+        QTest::newRow("committed within the wait") << true;
+        QTest::newRow("held throughout") << false;
+    }
+    void dayHeaderHeldByAnotherTill() {
+        QFETCH(bool, released);
+        TillTestFolder till;
+        db::FbConnection other(till.file("POSLUMERIA.gdb"));
+        other.open();
+        other.exec(QStringLiteral("INSERT INTO INVOICE (ID, FDATE) VALUES ('SI1', CURRENT_DATE)"));
+        other.begin();
+        QCOMPARE(other.exec(QStringLiteral("UPDATE INVOICE SET USER_ = 'Other till'")), int64_t(1));
+        std::thread holder;
+        if (released)
+            holder = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                other.commit();
+            });
+
+        ScriptedDialogs dlg;
+        dlg.ok("keypad", "1234");
+        Tposmodule m;
+        const Tposmodule::StartResult result = m.DataModuleCreate();
+        if (holder.joinable()) holder.join();
+        if (released) {
+            QVERIFY2(result == Tposmodule::StartResult::Ready, qPrintable(dlg.messages().join('|')));
+            QVERIFY(dlg.messages().isEmpty());
+            QCOMPARE(m.pos().scalar(QStringLiteral("SELECT USER_ FROM INVOICE")).toString(),
+                     m.CurrentUserName);
+            return;
+        }
+        other.rollback();
+        QCOMPARE(result, Tposmodule::StartResult::Failed);
+        QCOMPARE(dlg.messages().size(), 1);
+        const QString shown = dlg.messages()[0];
+        QVERIFY2(shown.contains(db::lockConflictMessage()) && !shown.contains(kFailure) &&
+                     !shown.contains("deadlock"),
+                 qPrintable(shown));
     }
 
     // The server password comes from till.conf.

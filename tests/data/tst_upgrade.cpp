@@ -198,6 +198,20 @@ private slots:
         QVERIFY2(!e->message().contains("divide", Qt::CaseInsensitive), qPrintable(e->message()));
     }
 
+    // A database made by an older program gets this program's posting and
+    // restore procedures at start-up; one that has them is left alone.
+    void olderProceduresAreReplaced() {
+        pos_->exec("CREATE OR ALTER PROCEDURE DOEMPTY AS BEGIN DELETE FROM INVOICE; END");
+        pos_->exec("CREATE OR ALTER PROCEDURE ERESTORE (FROMDATE DATE, TODATE DATE) AS BEGIN EXIT; END");
+        QCOMPARE(upgrade::refreshProcedures(*pos_), 2);
+        QCOMPARE(upgrade::refreshProcedures(*pos_), 0);
+        const QString stored =
+            pos_->scalar(
+                    "SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'DOEMPTY'")
+                .toString();
+        QVERIFY2(stored.contains("ITEMS2"), qPrintable(stored));
+    }
+
     void olderDatabaseGetsWhatItLacks() {
         pos_->exec("INSERT INTO INVOICE (ID, CURRVALLC) VALUES ('SI1001', ?)", {M("89500")});
         pos_->exec("INSERT INTO CURRFAC (ID) VALUES (1)");
@@ -309,10 +323,12 @@ private slots:
 
     void restoreProcedureRebuildsPostingsFromHistory() {
         QVERIFY(upgrade::createRestoreProcedure(*pos_));
-        QVERIFY(!upgrade::createRestoreProcedure(*pos_));  // exists already: nothing changes
-        pos_->exec(
-            "INSERT INTO INVOICE (ID, JOB, SSID, VATSID, CURRVALLC) VALUES ('SI7001', 3, '700', '443', ?)",
-            {M("1500")});
+        QVERIFY(upgrade::createRestoreProcedure(*pos_));  // an existing one is replaced
+        // A day header duplicated by an interrupted close counts once.
+        const QString header = QStringLiteral(
+            "INSERT INTO INVOICE (ID, JOB, SSID, VATSID, CURRVALLC) VALUES (?, 3, '700', '443', ?)");
+        pos_->exec(header, {"SI7001", M("1500")});
+        pos_->exec(header, {"SI7000", M("1500")});
         const QString line = QStringLiteral(
             "INSERT INTO ITEMS3 (ID, CURRFAC, SID, FDATE, TOTAL, VATAMOUNT) VALUES (?, ?, ?, ?, ?, ?)");
         const QDate day(2026, 3, 4);

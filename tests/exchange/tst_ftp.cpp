@@ -471,6 +471,20 @@ void tst_ftp::windowAndMissingIpFile() {
             w.resize(w.sizeHint());
             w.grab().save(QString::fromLocal8Bit(shots) + "/ftp.png");
         }
+        // A blank FTP password is asked in the box, masked, once for the window.
+        t.writeFtpTxt(freeLoopbackPort(), QString());
+        t.dlg.ok(QStringLiteral("password"), kPass);
+        w.RzBitBtn6Click();
+        w.RzBitBtn6Click();
+        int asked = 0;
+        for (const ui::Question& q : t.dlg.asked)
+            if (q.kind == QLatin1String("password")) {
+                ++asked;
+                QCOMPARE(q.text, QStringLiteral("Enter The Password : "));
+            }
+        QCOMPARE(asked, 1);
+        QVERIFY(t.dlg.messages().size() >= 2);  // both transfers tried (nothing listens)
+        t.dlg.asked.clear();
         // Without the right nothing is asked or moved.
         t.setRight("FTPDSTOCK", "False");
         w.RzBitBtn6Click();

@@ -69,6 +69,7 @@ private slots:
     void initTestCase() { initTestEnvironment(); }
     void exportOfTodayOnly();
     void exportFailureWritesNoArchive();
+    void closeExportTakesEveryDayNotExported();
     void importReplacesTheLocalTables();
     void windowByKeyboardAndTouch();
     void openedFromTheMainWindow();
@@ -156,6 +157,63 @@ void tst_impexp::exportFailureWritesNoArchive() {
     const Outcome broken = impexp::exportSales(*t.m, back, {kToday, kToday, true, t.folder.file("out")});
     QVERIFY(broken.isFailed());
     QVERIFY(filesIn(t.folder.file("out")).isEmpty());
+}
+
+// The close exports every posted row not exported yet: a day whose export
+// failed goes with the next one, and a row goes once. A failed close export
+// is shown, says the sales stay, and the program still ends.
+void tst_impexp::closeExportTakesEveryDayNotExported() {
+    Till t;
+    QVERIFY(t.ready);
+    db::Connection& pos = t.m->pos();
+    pos.exec(QStringLiteral("delete from ITEMS2"));
+    pos.exec(QStringLiteral("delete from INVOICE2"));
+    const auto posted = [&](const char* id, const QDate& day, int line) {
+        pos.exec(QStringLiteral("insert into INVOICE2 (ID, FDATE, NET) values (?, ?, 10)"), {id, day});
+        pos.exec(QStringLiteral(
+                     "insert into ITEMS2 (ID, MID, ITEM, QTY, TOTAL, FDATE) values (?, ?, 'A1', 1, 10, ?)"),
+                 {line, id, day});
+    };
+    posted("SI6999", kToday.addDays(-3), 1);  // the close of that day could not export
+    posted("SI7001", kToday, 2);
+    TBackupFile back;
+    impexp::ExportRequest pending{kToday, kToday, true, QStringLiteral("q:\\nowhere")};
+    pending.pendingOnly = true;
+    QVERIFY(impexp::exportSales(*t.m, back, pending).isFailed());
+
+    QVERIFY(QDir().mkpath(t.folder.file("out")));
+    pending.archiveFolder = t.folder.file("out");
+    const auto exportedIds = [&] {
+        QString archive;
+        const Outcome o = impexp::exportSales(*t.m, back, pending, &archive);
+        QStringList ids;
+        if (!o.ok()) return QStringList{o.text()};
+        QDir(t.folder.file("check")).removeRecursively();
+        if (!back.Restore(archive, t.folder.file("check"))) return QStringList{"not restored"};
+        const QString cp = QStringLiteral("windows-1256");
+        for (const char* table : {"check/INVOICE.db", "check/ITEMS2.db"}) {
+            const db::Result r = exchange::readParadoxTable(t.folder.file(table), cp);
+            for (const db::Row& row : r.rows) ids << row[0].toString();
+        }
+        return ids;
+    };
+    QCOMPARE(exportedIds(), (QStringList{"SI6999", "SI7001", "SI6999", "SI7001"}));
+    QCOMPARE(exportedIds(), QStringList());  // nothing twice
+    posted("SI7002", kToday, 3);
+    QCOMPARE(exportedIds(), (QStringList{"SI7002", "SI7002"}));
+
+    // The close's own export into "d:\data", which cannot be made here.
+    posted("SI7003", kToday, 4);
+    QDir(t.folder.file("drive_d")).removeRecursively();
+    QVERIFY(QDir().mkpath(t.folder.file("drive_d")));
+    QFile blocker(t.folder.file("drive_d/data"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY(!runCloseExport(*t.m));
+    QVERIFY2(t.dlg.messages().size() == 1 &&
+                 t.dlg.messages().first().contains(QStringLiteral("Error to export..")) &&
+                 t.dlg.messages().first().contains(kCloseExportKept),
+             qPrintable(t.dlg.messages().join(u'|')));
 }
 
 void tst_impexp::importReplacesTheLocalTables() {

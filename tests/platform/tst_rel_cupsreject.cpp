@@ -1,7 +1,8 @@
 // A CUPS queue that refuses jobs: the print fails, naming the printer and
 // CUPS's answer, instead of passing for done. Runs its own cupsd on
-// 127.0.0.1 with a private configuration; skipped where CUPS is not
-// installed.
+// 127.0.0.1 with a private configuration. The queues use the ipp backend,
+// which comes with cupsd itself; nothing listens at their address, and no
+// job needs to reach a device for these checks.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -67,8 +68,8 @@ class TestCupsReject : public QObject {
 private slots:
     void initTestCase() {
         for (const char* tool : {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/sbin/cupsreject"})
-            if (!QFile::exists(QString::fromLatin1(tool)))
-                QSKIP(qPrintable(QStringLiteral("CUPS is not installed (%1 missing)").arg(tool)));
+            QVERIFY2(QFile::exists(QString::fromLatin1(tool)),
+                     qPrintable(QStringLiteral("%1 is missing: run scripts/install-deps.sh").arg(tool)));
         QVERIFY(dir_.isValid());
         for (const char* sub : {"etc", "spool", "cache", "state", "tmp", "log"})
             QVERIFY(QDir().mkpath(dir_.filePath(QString::fromLatin1(sub))));
@@ -103,7 +104,7 @@ private slots:
         qputenv("CUPS_SERVER", server_.toUtf8());
         for (const char* queue : {"TillReject", "TillAccept"})
             admin("/usr/sbin/lpadmin",
-                  {"-h", server_, "-p", queue, "-E", "-v", "socket://127.0.0.1:9", "-m", "raw"});
+                  {"-h", server_, "-p", queue, "-E", "-v", "ipp://127.0.0.1:9/ipp/print", "-m", "raw"});
         admin("/usr/sbin/cupsreject", {"-h", server_, "TillReject"});
     }
 

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 #include "pdftext.h"
 #include "platform/report/printer.h"
@@ -104,9 +106,9 @@ private slots:
         QTest::newRow("negative without section") << "-3"
                                                   << "#,0.00"
                                                   << "-3.00";
-        QTest::newRow("rounds half to even") << "2.125"
-                                             << "0.00"
-                                             << "2.12";
+        QTest::newRow("prints halves away from zero") << "2.125"
+                                                      << "0.00"
+                                                      << "2.13";
         QTest::newRow("optional decimals") << "1234.5"
                                            << "0.##"
                                            << "1234.5";
@@ -466,6 +468,54 @@ private slots:
         bare.loadFromText(kTicket);
         QVERIFY(bare.findQuery("BDEtable1")->isEmpty());
         QVERIFY(!d.lines.setFilter("myprn='BAR'", nullptr));
+    }
+
+    // A printed file appears under its name only when it is whole, so a
+    // till killed while printing leaves no cut PDF: watched while a long
+    // report prints, every PDF in the folder ends as a PDF ends.
+    void folderPrinterShowsOnlyWholeFiles() {
+        QTemporaryDir dir;
+        report::PreparedReport long_;
+        for (int i = 0; i < 400; ++i) {
+            report::PreparedPage page;
+            page.width = 80;
+            page.height = 120;
+            report::DrawOp text;
+            text.rect = QRectF(5, 5, 70, 10);
+            text.text = QStringLiteral("Page %1  13.00").arg(i + 1);
+            page.ops.push_back(text);
+            long_.pages.push_back(page);
+        }
+        const QString folder = dir.filePath("printed/KITCHEN");
+        QVERIFY(QDir().mkpath(folder));
+        std::atomic<bool> done{false};
+        report::PrintResult result;
+        std::thread printing([&] {
+            result = report::printReport(long_, folder, 1, QStringLiteral("orderchef"));
+            done = true;
+        });
+        int looks = 0;
+        QStringList cut;
+        while (!done) {
+            ++looks;
+            for (const QFileInfo& f : QDir(folder).entryInfoList({"*.pdf"}, QDir::Files)) {
+                QFile file(f.filePath());
+                if (!file.open(QIODevice::ReadOnly) || file.size() < 6) {
+                    cut << f.fileName();
+                    continue;
+                }
+                file.seek(file.size() - 6);
+                if (!file.read(6).contains("%%EOF")) cut << f.fileName();
+            }
+        }
+        printing.join();
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(' ')));
+        QVERIFY(looks > 1);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(result.files.value(0)).fileName()});
+        QCOMPARE(QFileInfo(result.files.value(0)).permissions() & QFileDevice::ReadGroup,
+                 QFileDevice::ReadGroup);
     }
 
     void folderPrinterWritesUniqueFilesPerCopy() {

@@ -122,6 +122,7 @@ private slots:
         {
             Tf_mytoush board(*t.m);
             QVERIFY(board.callerId->nrComm1.isOpen());
+            QCOMPARE(board.callerId->nrComm1.flow(), SerialPort::Flow::Hardware);
             QByteArray told;
             const QDeadlineTimer deadline(10000);
             while (!told.contains('\r') && !deadline.hasExpired())

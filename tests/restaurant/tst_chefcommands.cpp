@@ -2,6 +2,7 @@
 // "Change Chef  User" (the bill handed to another user) and "Hardware Cash
 // open" (the drawer's control lines to the printer device).
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -98,6 +99,36 @@ private slots:
         const Outcome o = restaurant::hardwareCashOpen(*t.m);
         QVERIFY(o.isFailed());
         QCOMPARE(o.message(), QString("The cash drawer could not be opened."));
+    }
+
+    // "Open Drawer": the control lines to "prn" with the printer off too,
+    // then the drawer's document on the printer its template names, not on
+    // the one the last document used.
+    void openDrawer() {
+        OpenTableTill t;
+        QVERIFY(t.ready);
+        QFile conf(t.folder.file("till.conf"));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("prn_device = drawer.out\n");
+        conf.close();
+        const QString drawerPrinter = t.folder.file("drawerprinter");
+        QVERIFY(QDir().mkpath(drawerPrinter));
+        QFile tmpl(t.folder.file("drawer.fr3"));
+        QVERIFY(tmpl.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        tmpl.write(
+            ("page size=roll80\nprinter " + drawerPrinter + "\nband title\n  text | Drawer opened\nend\n")
+                .toUtf8());
+        tmpl.close();
+        t.set("MYPRN", "OFF");
+        const QString kitchen = t.folder.file("kitchenprinter");
+        t.rep->frxReport1.setPrinterName(kitchen);
+        QVERIFY(restaurant::openTableDrawer(*t.rep).ok());
+        QFile written(t.folder.file("drawer.out"));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll().toHex(' '), QByteArray("07 50 00 0d 0a 1b 70 00 0d 0a"));
+        QCOMPARE(QDir(drawerPrinter).entryList(QDir::Files).size(), 1);
+        QVERIFY(!QDir(kitchen).exists());
+        QCOMPARE(t.rep->frxReport1.printerName(), kitchen);
     }
 };
 

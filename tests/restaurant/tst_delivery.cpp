@@ -449,6 +449,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&check));
         QCOMPARE(check.gridModel->rowCount(), 1);
         QCOMPARE(check.gridModel->headerData(0, Qt::Horizontal).toString(), QStringLiteral("No"));
+        // The bill's discount is a column of the list, hidden.
+        QCOMPARE(check.gridModel->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Discount"));
+        QVERIFY(check.cxGrid1DBTableView1->isColumnHidden(4));
         check.RzButtonEdit1->setText(QStringLiteral("58"));
         QTest::keyClick(check.RzButtonEdit1, Qt::Key_Return);
         QCOMPARE(check.gridModel->rowCount(), 2);

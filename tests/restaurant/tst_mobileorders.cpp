@@ -4,6 +4,7 @@
 // till is taking over is left to it; a mobile card of the tables board opens
 // only an order of the first hall.
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -121,22 +122,23 @@ private slots:
         other.close();
     }
 
-    // A mobile card opens the order of its table in the first hall only.
-    void mobileCardOpensFirstHallOnly() {
+    // A mobile card opens its own order, in whichever hall it was written.
+    void mobileCardOpensItsOwnOrder() {
         MobileTill t;
         QVERIFY(t.ready);
         restaurant::TablesBoard board(*t.m);
         const int64_t elsewhere = t.order("8", "False", 2);
-        restaurant::TablesBoard::Opened o = restaurant::openMobileCard(board, "8");
+        restaurant::TablesBoard::Opened o = restaurant::openMobileCard(board, Value(elsewhere));
         QVERIFY(o.outcome.ok());
-        QVERIFY(o.billId.isNull());
-        QCOMPARE(t.column(elsewhere, "IACTIVE"), QString("MOB"));
+        QCOMPARE(o.billId.toInt(), elsewhere);
+        QVERIFY(board.finishTable(o.billId).ok());
+        QCOMPARE(t.column(elsewhere, "IACTIVE"), QString("True"));
 
         const int64_t here = t.order("9", "False", 1);
         QList<bool> shown;
         QString stateShown;
         bool heldShown = false;
-        restaurant::runOpenMobileCard(board, "9", [&](bool newTable) {
+        restaurant::runOpenMobileCard(board, Value(here), [&](bool newTable) {
             shown << newTable;
             stateShown = t.column(here, "IACTIVE");
             heldShown = !t.column(here, "HELDBY").isEmpty();
@@ -200,6 +202,30 @@ private slots:
             w.show();
             QVERIFY(w.grab().save(QString::fromLocal8Bit(shots) + "/mobileautoorder.png"));
         }
+    }
+
+    // A kitchen printer that cannot print, with nobody at the till: the
+    // poller says so on its window, opens no message box and keeps polling.
+    void pollerProblemsDoNotStopIt() {
+        MobileTill t;
+        QVERIFY(t.ready);
+        QFile blocker(t.folder.file("blocked"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        t.set(QStringLiteral("KITCHEN"), t.folder.file("blocked/kitchen"));
+        const int64_t id = t.order("3", "False");
+        Tf_mob w(*t.m);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        t.dlg.asked.clear();
+        w.BUThreadTimer1Timer();
+        QCOMPARE(t.column(id, "IACTIVE"), QString("True"));
+        QCOMPARE(t.dlg.asked.size(), 0);
+        QVERIFY2(w.lastResult->text().contains("KITCHEN"), qPrintable(w.lastResult->text()));
+        QVERIFY(w.BUThreadTimer1.Active());
+        // The dialogs are the till's again afterwards.
+        QCOMPARE(&ui::dialogs(), static_cast<ui::Dialogs*>(&t.dlg));
     }
 };
 

@@ -257,7 +257,7 @@ private slots:
         // The new table has the new-bill defaults: the till's cash account.
         QCOMPARE(t.linesOf(fresh), QStringList{"Soup 5301001 0 True 10"});
         mover.releaseAll();
-        QVERIFY(restaurant::dropEmptyBills(*t.m).ok());
+        QVERIFY(mover.dropEmptyBills().ok());
         QVERIFY(t.exists(fresh));
 
         // All lines back: the new table is empty and goes; so does table 5
@@ -266,23 +266,62 @@ private slots:
         QVERIFY(mover.locate(LineMover::To, "6"));
         QVERIFY(mover.moveAll(LineMover::From).ok());
         mover.releaseAll();
-        QVERIFY(restaurant::dropEmptyBills(*t.m).ok());
+        QVERIFY(mover.dropEmptyBills().ok());
         QVERIFY(!t.exists(fresh));
         QVERIFY(!t.exists(t.five));
         QCOMPARE(t.linesOf(t.six).size(), 4);
+    }
+
+    // "Manage" removes only the bills its moves emptied or opened: a booked
+    // table without lines and a mobile order whose lines have not arrived
+    // yet stay.
+    void cleanUpOnlyWhatItEmptied() {
+        MoveTill t;
+        QVERIFY(t.ready);
+        const Value booked = 900010, mobile = 900011, printed = 900012;
+        t.addBill(booked, "9", "", 0, "BOOK");
+        t.addBill(mobile, "11", "", 0, "MOB");
+        t.addBill(printed, "12", "", 0, "True", "True");
+        {
+            LineMover mover(*t.m);
+            QVERIFY(mover.open().ok());
+            QVERIFY(mover.moveAll(LineMover::From).ok());
+            QVERIFY(mover.dropEmptyBills().ok());
+        }
+        QVERIFY(!t.exists(t.five));
+        QVERIFY(t.exists(t.six));
+        QVERIFY(t.exists(booked));
+        QVERIFY(t.exists(mobile));
+        QVERIFY(t.exists(printed));
+    }
+
+    // The right side never opens a second bill on a table that has one,
+    // printed or not.
+    void noNewTableOnAPrintedNumber() {
+        MoveTill t;
+        QVERIFY(t.ready);
+        t.addBill(900012, "12", "", 0, "True", "True");
+        LineMover mover(*t.m);
+        QVERIFY(mover.open().ok());
+        t.dlg.ok("tablenoC", "12").ok("confirm");
+        QVERIFY(mover.chooseTable(LineMover::To).isRefused());
+        QCOMPARE(t.m->pos().scalar("select count(*) from CURRFAC where TABLENO = '12'").toInt(), int64_t(1));
+        QCOMPARE(mover.bill(LineMover::To).tableNo, QString("6"));
     }
 
     // The window: both sides, the arrows, "Ok"; rendered for a look.
     void window() {
         MoveTill t;
         QVERIFY(t.ready);
+        // Table 6 was booked: it holds the booking's empty line.
+        t.exec("insert into ITEMS (ID, CURRFAC, PRN) values (900105, ?, 'False')", {t.six});
         Tf_merge w(*t.m, Value());
         QCOMPARE(w.DBText1->text(), QString("5"));
         QCOMPARE(w.DBText2->text(), QString("6"));
         QCOMPARE(w.DBGrid1->model()->rowCount(), 3);
         w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(2, 0));
         w.RzBitBtn1->click();
-        QCOMPARE(w.DBGrid2->model()->rowCount(), 2);
+        QCOMPARE(w.DBGrid2->model()->rowCount(), 3);
         QCOMPARE(t.linesOf(t.six).first(), QString("Water 4222 9 True 6"));
         w.show();
         const QString png = QDir(t.folder.path()).filePath("merge.png");
@@ -296,6 +335,8 @@ private slots:
         QVERIFY2(text.contains("From Table : 5") && text.contains("To table : 6") && text.contains("Steak") &&
                      text.contains("Water"),
                  qPrintable(text));
+        // The booking's empty line is no order: not on the ticket.
+        QVERIFY2(!ticket.contains(QStringLiteral("0")), qPrintable(text));
         QVERIFY(QFile::remove(t.folder.file("merge.fr3")));
         t.dlg.answer("message", {});
         ticket.clear();

@@ -48,17 +48,25 @@ class TestRestaurantMap : public QObject {
 private slots:
     void initTestCase() { initTestEnvironment(); }
 
-    void tablesByStatus() {
+    // The colours follow the bills: an open table red, a booked one yellow,
+    // a free one lime, whatever the stored status says.
+    void coloursFollowTheBills() {
         Till t;
         QVERIFY(t.ready);
         t.m.pos().exec("delete from RESTTABLES");
-        t.table("5", 10, 20, 80, 60, 1);
-        t.table("6", 100, 20, 50, 50, 2);
-        t.table("7", 200, 20, 50, 50, 0);
+        t.m.pos().exec("update CURRFAC set IACTIVE = 'False'");
+        t.table("5", 10, 20, 80, 60, 0);
+        t.table("6", 100, 20, 50, 50, 1);
+        t.table("7", 200, 20, 50, 50, 1);
         t.table("8", 300, 20, 50, 50, 7);
         t.table("9", 10, 200, 50, 50, 2);
         t.table("9", 100, 200, 50, 50, 1);
         t.table("x", 200, 200, 50, 50, 1);
+        int id = 990000;
+        for (const auto& [no, state] : {std::pair{"5", "True"}, std::pair{"6", "BOOK"},
+                                        std::pair{"9", "BOOK"}, std::pair{"9", "True"}, std::pair{"8", "D"}})
+            t.m.pos().exec("insert into CURRFAC (ID, TABLENO, IACTIVE) values (?, ?, ?)",
+                           {Value(++id), Value(QString::fromLatin1(no)), Value(QString::fromLatin1(state))});
         TRestaurantMapForm w(t.m);
         // In the order the database gives the rows: found by number.
         QMultiMap<int, TTable*> by;
@@ -68,9 +76,10 @@ private slots:
         QCOMPARE(by.value(5)->brush(), QColor(255, 0, 0));
         QCOMPARE(by.value(6)->brush(), QColor(255, 255, 0));
         QCOMPARE(by.value(7)->brush(), QColor(0, 255, 0));
-        QCOMPARE(by.value(8)->brush(), QColor(Qt::white));  // status 7: no colour of its own
+        QCOMPARE(by.value(8)->brush(), QColor(0, 255, 0));  // a delivery is no table's
         QCOMPARE(by.values(9).size(), 2);
-        QCOMPARE(by.values(9)[0]->brush(), by.values(9)[1]->brush());  // one number, one status
+        QCOMPARE(by.values(9)[0]->brush(), QColor(255, 0, 0));  // open over booked
+        QCOMPARE(by.values(9)[1]->brush(), QColor(255, 0, 0));
         // A number that is no whole number: white, 0, said; the rest drawn.
         QCOMPARE(by.values(0).size(), 1);
         QCOMPARE(by.value(0)->brush(), QColor(Qt::white));

@@ -210,9 +210,6 @@ private slots:
             if (!r.outcome) return std::nullopt;
             return r.guest->cname;
         };
-        // Not printed: refused before the hotel is charged.
-        QCOMPARE(int(sale::closeTableToRoom(*t.s, charger).status), int(sale::CloseStatus::Cancelled));
-        QCOMPARE(asked, 0);
         QVERIFY(sale::printTableBill(*t.s, *t.rep).ok());
         // A user who may not close tables.
         t.setRight("CLOSETABLE", "False");

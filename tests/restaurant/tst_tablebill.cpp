@@ -150,6 +150,26 @@ private slots:
         QCOMPARE(t.printed("KITCHEN").size(), 1);
     }
 
+    // A booked table holds an empty line: no kitchen ticket carries it.
+    void bookedTableTicketsWithoutItsEmptyLine() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.lines().append();
+        t.lines().post();
+        t.tap("3005");
+        QCOMPARE(int(sale::sendTableOrder(*t.s, *t.rep).status), int(sale::CloseStatus::Sent));
+        QStringList tickets = pdfFiles(t.m->setting(QStringLiteral("ORDERCHEF")));
+        QCOMPARE(tickets.size(), 2);  // orderchef.fr3 and orderchef2.fr3
+        tickets << t.printed("KITCHEN");
+        for (const QString& file : tickets) {
+            const QString text = pdfText(file);
+            QVERIFY2(text.contains("Burger"), qPrintable(text));
+            QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*0\\s*(\\n|$)"))),
+                     qPrintable(text));
+        }
+        QVERIFY(pdfText(tickets.first()).contains("1 line(s)"));
+    }
+
     // The card tap: MYDEL 1 adds to the item's line (sent or not); a
     // printed or paid bill takes nothing.
     void cardTap_data() {
@@ -265,6 +285,45 @@ private slots:
         for (const QString& l : t.lineSummary()) QVERIFY2(l.endsWith("-10"), qPrintable(l));
     }
 
+    // "Table No : " with the number of another open table: the waiter reads
+    // which table is open, and the bill keeps its number and the guests
+    // being changed on it.
+    void tableNumberOfAnOpenTable() {
+        TableTill t;
+        QVERIFY(t.ready);
+        const Value other = t.m->pos().scalar(QStringLiteral("execute procedure GETNEXTC"));
+        t.exec(QStringLiteral("insert into CURRFAC (ID, TABLENO, IACTIVE, ZALEID) values (?, '7', 'True', "
+                              "(select ZALEID from CURRFAC where ID = ?))"),
+               {other, t.id});
+        t.m->CURRFAC->edit();
+        t.billField("COVER").setValue(4);
+        t.dlg.ok(QStringLiteral("tablenoC"), QStringLiteral("7"));
+        QVERIFY(!restaurant::tableNumber(*t.s));
+        QCOMPARE(t.dlg.messages(), QStringList{"Table 7 is already open: choose another number."});
+        QCOMPARE(t.billField("TABLENO").asString(), QString("12"));
+        t.m->CURRFAC->post();
+        QCOMPARE(t.storedBill("TABLENO"), QString("12"));
+        QCOMPARE(t.storedBill("COVER"), QString("4"));
+        t.dlg.ok(QStringLiteral("tablenoC"), QStringLiteral("8"));
+        QVERIFY(restaurant::tableNumber(*t.s));
+        QCOMPARE(t.storedBill("TABLENO"), QString("8"));
+    }
+
+    // "Free Item": Cancel, like a wrong password, shows the keypad again;
+    // a password with the price right frees the line.
+    void freeItemAsksUntilAPassword() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        t.dlg.asked.clear();
+        t.dlg.cancel(QStringLiteral("keypad"))
+            .ok(QStringLiteral("keypad"), QStringLiteral("no such"))
+            .ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+        QVERIFY(restaurant::freeItem(*t.s));
+        QCOMPARE(t.dlg.asked.size(), 3);
+        QCOMPARE(t.lines()[QStringLiteral("PRICE")].asMoney(), Money());
+    }
+
     // "Print" writes the lines, prints the bill and marks it printed; with
     // CCD "7" a printed bill is not printed again.
     void print() {
@@ -339,6 +398,131 @@ private slots:
         QCOMPARE(sum, M("17000") * M("0.85"));
     }
 
+    // "Back" whose lines cannot be written keeps the screen and its lines
+    // and says so; once the write works, "Back" sends them and leaves.
+    void backKeepsOrderWhenWriteFails() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        t.m->pos().exec("CREATE EXCEPTION NO_LINES 'no lines today'");
+        t.m->pos().exec(
+            "CREATE TRIGGER ITEMS_REFUSE FOR ITEMS BEFORE INSERT AS BEGIN EXCEPTION NO_LINES; END");
+        Tf_touchinv w(*t.m);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.RzBitBtn8->click();
+        QVERIFY(w.isVisible());
+        QVERIFY(w.RzBitBtn8->isEnabled());
+        QVERIFY(t.dlg.messages().contains(Tf_touchinv::kOrderKept));
+        QCOMPARE(t.lineCount(), 1);
+        QCOMPARE(t.storedLines(), 0);
+
+        t.m->pos().exec("DROP TRIGGER ITEMS_REFUSE");
+        w.RzBitBtn8->click();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(t.stored(), QStringList({"Burger 1 True"}));
+    }
+
+    // Lines that cannot be marked sent are not reported as sent.
+    void notMarkedIsNotSent() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        t.m->pos().exec("CREATE EXCEPTION NOT_SENT 'not now'");
+        t.m->pos().exec(
+            "CREATE TRIGGER ITEMS_UNSENT FOR ITEMS BEFORE UPDATE AS BEGIN IF (NEW.PRN = 'True') "
+            "THEN EXCEPTION NOT_SENT; END");
+        const sale::CloseResult r = sale::sendTableOrder(*t.s, *t.rep);
+        QVERIFY(r.status != sale::CloseStatus::Sent);
+        QCOMPARE(t.stored(), QStringList({"Burger 1 False"}));
+    }
+
+    // Enter in the entry field adds the typed or scanned code; Enter on an
+    // empty field runs "Cash In".
+    void enterInEntryField() {
+        TableTill t;
+        QVERIFY(t.ready);
+        Tf_touchinv w(*t.m);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.e_bar->setText("3005");
+        QTest::keyClick(w.e_bar, Qt::Key_Return);
+        QCOMPARE(t.lineCount(), 1);
+        QVERIFY(w.isVisible());
+        QVERIFY(w.e_bar->text().isEmpty());
+        t.dlg.cancel("helpdesk");
+        QTest::keyClick(w.e_bar, Qt::Key_Enter);
+        QCOMPARE(t.dlg.asked.last().kind, QString("helpdesk"));
+        QCOMPARE(t.lineCount(), 1);
+        QVERIFY(w.isVisible());
+    }
+
+    // "Close Credit" is one transaction: a line that cannot take the card
+    // leaves the bill open on its own account with every line as it was.
+    void closeCreditAllOrNothing() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        t.tap("1001");
+        QVERIFY(sale::printTableBill(*t.s, *t.rep).ok());
+        const QString account = t.storedBill("SID");
+        t.m->pos().exec("CREATE EXCEPTION NO_CARD 'no card'");
+        t.m->pos().exec(
+            "CREATE TRIGGER ITEMS_NO_CARD FOR ITEMS BEFORE UPDATE AS BEGIN IF (NEW.ITEM = '1001' "
+            "AND NEW.SID = '4111001') THEN EXCEPTION NO_CARD; END");
+        ui::Answer card;
+        card.accepted = true;
+        card.text = "9001";
+        card.extra = {{"SID", "4111001"}, {"SNAME", "Nassar Trading"}, {"DISCOUNT", "15"}};
+        t.dlg.answer("barcode", card);
+        QCOMPARE(int(sale::closeTableOnCard(*t.s).status), int(sale::CloseStatus::Failed));
+        QCOMPARE(t.storedBill("IACTIVE"), QString("True"));
+        QCOMPARE(t.storedBill("SID"), account);
+        QCOMPARE(t.storedBill("NAME"), QString());
+        QCOMPARE(t.m->pos()
+                     .scalar("select count(*) from ITEMS where CURRFAC = ? and (SID = '4111001' or "
+                             "DISCOUNT = 15)",
+                             {t.id})
+                     .toInt(),
+                 int64_t(0));
+        QCOMPARE(t.billField("SID").asString(), account);
+
+        // Once the card can be taken, the same screen closes on it.
+        t.m->pos().exec("DROP TRIGGER ITEMS_NO_CARD");
+        t.dlg.answer("barcode", card);
+        QCOMPARE(int(sale::closeTableOnCard(*t.s).status), int(sale::CloseStatus::Closed));
+        QCOMPARE(t.storedBill("SID"), QString("4111001"));
+    }
+
+    // After "Open Invoice After Print" "Close Table" is off again, while
+    // "Close Credit" and "CLose To Room" stay on and close the bill.
+    void closingsAfterReopen() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        Tf_touchinv w(*t.m);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.RzBitBtn1Click();  // "Print"
+        QVERIFY(w.btnclose->isEnabled());
+        t.dlg.ok("password", "1234");
+        w.OpenInvoiceAfterPrint1Click();
+        QCOMPARE(t.storedBill("PRN"), QString("False"));
+        QVERIFY(!w.btnclose->isEnabled());
+        QVERIFY(w.rzcedit->isEnabled());
+        QVERIFY(w.RzBitBtn21->isEnabled());
+        ui::Answer card;
+        card.accepted = true;
+        card.text = "9001";
+        card.extra = {{"SID", "4111001"}, {"SNAME", "Nassar Trading"}, {"DISCOUNT", "0"}};
+        t.dlg.answer("barcode", card);
+        w.rzcedit->click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(t.storedBill("IACTIVE"), QString("False"));
+        QCOMPARE(t.storedBill("SID"), QString("4111001"));
+    }
+
     // The board's ways in: the screen shown until "Back" (OK, the order
     // sent, the window freed), and "Print" without showing it.
     void launch() {
@@ -400,10 +584,29 @@ private slots:
         if (!shots.isEmpty()) {
             QDir().mkpath(shots);
             QVERIFY(w.grab().save(shots + "/touchinv.png"));
+            for (const QSize size : {QSize(1024, 768), QSize(1280, 1024)}) {
+                w.resize(size);
+                QTest::qWait(50);
+                QVERIFY(w.grab().save(shots + QStringLiteral("/touchinv-%1.png").arg(size.width())));
+            }
+            w.resize(1280, 719);
         }
+        // At 1024×768 every command's caption is whole.
+        w.resize(1024, 768);
+        QTest::qWait(50);
+        for (QPushButton* b : w.RzPanel9->findChildren<QPushButton*>())
+            QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) <= b->contentsRect().width(),
+                     qPrintable(b->text()));
+        w.resize(1280, 719);
         w.RzBitBtn1Click();  // "Print"
         QVERIFY(w.btnclose->isEnabled());
         QCOMPARE(t.storedLines(), 3);
+        // "Void" (Open Invoice After Print) asks on the password keypad.
+        t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+        w.RzBitBtn19->click();
+        QCOMPARE(t.dlg.asked.last().kind, QStringLiteral("keypad"));
+        QCOMPARE(t.storedBill("PRN"), QString("False"));
+        QVERIFY(!w.btnclose->isEnabled());
     }
 };
 

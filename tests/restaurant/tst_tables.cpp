@@ -13,15 +13,20 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "data/db/fbconnection.h"
 #include "data/p_posmodule.h"
+#include "restaurant/mobileorders.h"
+#include "restaurant/movelines.h"
 #include "restaurant/p_mytoush.h"
 #include "restaurant/tables.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
 #include "tilltestfolder.h"
+#include "ui/p_repmodule.h"
 #include "ui/p_time.h"
 
 using db::Value;
@@ -291,6 +296,88 @@ private slots:
         QCOMPARE(shown.size(), 1);
     }
 
+    // No path leaves two open bills on one table, and a card opens its
+    // own bill.
+    void oneOpenBillPerTable() {
+        Till t;
+        QVERIFY(t.ready);
+        // A mobile order for a table that is open: its lines go to that
+        // table's bill, which the board's card opens.
+        const int64_t open = t.bill("5", "True");
+        const int64_t order = t.bill("5", "MOB", "Manager", 2);
+        Trepmodule rep(*t.m);
+        const restaurant::TakeOver taken = restaurant::takeOverMobileOrder(*t.m, rep);
+        QCOMPARE(taken.billId.toInt(), open);
+        QCOMPARE(t.count("select count(*) from CURRFAC where ID = ?", {order}), int64_t(0));
+        QCOMPARE(t.count("select count(*) from ITEMS where CURRFAC = ?", {open}), int64_t(3));
+        QCOMPARE(t.count("select count(*) from CURRFAC where TABLENO = '5'"), int64_t(1));
+        QVERIFY(t.board->openCards().ok());
+        QCOMPARE(t.board->MYREST.recordCount(), 1);
+
+        // Two open bills on one table (written by another program): each
+        // card opens its own.
+        const int64_t first = t.bill("3", "True");
+        const int64_t second = t.bill("3", "True");
+        QVERIFY(t.board->openCards().ok());
+        for (const int64_t id : {first, second}) {
+            int row = -1;
+            for (int r = 0; r < t.board->MYREST.recordCount(); ++r)
+                if (t.board->MYREST.valueAt(r, t.board->MYREST.fieldByName("ID").index()).toInt() == id)
+                    row = r;
+            const TablesBoard::Opened o = t.board->openCard(row);
+            QVERIFY(o.outcome.ok());
+            QCOMPARE(o.billId.toInt(), id);
+            QVERIFY(t.board->finishTable(o.billId).ok());
+        }
+    }
+
+    // Two tills opening one new table number at the same moment: on every
+    // way of opening it, the table ends with one bill.
+    void twoTillsOpenOneNewTable_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("Open Table") << "open";
+        QTest::newRow("Manage") << "manage";
+        QTest::newRow("Booking") << "book";
+    }
+    void twoTillsOpenOneNewTable() {
+        QFETCH(QString, path);
+        Till t;
+        QVERIFY(t.ready);
+        QVERIFY(t.board->openCards().ok());
+        QCOMPARE(t.board->hallId().toInt(), int64_t(1));
+        // The other till is in the middle of opening table 20.
+        std::promise<void> started;
+        std::thread other([&] {
+            db::FbConnection c(t.folder.file("POSLUMERIA.gdb"));
+            c.open();
+            c.begin(db::TransactionOptions{});
+            c.exec("update MYZALE set ID = ID where ID = 1");
+            const Value id = c.scalar("execute procedure GETNEXTC");
+            c.exec("insert into CURRFAC (ID, TABLENO, IACTIVE, ZALEID) values (?, '20', 'True', 1)", {id});
+            started.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            c.commit();
+            c.close();
+        });
+        started.get_future().wait();
+        Outcome o;
+        if (path == "open") {
+            o = t.board->openTable("20").outcome;
+            t.board->finishTable(Value());
+        } else if (path == "manage") {
+            restaurant::LineMover mover(*t.m, Value(1));
+            QVERIFY(mover.open().ok());
+            o = mover.openNewTable("20");
+        } else {
+            bool booked = true;
+            o = t.board->book("20", &booked);
+            QVERIFY(!booked);
+        }
+        other.join();
+        if (path != "book") QVERIFY2(o.isRefused(), qPrintable(o.text()));
+        QCOMPARE(t.count("select count(*) from CURRFAC where TABLENO = '20'"), int64_t(1));
+    }
+
     // Waiter mode: only the waiter's own cards and counts; another user's
     // table is refused; after each table the keypad comes back until a
     // valid password is typed.
@@ -441,6 +528,20 @@ private slots:
             QDir().mkpath(folder);
             QVERIFY(w.grab().save(QDir(folder).filePath(QStringLiteral("tablesboard.png"))));
         }
+
+        // "Cash Invoice" opens the touch cash screen, also on a till whose
+        // main window opens the multi-price screen.
+        t.m->pos().exec(QStringLiteral("update CONFIGS set MILTIPRICE = 1"));
+        t.m->CONFIGS->refresh();
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* screen = QApplication::activeModalWidget()) {
+                opened = screen->objectName();
+                static_cast<QDialog*>(screen)->reject();
+            }
+        });
+        w.RzBitBtn5->click();
+        QCOMPARE(opened, QStringLiteral("f_touchcash2"));
 
         // The restaurant closing: no right-hand panel, Manage, Delivery or
         // Mobile Auto Order.

@@ -112,6 +112,9 @@ private slots:
         QCOMPARE(items(stock), QStringList{"1003"});
         sale::searchStockAsTyped(stock, QStringLiteral("999"));
         QCOMPARE(items(stock), QStringList{"1001"});
+        other.exec("update stock set barcode3 = '998' where item = '1001'");
+        sale::searchStockAsTyped(stock, QStringLiteral("999"));
+        QCOMPARE(items(stock), QStringList{});
 
         // Many matches: read in description order from the first of them.
         other.begin();
@@ -127,6 +130,17 @@ private slots:
         QCOMPARE(stock.recordCount(), 200);
         stock.first();
         QCOMPARE(stock[QStringLiteral("DESCR1")].asString(), QStringLiteral("Bulk 0"));
+
+        // Many changes: the copy drops the texts it no longer needs and
+        // still finds what it found.
+        for (int round = 0; round < 8; ++round)
+            other.exec("update stock set descr1 = descr1 || '+' where item starting with 'B'");
+        sale::searchStockAsTyped(stock, QStringLiteral("ulk 1"));
+        QCOMPARE(stock.recordCount(), 111);
+        sale::searchStockAsTyped(stock, QStringLiteral("Mocha"));
+        QCOMPARE(items(stock), QStringList{"1003"});
+        sale::searchStockAsTyped(stock, QStringLiteral("Zebra"));
+        QCOMPARE(items(stock), (QStringList{"1002", "7001"}));
     }
 
     // Cancel or OK, the item query gets its filter back and an item is

@@ -33,8 +33,8 @@ private slots:
         QFETCH(Money, subtotal);
         QFETCH(Money, total);
         const sale::LineSums sums =
-            sale::sumLines({TouchLine{M("11.50"), M("1.50"), M("1"), M("0"), "ALL", M("0")},
-                            TouchLine{M("23.00"), M("3.00"), M("1"), M("0"), "ALL", M("0")}});
+            sale::sumLines({TouchLine{M("11.50"), M("1.50"), M("1"), M("0"), "ALL", M("1")},
+                            TouchLine{M("23.00"), M("3.00"), M("1"), M("0"), "ALL", M("1")}});
         const sale::BillTotals b = sale::billTotals(sums, ttc, discount);
         QCOMPARE(b.vat, vat);
         QCOMPARE(b.subtotal, subtotal);
@@ -42,19 +42,24 @@ private slots:
     }
 
     void pointsSums() {
-        const sale::LineSums s = sale::sumLines({
+        const std::vector<TouchLine> lines = {
             TouchLine{M("10"), M("1"), M("2"), M("1"), "YES",
-                      M("0")},  // points class 1: out of the points total
-            TouchLine{M("0"), M("0"), M("3"), M("2"), "YES", M("0")},  // free: its quantity earns nothing
-            TouchLine{M("5.25"), M("0.5"), M("1.5"), M("2"), "YES", M("0")},
-            TouchLine{M("7"), M("0.7"), M("4"), M("0"), "ALL", M("0")},
-        });
+                      M("1")},  // points class 1: out of the points total
+            TouchLine{M("0"), M("0"), M("3"), M("2"), "YES", M("3")},  // free: its quantity earns nothing
+            TouchLine{M("5.25"), M("0.5"), M("1.5"), M("2"), "YES", M("1.5")},
+            TouchLine{M("7"), M("0.7"), M("4"), M("0"), "ALL", M("2")},  // two packs of two
+        };
+        const sale::LineSums s = sale::sumLines(lines);
         QCOMPARE(s.total, M("22.25"));
         QCOMPARE(s.pointsTotal, M("12.25"));
         QCOMPARE(s.pointsQty, M("3.5"));
         QCOMPARE(s.allQty, M("10.5"));
         QCOMPARE(s.vat, M("2.2"));
         QCOMPARE(s.lines, 4);
+        // Counted as sold (the cash invoice): packs, not units.
+        const sale::LineSums bySold = sale::sumLines(lines, sale::UnitsBy::Qty);
+        QCOMPARE(bySold.pointsQty, M("2.5"));
+        QCOMPARE(bySold.allQty, M("7.5"));
     }
 
     // The worked example on a real bill: the line arithmetic computes each

@@ -9,7 +9,9 @@
 
 #include "data/db/fbconnection.h"
 #include "data/db/sqliteconnection.h"
+#include "sale/touchtotals.h"
 #include "scripts/demo/demo.h"
+#include "scripts/demo/demosales.h"
 #include "testenv.h"
 
 class TestDemo : public QObject {
@@ -23,6 +25,7 @@ private slots:
     }
     void demoTillHasUsersItemsAndIpFiles();
     void demoTillRefusesAFolderInUse();
+    void demoBillsAreStoredAsTheTillStoresThem();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -114,6 +117,43 @@ void TestDemo::demoTillRefusesAFolderInUse() {
     f.close();
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, demo::createDemoTill(dir_->path()));
     QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("POSLUMERIA.gdb"))));
+}
+
+// The day's bills carry the second currency's rate and the totals the till
+// itself would write from their lines (prices include VAT: SUBTOTAL is net).
+void TestDemo::demoBillsAreStoredAsTheTillStoresThem() {
+    const demo::DemoTill till = demo::createDemoTill(dir_->filePath(QStringLiteral("demo")));
+    db::FbConnection pos(till.posDatabase);
+    pos.open();
+    demo::addDemoSales(pos, QDate(2026, 12, 1), 2);
+    const Money rate = pos.scalar(QStringLiteral("SELECT CURRVAL2 FROM CURR WHERE CURRID = 2")).toMoney();
+    QVERIFY(!rate.isZero());
+    QCOMPARE(pos.scalar(QStringLiteral("SELECT CURRVALLC FROM INVOICE")).toMoney(), rate);
+    const QString header = pos.scalar(QStringLiteral("SELECT ID FROM INVOICE")).toString();
+    const db::Result bills =
+        pos.query(QStringLiteral("SELECT ID, SUBTOTAL, VAT, TOTAL, CURRVALLC, FNO FROM CURRFAC"));
+    QVERIFY(bills.rows.size() > 5);
+    int withLines = 0;
+    for (const db::Row& b : bills.rows) {
+        const QString id = b[0].toString();
+        QCOMPARE(b[4].toMoney(), rate);
+        QCOMPARE(b[5].toString(), header);
+        std::vector<sale::TouchLine> lines;
+        for (const db::Row& l :
+             pos.query(QStringLiteral("SELECT TOTAL, VATAMOUNT, ALLQTY, QTY FROM ITEMS WHERE CURRFAC = ?"),
+                       {b[0]})
+                 .rows)
+            lines.push_back(
+                {l[0].toMoney(), l[1].toMoney(), l[2].toMoney(), Money(), QString(), l[3].toMoney()});
+        if (!lines.empty()) ++withLines;
+        const sale::BillTotals t = sale::billTotals(sale::sumLines(lines), true, Money());
+        QVERIFY2(b[1].toMoney() == t.subtotal && b[2].toMoney() == t.vat && b[3].toMoney() == t.total,
+                 qPrintable(QStringLiteral("bill %1: %2 %3 %4, lines give %5 %6 %7")
+                                .arg(id, b[1].toMoney().toString(), b[2].toMoney().toString(),
+                                     b[3].toMoney().toString(), t.subtotal.toString(), t.vat.toString(),
+                                     t.total.toString())));
+    }
+    QVERIFY(withLines > 5);
 }
 
 QTEST_GUILESS_MAIN(TestDemo)
