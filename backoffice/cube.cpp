@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <optional>
 #include <unordered_map>
@@ -428,6 +429,57 @@ QString Pivot::columnText(int columnKey) const {
 
 QString formatMeasure(int64_t raw) {
     return Money::fromRaw(raw).format(QStringLiteral("#,0.00;-#,0.00"));
+}
+
+ChartData chartData(const Pivot& pivot, int maxCategories, int maxSets) {
+    ChartData d;
+    if (pivot.nodes.empty() || pivot.measures.isEmpty() || pivot.rowFields.isEmpty()) return d;
+    d.allCategories = pivot.nodes[0].childCount;
+    const int categories = std::min(d.allCategories, maxCategories);
+    for (int c = 0; c < categories; ++c) d.categories << pivot.rowText(pivot.child(0, c));
+    const int keys = int(pivot.columnKeys.size());
+    const int measures = int(pivot.measures.size());
+    for (int k = 0; k < keys; ++k) {
+        for (int m = 0; m < measures; ++m) {
+            if (int(d.sets.size()) >= maxSets) return d;
+            ChartSet set;
+            if (pivot.columnFields.isEmpty())
+                set.name = pivot.measures[m].caption;
+            else if (measures == 1)
+                set.name = pivot.columnText(k);
+            else
+                set.name = QStringLiteral("%1 - %2").arg(pivot.columnText(k), pivot.measures[m].caption);
+            for (int c = 0; c < categories; ++c) set.values.push_back(pivot.sum(pivot.child(0, c), k, m));
+            d.sets.push_back(std::move(set));
+        }
+    }
+    return d;
+}
+
+ChartAxis chartAxis(double lowest, double highest) {
+    lowest = std::min(lowest, 0.0);
+    highest = std::max(highest, 0.0);
+    double span = highest - lowest;
+    if (!(span > 0)) span = 1;
+    // A step of 1, 2 or 5 times a power of ten giving about five intervals.
+    const double rough = span / 5;
+    const int power = int(std::floor(std::log10(rough)));
+    const double magnitude = std::pow(10.0, power);
+    const double norm = rough / magnitude;
+    const double unit = norm <= 1 ? 1 : norm <= 2 ? 2 : norm <= 5 ? 5 : 10;
+    ChartAxis a;
+    a.step = unit * magnitude;
+    a.decimals = std::max(0, unit == 10 ? -(power + 1) : -power);
+    // A little slack so that a value sitting on a tick (up to rounding)
+    // does not add a step.
+    const double eps = a.step * 1e-9;
+    const long long below = (long long)std::floor((lowest + eps) / a.step);
+    long long above = (long long)std::ceil((highest - eps) / a.step);
+    if (above == below) above = below + 1;
+    a.bottom = double(below) * a.step;
+    a.top = double(above) * a.step;
+    a.ticks = int(above - below) + 1;
+    return a;
 }
 
 Outcome buildPivot(Data& data, const Slice& slice, Pivot& out) {

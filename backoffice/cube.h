@@ -156,4 +156,30 @@ Outcome buildPivot(Data& data, const Slice& slice, Pivot& out);
 // The measures' display ("%2.2n"): 1,234.50.
 QString formatMeasure(int64_t raw);
 
+// The bars of the chart: categories from the outer row field (at most
+// `maxCategories`), one set per column key and checked measure (at most
+// `maxSets`), each value the category's sum.
+struct ChartSet {
+    QString name;
+    std::vector<int64_t> values;  // raw 1/10,000 units, one per category
+};
+struct ChartData {
+    QStringList categories;
+    std::vector<ChartSet> sets;
+    int allCategories = 0;  // before the limit
+};
+ChartData chartData(const Pivot& pivot, int maxCategories, int maxSets);
+
+// The value axis of the chart: from `bottom` to `top` in `ticks` - 1 equal
+// steps, every tick a round value shown exactly with `decimals` places, and
+// covering zero and every value so that bars read true against it.
+struct ChartAxis {
+    double bottom = 0;
+    double top = 1;
+    double step = 1;
+    int ticks = 2;
+    int decimals = 0;
+};
+ChartAxis chartAxis(double lowest, double highest);
+
 }  // namespace cube

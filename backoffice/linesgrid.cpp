@@ -128,7 +128,7 @@ void LinesGrid::updateFooter() {
                 sum = sum + ds_.valueAt(source, total->index()).toMoney();
             }
         }
-        text += QStringLiteral("     Total: %1").arg(sum.format(QStringLiteral("0.0")));
+        text += QStringLiteral("     Total: %1").arg(sum.format(QStringLiteral("#,0.00;-#,0.00")));
     }
     footer->setText(text);
 }

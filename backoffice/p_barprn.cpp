@@ -28,6 +28,7 @@
 #include "ui/p_repmodule.h"
 #include "ui/reportdesigner.h"
 #include "ui/touchkeys.h"
+#include "ui/windowguard.h"
 
 Tf_barprn* f_barprn = nullptr;
 
@@ -234,6 +235,7 @@ Tf_barprn::Tf_barprn(Tposmodule& module, QWidget* parent)
     connect(Edit2, &QLineEdit::returnPressed, this, &Tf_barprn::Edit2Enter);
     connect(RzBitBtn5, &QPushButton::clicked, this, &Tf_barprn::RzBitBtn5Click);
     connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    ui::setEscapeButton(RzBitBtn1);  // Escape and the close box leave, as "Exit" does
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tf_barprn::RzBitBtn2Click);
     connect(RzBitBtn3, &QPushButton::clicked, this, &Tf_barprn::RzBitBtn3Click);
     connect(RzBitBtn4, &QPushButton::clicked, this, &Tf_barprn::RzBitBtn4Click);
@@ -307,7 +309,11 @@ void Tf_barprn::updateFooter() {
 void Tf_barprn::Edit1Enter() {
     const QString code = Edit1->text();
     Edit1->clear();
-    ui::show(labels::addByItemCode(posmodule_, *mitems, code));
+    const int before = mitems->recordCount();
+    if (ui::show(labels::addByItemCode(posmodule_, *mitems, code)) && !code.trimmed().isEmpty() &&
+        mitems->recordCount() == before)
+        ui::dialogs().message(QStringLiteral("No item has the code %1.").arg(code.trimmed()),
+                              ui::Icon::Warning);
     DBGrid1->selectRow(mitems->recordCount() - 1);
     Edit1->setFocus();
 }
@@ -315,7 +321,10 @@ void Tf_barprn::Edit1Enter() {
 void Tf_barprn::Edit2Enter() {
     const QString code = Edit2->text();
     Edit2->clear();
-    ui::show(labels::addByBarcode(posmodule_, *mitems, code));
+    const int before = mitems->recordCount();
+    if (ui::show(labels::addByBarcode(posmodule_, *mitems, code)) && !code.trimmed().isEmpty() &&
+        mitems->recordCount() == before)
+        ui::dialogs().message(QStringLiteral("No item has the barcode %1.").arg(code), ui::Icon::Warning);
     DBGrid1->selectRow(mitems->recordCount() - 1);
     Edit2->setFocus();
 }

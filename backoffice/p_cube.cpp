@@ -479,44 +479,47 @@ void Tf_cube::rebuildChart() {
     back.setColorAt(1, QColor(205, 220, 238));
     chart->setBackgroundBrush(back);
     chart->setAnimationOptions(QChart::NoAnimation);
-    if (!pivot.nodes.empty() && !pivot.measures.isEmpty() && !pivot.rowFields.isEmpty()) {
-        // Categories: the outer row field's values (the first 30); series:
-        // the column keys (the first 12); the first measure, side by side.
-        const int categories = std::min(pivot.nodes[0].childCount, 30);
-        const int series = std::min(int(pivot.columnKeys.size()), 12);
+    // Categories: the outer row field's values (the first 30); sets: each
+    // column key with each checked measure (the first 12), side by side.
+    const cube::ChartData d = cube::chartData(pivot, 30, 12);
+    if (!d.sets.empty()) {
         auto* bars = new QBarSeries;
-        QStringList names;
-        for (int c = 0; c < categories; ++c) names << pivot.rowText(pivot.child(0, c));
-        double top = 0;
-        for (int s = 0; s < series; ++s) {
-            auto* set =
-                new QBarSet(pivot.columnFields.isEmpty() ? pivot.measures[0].caption : pivot.columnText(s));
-            for (int c = 0; c < categories; ++c) {
-                const double v = Money::fromRaw(pivot.sum(pivot.child(0, c), s, 0)).toDouble();
+        double lowest = 0, highest = 0;
+        for (const cube::ChartSet& s : d.sets) {
+            auto* set = new QBarSet(s.name);
+            for (int64_t raw : s.values) {
+                const double v = Money::fromRaw(raw).toDouble();
                 *set << v;
-                top = std::max(top, v);
+                lowest = std::min(lowest, v);
+                highest = std::max(highest, v);
             }
             bars->append(set);
         }
         bars->setLabelsVisible(chartLabels_);
         chart->addSeries(bars);
         auto* x = new QBarCategoryAxis;
-        x->append(names);
-        x->setLabelsAngle(names.size() > 8 ? -50 : 0);
+        x->append(d.categories);
+        x->setLabelsAngle(d.categories.size() > 8 ? -50 : 0);
         x->setTruncateLabels(false);
         QFont small = x->labelsFont();
         small.setPixelSize(12);
         x->setLabelsFont(small);
         chart->addAxis(x, Qt::AlignBottom);
         bars->attachAxis(x);
+        // Round ticks shown exactly, so that every bar reads true.
+        const cube::ChartAxis a = cube::chartAxis(lowest, highest);
         auto* y = new QValueAxis;
-        y->setRange(0, top > 0 ? top * 1.08 : 1);
-        y->setLabelFormat(QStringLiteral("%.0f"));
+        y->setRange(a.bottom, a.top);
+        y->setTickCount(a.ticks);
+        y->setLabelFormat(QStringLiteral("%.%1f").arg(a.decimals));
         chart->addAxis(y, Qt::AlignLeft);
         bars->attachAxis(y);
-        QString title = QStringLiteral("%1 by %2").arg(pivot.measures[0].caption, pivot.rowFields[0]);
-        if (pivot.nodes[0].childCount > categories)
-            title += QStringLiteral(" (the first %1 of %2)").arg(categories).arg(pivot.nodes[0].childCount);
+        QStringList captions;
+        for (const cube::Measure& m : pivot.measures) captions << m.caption;
+        QString title =
+            QStringLiteral("%1 by %2").arg(captions.join(QStringLiteral(" and ")), pivot.rowFields[0]);
+        if (d.allCategories > int(d.categories.size()))
+            title += QStringLiteral(" (the first %1 of %2)").arg(d.categories.size()).arg(d.allCategories);
         chart->setTitle(title);
     }
     QChart* old = chartView->chart();

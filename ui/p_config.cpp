@@ -193,6 +193,17 @@ Tf_config::Tf_config(Tposmodule& module, QWidget* parent) : QDialog(parent), pos
     Pages->addTab(grids, QStringLiteral("Settings"));
     Pages->addTab(scroll, QStringLiteral("Printers And Halls"));
 
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the pages from any editor.
+    auto turn = [this](int by) {
+        Pages->setCurrentIndex((Pages->currentIndex() + by + Pages->count()) % Pages->count());
+        if (QWidget* page = Pages->currentWidget()) page->setFocus();
+    };
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated, this,
+            [turn] { turn(1); });
+    for (const QKeySequence& back : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)})
+        connect(new QShortcut(back, this), &QShortcut::activated, this, [turn] { turn(-1); });
+
     auto* buttons = new QHBoxLayout;
     auto* hint = new QLabel(
         QStringLiteral("Enter / Tab: next row   Ctrl+Tab: next page\nF2: Save All   Esc: Cancel"), this);

@@ -205,6 +205,23 @@ private slots:
         });
     }
 
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the pages, as the hint says.
+    void settingsPagesByKeyboard() {
+        Till till;
+        QVERIFY(till.start());
+        till.settings([&](Tf_config& f) {
+            QApplication::setActiveWindow(&f);
+            QWidget* cash = f.VerticalGrid1->editorOf("CASHNO");
+            cash->setFocus();
+            QTest::keyClick(cash, Qt::Key_Tab, Qt::ControlModifier);
+            QCOMPARE(f.Pages->currentIndex(), 1);
+            QTest::keyClick(f.focusWidget() ? f.focusWidget() : &f, Qt::Key_Backtab,
+                            Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(f.Pages->currentIndex(), 0);
+            f.RzBitBtn2->click();
+        });
+    }
+
     void jobTriggersOnlyWhenTheFirstIsNew() {
         Till till;
         QVERIFY(till.start());

@@ -66,12 +66,14 @@ private slots:
         // An extra barcode prints that barcode with its pack.
         QTest::keyClicks(w.Edit2, QStringLiteral("5290002000034"));
         QTest::keyClick(w.Edit2, Qt::Key_Return);
-        // Unknown codes add nothing and say nothing.
+        // Unknown codes add nothing and say so; an empty field says nothing.
         QTest::keyClicks(w.Edit1, QStringLiteral("nope"));
         QTest::keyClick(w.Edit1, Qt::Key_Return);
         QTest::keyClicks(w.Edit2, QStringLiteral("0000"));
         QTest::keyClick(w.Edit2, Qt::Key_Return);
-        QVERIFY(t.dlg.messages().isEmpty());
+        QTest::keyClick(w.Edit1, Qt::Key_Return);
+        QCOMPARE(t.dlg.messages(),
+                 QStringList({"No item has the code nope.", "No item has the barcode 0000."}));
 
         QAbstractItemModel& g = *w.DBGrid1->model();
         QCOMPARE(g.rowCount(), 2);
@@ -94,6 +96,10 @@ private slots:
         w.DBGrid1->setCurrentIndex(g.index(0, 0));
         QTest::keyClick(w.DBGrid1, Qt::Key_Delete);
         QCOMPARE(g.rowCount(), 1);
+        // Escape leaves the window, as "Exit" does.
+        QTest::keyClick(w.Edit1, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
     }
 
     // 3 labels of one row and 2 of another after 4 blank ones: the label

@@ -8,6 +8,7 @@
 
 #include <QDateEdit>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -20,9 +21,9 @@
 #include "backoffice/p_control.h"
 #include "backoffice/p_cube.h"
 #include "backofficetill.h"
-#include "scripts/demo/demosales.h"
 #include "modalwindow.h"
 #include "pdftext.h"
+#include "scripts/demo/demosales.h"
 
 namespace {
 
@@ -165,6 +166,19 @@ private slots:
         w.OpenInvoice01Click();
         QCOMPARE(state(t, 102), QStringLiteral("D"));
         QCOMPARE(t.dlg.asked[int(t.dlg.asked.size()) - 2].text, control::kOpenQuestion);
+    }
+
+    // The lines' footer shows the count and the sum as money.
+    void footerTotalIsMoney() {
+        BackOfficeTill t;
+        QVERIFY(t.ready);
+        addBills(t);
+        t.exec(
+            QStringLiteral("insert into ITEMS (ID, CURRFAC, ITEM, DESCR, QTY, PRICE, TOTAL) "
+                           "values (9002, 101, '1002', 'Tea', 5, 2500, 12500)"));
+        Tf_control w(*t.m);
+        choosePanel(w, 15);
+        QCOMPARE(w.DBGrid1->footer->text(), QStringLiteral("Lines: 2     Total: 15,000.00"));
     }
 
     // Every bill that is not an open table closes.

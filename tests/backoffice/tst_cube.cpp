@@ -5,17 +5,22 @@
 // Pictures: with TILL_SHOTS set to a folder, "screenshots" writes
 // cube-grid.png and cube-graph.png there.
 
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeView>
+#include <QValueAxis>
 #include <QtTest>
 
 #include "backoffice/cube.h"
 #include "backoffice/p_cube.h"
 #include "backofficetill.h"
-#include "scripts/demo/demosales.h"
 #include "modalwindow.h"
+#include "scripts/demo/demosales.h"
 
 namespace {
 
@@ -191,6 +196,92 @@ private slots:
             if (c.measuresList->item(i)->text() == QLatin1String("Vat Amount"))
                 c.measuresList->item(i)->setCheckState(Qt::Checked);
         QCOMPARE(c.pivot.measures.size(), 3);
+    }
+
+    // The graph draws every checked measure, and its value axis has round
+    // ticks shown exactly, so that each bar reads its own sum.
+    void graphBarsReadTrueAgainstTheAxis() {
+        BackOfficeTill t;
+        QVERIFY(t.ready);
+        demo::addDemoSales(t.pos(), t.m->today(), 10);
+        CubeFromDate = t.m->today().addDays(-10);
+        CubeToDate = t.m->today();
+        Tf_cube c(*t.m);
+        QVERIFY(c.activate().ok());
+        QVERIFY(c.waitForLines().ok());
+        onlyRows(c, {QStringLiteral("Item")});
+        QCOMPARE(c.pivot.measures.size(), 2);
+
+        QChart* chart = c.chartView->chart();
+        QCOMPARE(chart->series().size(), 1);
+        auto* bars = qobject_cast<QBarSeries*>(chart->series().first());
+        QVERIFY(bars);
+        QCOMPARE(bars->count(), 2);
+        QCOMPARE(bars->barSets()[0]->label(), c.pivot.measures[0].caption);
+        QCOMPARE(bars->barSets()[1]->label(), c.pivot.measures[1].caption);
+        double highest = 0;
+        for (int m = 0; m < 2; ++m) {
+            QBarSet* set = bars->barSets()[m];
+            QCOMPARE(set->count(), c.pivot.nodes[0].childCount);
+            for (int i = 0; i < set->count(); ++i) {
+                QCOMPARE(set->at(i), Money::fromRaw(c.pivot.sum(c.pivot.child(0, i), 0, m)).toDouble());
+                highest = std::max(highest, set->at(i));
+            }
+        }
+
+        const auto axes = chart->axes(Qt::Vertical);
+        QCOMPARE(axes.size(), 1);
+        auto* y = qobject_cast<QValueAxis*>(axes.first());
+        QVERIFY(y);
+        QCOMPARE(y->min(), 0.0);
+        QVERIFY(y->max() >= highest);
+        const double step = (y->max() - y->min()) / (y->tickCount() - 1);
+        QVERIFY2(y->max() - highest < step, "the axis is raised by more than one tick");
+        for (int i = 0; i < y->tickCount(); ++i) {
+            const double tick = y->min() + i * step;
+            const QString label = QString::asprintf(y->labelFormat().toLatin1().constData(), tick);
+            QVERIFY2(qAbs(label.toDouble() - tick) <= 1e-9 * qMax(1.0, tick),
+                     qPrintable(QStringLiteral("tick %1 labelled %2").arg(tick).arg(label)));
+        }
+
+        // Hours as columns: one set per hour and measure.
+        c.slice.columnFields = {QStringLiteral("MY_HOUR")};
+        c.columnsList->addItem(QStringLiteral("MY_HOUR"));
+        c.rebuild();
+        bars = qobject_cast<QBarSeries*>(c.chartView->chart()->series().first());
+        QCOMPARE(bars->count(), std::min(12, int(c.pivot.columnKeys.size()) * 2));
+        QCOMPARE(bars->barSets()[1]->label(),
+                 c.pivot.columnText(0) + QStringLiteral(" - ") + c.pivot.measures[1].caption);
+    }
+
+    void chartAxisIsRound_data() {
+        QTest::addColumn<double>("lowest");
+        QTest::addColumn<double>("highest");
+        QTest::newRow("a few units") << 0.0 << 13.5;
+        QTest::newRow("on a tick") << 0.0 << 100.0;
+        QTest::newRow("money") << 0.0 << 545.05;
+        QTest::newRow("large") << 0.0 << 1234567.0;
+        QTest::newRow("below one") << 0.0 << 0.37;
+        QTest::newRow("refunds") << -38.0 << 712.0;
+        QTest::newRow("nothing") << 0.0 << 0.0;
+    }
+    void chartAxisIsRound() {
+        QFETCH(double, lowest);
+        QFETCH(double, highest);
+        const cube::ChartAxis a = cube::chartAxis(lowest, highest);
+        QVERIFY(a.bottom <= std::min(lowest, 0.0));
+        QVERIFY(a.top >= highest);
+        QVERIFY(a.top > a.bottom);
+        QVERIFY(a.top - highest < a.step || (highest <= 0 && a.top == a.step));
+        QVERIFY(std::min(lowest, 0.0) - a.bottom < a.step);
+        QVERIFY(a.ticks >= 2 && a.ticks <= 12);
+        QCOMPARE(qRound((a.top - a.bottom) / a.step) + 1, a.ticks);
+        for (int i = 0; i < a.ticks; ++i) {
+            const double tick = a.bottom + i * a.step;
+            const double shown = QString::number(tick, 'f', a.decimals).toDouble();
+            QVERIFY2(qAbs(shown - tick) <= 1e-9 * qMax(1.0, qAbs(tick)),
+                     qPrintable(QStringLiteral("tick %1 shown %2").arg(tick).arg(shown)));
+        }
     }
 
     void screenshots() {
