@@ -83,6 +83,24 @@ int64_t giveLines(db::Connection& c, const Value& from, const Value& to, const V
     return c.exec(sql, params);
 }
 
+// Appends a bill of `state` for table `tableNo` in `hall` to the bills
+// dataset, which then shows that bill alone; the caller fills the rest and
+// posts. Gives the new bill's ID.
+Value appendTableBill(Dataset& bills, const QString& tableNo, const Value& hall, BillState state) {
+    bills.close();
+    bills.setSqlLine(1, kOneBill);
+    bills.setParam(kBillParam, Value());
+    bills.open();
+    bills.append();
+    Bill b(bills);
+    const Value id = b.id();
+    bills.setParam(kBillParam, id);
+    b.setTableNo(tableNo);
+    b.setState(state);
+    b.setHall(hall);
+    return id;
+}
+
 }  // namespace
 
 bool vatIncluded(Tposmodule& m) {
@@ -177,18 +195,9 @@ TableSession::Opened TableSession::newTable(const QString& tableNo, const Value&
         lockHall(c, hall);
         if (!findTable(tableNo, hall).isNull()) throw Refusal(kTableHasBill.arg(tableNo));
         const Value till = c.scalar(QStringLiteral("select CURRENT_CONNECTION from RDB$DATABASE"));
-        bills.close();
-        bills.setSqlLine(1, kOneBill);
-        bills.setParam(kBillParam, Value());
-        bills.open();
         try {
-            bills.append();
+            id = appendTableBill(bills, tableNo, hall, BillState::Table);
             Bill b(bills);
-            id = b.id();
-            bills.setParam(kBillParam, id);
-            b.setTableNo(tableNo);
-            b.setState(BillState::Table);
-            b.setHall(hall);
             b.setCover(1);
             b.setCreatedAt(now().time());
             b.setHolder(till);
@@ -343,19 +352,9 @@ Outcome TableSession::book(const QString& tableNo, const Value& hall, bool* book
         lockHall(c, hall);
         // Booked on another till meanwhile: nothing is written.
         if (!findTable(tableNo, hall).isNull()) return;
-        bills.close();
-        bills.setSqlLine(1, kOneBill);
-        bills.setParam(kBillParam, Value());
-        bills.open();
         try {
-            bills.append();
-            Bill b(bills);
-            id = b.id();
-            bills.setParam(kBillParam, id);
-            b.setTableNo(tableNo);
-            b.setState(BillState::Booked);
-            b.setHall(hall);
-            b.post();
+            id = appendTableBill(bills, tableNo, hall, BillState::Booked);
+            Bill(bills).post();
             // The booked bill holds one empty line; without it the booking
             // is not kept.
             lines.setCachedUpdates(false);
