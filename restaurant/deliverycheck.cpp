@@ -24,14 +24,6 @@ const QString kNoSuchDelivery = QStringLiteral("No delivery in progress has the 
 const QString kUnpaid = QStringLiteral(" AND ") + sale::stateIn({sale::BillState::Delivery});
 const QString kPaid = QStringLiteral(" AND not ") + sale::stateIn({sale::BillState::Delivery});
 
-// A delivery in progress that no other till is working on (a till that is
-// gone holds nothing) is closed.
-const QString kClose = QStringLiteral("update CURRFAC set IACTIVE = '") + sale::billstate::kClosed +
-                       QStringLiteral("' where ID = ? and ") + sale::stateIn({sale::BillState::Delivery}) +
-                       QStringLiteral(
-                           " and (HELDBY is null or HELDBY = CURRENT_CONNECTION or not exists (select 1 "
-                           "from MON$ATTACHMENTS a where a.MON$ATTACHMENT_ID = CURRFAC.HELDBY))");
-
 }  // namespace
 
 DeliveryCheck::DeliveryCheck(Tposmodule& module) : m(module), Query1(QStringLiteral("Query1")) {
@@ -109,10 +101,10 @@ bool DeliveryCheck::mayClose() const {
 }
 
 Outcome DeliveryCheck::closeBill(const Value& id) {
-    int64_t changed = 0;
-    Outcome o = attempt(kNotClosed, [&] { changed = m.pos().exec(kClose, {id}); });
+    bool closed = false;
+    Outcome o = attempt(kNotClosed, [&] { closed = sale::closeDelivery(m.pos(), id); });
     if (!o) return o;
-    return changed == 1 ? Outcome::done() : Outcome::refused(kNotInDelivery);
+    return closed ? Outcome::done() : Outcome::refused(kNotInDelivery);
 }
 
 Outcome DeliveryCheck::closeInvoice(int row) {

@@ -6,7 +6,8 @@
 
 namespace db {
 class Connection;
-}
+class Value;
+}  // namespace db
 
 namespace sale {
 
@@ -15,5 +16,10 @@ namespace sale {
 // progress has that number: an open table, a closed bill or a mobile order
 // with that number keeps its waiter.
 bool giveDeliveryToDriver(db::Connection& pos, int64_t autoNo, const QString& driver);
+
+// Closes the delivery in progress `id` when no other till is working on it
+// (a till that is gone holds nothing). False when it is not a delivery in
+// progress any more, or another till holds it.
+bool closeDelivery(db::Connection& pos, const db::Value& id);
 
 }  // namespace sale
