@@ -13,12 +13,14 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QToolButton>
@@ -190,6 +192,27 @@ void checkHeader(const QHeaderView& h, const QWidget& window, QStringList& out) 
     }
 }
 
+// A value a field shows when it opens (a path, a name): the whole of it,
+// not the part that scrolled into view.
+void checkLineEdit(const QLineEdit& e, const QWidget& window, QStringList& out) {
+    const QString text = e.displayText();
+    if (text.isEmpty() || e.hasFocus()) return;
+    QStyleOptionFrame opt;
+    opt.initFrom(&e);
+    opt.lineWidth = e.hasFrame() ? e.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &e) : 0;
+    const QRect box = e.style()->subElementRect(QStyle::SE_LineEditContents, &opt, &e);
+    // The field's own margins and the two pixels either side it keeps free.
+    const QMargins m = e.textMargins();
+    const int room = box.width() - m.left() - m.right() - 4;
+    const int need = e.fontMetrics().horizontalAdvance(text);
+    if (need > room + kSlack)
+        out << QStringLiteral("the field's \"%1\" needs %2 but has %3: %4")
+                   .arg(text.left(60))
+                   .arg(need)
+                   .arg(room)
+                   .arg(describe(e, window));
+}
+
 void checkText(const QWidget& w, const QWidget& window, QStringList& out) {
     if (const auto* b = qobject_cast<const QAbstractButton*>(&w))
         checkButton(*b, window, out);
@@ -199,6 +222,8 @@ void checkText(const QWidget& w, const QWidget& window, QStringList& out) {
         checkGroupBox(*g, window, out);
     else if (const auto* h = qobject_cast<const QHeaderView*>(&w))
         checkHeader(*h, window, out);
+    else if (const auto* e = qobject_cast<const QLineEdit*>(&w))
+        checkLineEdit(*e, window, out);
 }
 
 // The widgets a layout of `parent` places, its nested layouts' too.

@@ -1,0 +1,237 @@
+// Every top-level window of the till fits a 1024x768 and a 1280x1024 screen
+// and shows every caption whole. The process runs at one screen size
+// (TILL_SCREEN, 1024x768 by default; CTest runs it at both): each window is
+// built on the demo till, shown as the program shows it (the full-screen
+// ones fill the screen), and checked on every tab page.
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "app/p_pospr.h"
+#include "backoffice/p_barprn.h"
+#include "backoffice/p_control.h"
+#include "backoffice/p_cube.h"
+#include "backoffice/p_extcomp.h"
+#include "exchange/p_ftp.h"
+#include "exchange/p_impexp.h"
+#include "platform/report/report.h"
+#include "restaurant/p_barcoderoom.h"
+#include "restaurant/p_deliv.h"
+#include "restaurant/p_merge.h"
+#include "restaurant/p_mob.h"
+#include "restaurant/p_mytel.h"
+#include "restaurant/p_mytoush.h"
+#include "restaurant/p_touchinv.h"
+#include "restaurant/restaurantmap.h"
+#include "restaurant/tabletill.h"
+#include "sale/accounts.h"
+#include "sale/p_cashinv.h"
+#include "sale/p_helpdesk.h"
+#include "sale/p_item.h"
+#include "sale/p_stocklist.h"
+#include "sale/p_stocklist2.h"
+#include "sale/p_telep.h"
+#include "sale/p_telep2.h"
+#include "sale/p_touchcash.h"
+#include "sale/p_touchcash2.h"
+#include "sale/p_touchcash3.h"
+#include "ui/fillscreen.h"
+#include "ui/p_barcode.h"
+#include "ui/p_barcode2.h"
+#include "ui/p_closeing.h"
+#include "ui/p_companye.h"
+#include "ui/p_config.h"
+#include "ui/p_esql.h"
+#include "ui/p_formula.h"
+#include "ui/p_fromto.h"
+#include "ui/p_msgdlg.h"
+#include "ui/p_mychef.h"
+#include "ui/p_myinput.h"
+#include "ui/p_mynotes.h"
+#include "ui/p_pasdlg.h"
+#include "ui/p_selbar.h"
+#include "ui/p_selprice.h"
+#include "ui/p_tableno.h"
+#include "ui/p_tablenoc.h"
+#include "ui/p_time.h"
+#include "ui/p_validate.h"
+#include "ui/p_zoom.h"
+#include "ui/reportdesigner.h"
+#include "ui/reportpreview.h"
+#include "windowfit.h"
+
+// The demo till with a table's open bill and a report for the report windows.
+struct FitTill : OpenTableTill {
+    report::Report report;
+};
+
+namespace {
+
+enum class Shown { AsItIs, FillingTheScreen };
+
+// A window of the till, made on the logged-in demo till with a table's open
+// bill (the bill windows of every kind open on it).
+struct Case {
+    std::function<QWidget*(FitTill&)> make;
+    Shown shown = Shown::AsItIs;
+};
+
+QMap<QString, Case>& cases() {
+    static QMap<QString, Case> all;
+    if (!all.isEmpty()) return all;
+    const auto add = [](const char* name, Shown shown, std::function<QWidget*(FitTill&)> make) {
+        all.insert(QString::fromLatin1(name), Case{std::move(make), shown});
+    };
+    const Shown plain = Shown::AsItIs, full = Shown::FillingTheScreen;
+    // The main window, the log-in and password boxes.
+    add("main window", Shown::FillingTheScreen, [](FitTill& t) { return new Tf_pospr(*t.m); });
+    add("log-in keypad", plain, [](FitTill&) { return new Tf_passdlg; });
+    add("password box", plain, [](FitTill&) { return new TPasswordDialog; });
+    // Selling.
+    add("keyboard cash invoice", full, [](FitTill& t) { return new Tf_cashinv(*t.m, *t.rep); });
+    add("touch sale", full, [](FitTill& t) { return new Tf_touchcash2(*t.m); });
+    add("item menu", full, [](FitTill& t) { return new Tf_touchcash(*t.m); });
+    add("multi-price sale", full, [](FitTill& t) { return new Tf_touchcash3(*t.m); });
+    add("tender", plain, [](FitTill& t) { return new Tf_helpdesk(*t.m); });
+    add("stock list", plain, [](FitTill& t) { return new Tf_stocklist(*t.m); });
+    add("stock search", plain, [](FitTill& t) { return new Tf_stocklist2(*t.m); });
+    add("item card", plain, [](FitTill& t) { return new Tf_item(*t.m, QStringLiteral("1002")); });
+    add("customers", plain, [](FitTill& t) { return new Tf_telep(*t.m); });
+    add("local customers", plain, [](FitTill& t) { return new Tf_telep2(*t.m); });
+    // Restaurant.
+    add("tables board", full, [](FitTill& t) { return new Tf_mytoush(*t.m); });
+    add("table bill", full, [](FitTill& t) { return new Tf_touchinv(*t.m); });
+    add("restaurant map", full, [](FitTill& t) { return new TRestaurantMapForm(*t.m); });
+    add("delivery check", plain, [](FitTill& t) { return new Tf_deliverycheck(*t.m); });
+    add("move lines", plain, [](FitTill& t) { return new Tf_merge(*t.m, db::Value()); });
+    add("room charge", plain, [](FitTill& t) { return new Tf_barcoderoom(*t.m); });
+    add("mobile orders", plain, [](FitTill& t) { return new Tf_mob(*t.m); });
+    add("incoming call", plain, [](FitTill&) { return new Tf_mytel; });
+    // Back office and exchange.
+    add("control panel", plain, [](FitTill& t) { return new Tf_control(*t.m); });
+    add("sales cube", plain, [](FitTill& t) { return new Tf_cube(*t.m); });
+    add("label printing", plain, [](FitTill& t) { return new Tf_barprn(*t.m); });
+    add("external companies", plain, [](FitTill& t) {
+        t.m->EXTCOMP->open();
+        return new Tf_extcomp(*t.m);
+    });
+    add("FTP exchange", plain, [](FitTill& t) { return new Tf_ftp(*t.m); });
+    add("export and import", plain, [](FitTill& t) { return new Tf_impexp(*t.m); });
+    // Settings and database tools.
+    add("settings", full, [](FitTill& t) { return new Tf_config(*t.m); });
+    add("SQL console", full, [](FitTill& t) { return new Tf_esql(t.m->pos()); });
+    add("database check", plain, [](FitTill&) { return new Tf_validate; });
+    // Reports.
+    add("report preview", full, [](FitTill& t) {
+        auto* w = new ui::PreviewWindow(t.report);
+        // As the program's previewer shows it.
+        w->setStyleSheet(
+            QStringLiteral("QPushButton { font-size: 14px; font-weight: bold; padding: 0 6px; }"));
+        return w;
+    });
+    add("report designer", plain, [](FitTill& t) { return new ui::ReportDesigner(t.report); });
+    // The shared keypads and pickers.
+    add("message", plain, [](FitTill&) { return new Tf_msgdlg; });
+    add("input box", plain, [](FitTill&) { return new Tf_myinput; });
+    add("number keypad", plain, [](FitTill&) { return new Tf_tableno; });
+    add("table keypad", plain, [](FitTill&) { return new Tf_tablenoC; });
+    add("pack picker", plain, [](FitTill&) { return new Tf_selbar; });
+    add("price choice", plain, [](FitTill&) { return new TF_SELprice; });
+    add("date range", plain, [](FitTill&) { return new Tf_fromto; });
+    add("time", plain, [](FitTill&) { return new Tf_time; });
+    add("picture", plain, [](FitTill&) { return new Tf_zoom; });
+    add("company amount", plain, [](FitTill&) { return new Tf_mycompany; });
+    add("chefs", plain, [](FitTill& t) { return new Tf_mychef(*t.m); });
+    add("add-ons", plain, [](FitTill& t) { return new Tf_formula(*t.m); });
+    add("notes", plain, [](FitTill& t) { return new Tf_mynotes(*t.m); });
+    add("customer card", plain, [](FitTill& t) { return new Tf_barcode(sale::cardLookUp(*t.m)); });
+    add("point card", plain, [](FitTill&) { return new Tf_barcode2; });
+    add("accounts", plain, [](FitTill& t) {
+        auto* w = new Tf_closetable(sale::accountSearch(*t.m));
+        w->openQuery1();
+        return w;
+    });
+    return all;
+}
+
+}  // namespace
+
+class TestWindowFit : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FitTill> till;
+
+private slots:
+    void initTestCase() {
+        initTestEnvironment();
+        till = std::make_unique<FitTill>();
+        QVERIFY(till->ready);
+    }
+    void cleanupTestCase() { till.reset(); }
+
+    void fits_data() {
+        QTest::addColumn<QString>("window");
+        for (const QString& name : cases().keys()) QTest::newRow(qPrintable(name)) << name;
+    }
+    // Shown as the program shows it, the window fits the screen and every
+    // page of it fits the window.
+    void fits() {
+        QFETCH(QString, window);
+        const Case& c = cases()[window];
+        std::unique_ptr<QWidget> w(c.make(*till));
+        QVERIFY(w);
+        if (c.shown == Shown::FillingTheScreen) ui::fillScreen(*w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCoreApplication::processEvents();
+
+        const QSize screen = w->screen()->size();
+        const QString shot = QStringLiteral("%1-%2x%3").arg(window).arg(screen.width()).arg(screen.height());
+        QStringList problems = windowFitProblems(*w);
+        saveFitShot(*w, shot);
+        // Every page of a window with tabs, one at a time.
+        for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
+            const int was = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (i == was) continue;
+                tabs->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+                for (const QString& p : windowFitProblems(*w))
+                    if (!problems.contains(p)) problems << tabs->tabText(i) + QStringLiteral(": ") + p;
+                saveFitShot(*w, shot + QStringLiteral("-") + tabs->tabText(i));
+            }
+            tabs->setCurrentIndex(was);
+        }
+        // Every line in the log: a failure's message is cut short.
+        for (const QString& p : problems) qWarning().noquote() << p;
+        QVERIFY2(
+            problems.isEmpty(),
+            qPrintable(
+                QStringLiteral("%1 problems, the first: %2").arg(problems.size()).arg(problems.value(0))));
+    }
+
+    // The cashier leaves an empty bill with OK, which lies on the screen.
+    void cashInvoiceLeavesAnEmptyBill() {
+        Tf_cashinv w(*till->m, *till->rep);
+        ui::fillScreen(w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.bok->isVisible());
+        const QRect ok(w.bok->mapToGlobal(QPoint(0, 0)), w.bok->size());
+        QVERIFY(w.screen()->availableGeometry().contains(ok));
+        QTest::mouseClick(w.bok, Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+    }
+};
+
+int main(int argc, char** argv) {
+    useOffscreenScreen(screenSizeFromEnvironment("TILL_SCREEN", QSize(1024, 768)));
+    QApplication app(argc, argv);
+    TestWindowFit test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windowfit.moc"
