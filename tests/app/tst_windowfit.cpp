@@ -5,6 +5,10 @@
 // ones fill the screen), and checked on every tab page.
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 #include <functional>
@@ -93,7 +97,7 @@ QMap<QString, Case>& cases() {
     };
     const Shown plain = Shown::AsItIs, full = Shown::FillingTheScreen;
     // The main window, the log-in and password boxes.
-    add("main window", Shown::FillingTheScreen, [](FitTill& t) { return new Tf_pospr(*t.m); });
+    add("main window", full, [](FitTill& t) { return new Tf_pospr(*t.m); });
     add("log-in keypad", plain, [](FitTill&) { return new Tf_passdlg; });
     add("password box", plain, [](FitTill&) { return new TPasswordDialog; });
     // Selling.
@@ -228,6 +232,73 @@ private slots:
             problems.isEmpty(),
             qPrintable(
                 QStringLiteral("%1 problems, the first: %2").arg(problems.size()).arg(problems.value(0))));
+    }
+
+    // The check itself: each small window shows one fault it must find, or
+    // none where a widget says that its text moves through it.
+    void checkFindsFaults_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("found");  // a part of the problem's line; empty: none
+        QTest::newRow("cut caption") << "caption"
+                                     << "the caption \"Print Current Detail Report\"";
+        QTest::newRow("cut label") << "label"
+                                   << "the text \"Old Balance 1,234,567.00\"";
+        QTest::newRow("cut path") << "field"
+                                  << "the field's \"/home/till/printed/KITCHEN\"";
+        QTest::newRow("child outside") << "outside"
+                                       << "outside its parent";
+        QTest::newRow("crowded layout") << "crowded"
+                                        << "overlaps";
+        QTest::newRow("window too large") << "large"
+                                          << "larger than the screen";
+        QTest::newRow("layout larger than the screen") << "needs"
+                                                       << "needs at least";
+        QTest::newRow("scrolling text") << "scrolling" << QString();
+    }
+    void checkFindsFaults() {
+        QFETCH(QString, fault);
+        QFETCH(QString, found);
+        QWidget w;
+        const QSize screen = w.screen()->availableGeometry().size();
+        w.resize(400, 200);
+        if (fault == "caption") {
+            auto* b = new QPushButton(QStringLiteral("Print Current Detail Report"), &w);
+            b->setGeometry(10, 10, 60, 40);
+        } else if (fault == "label" || fault == "scrolling") {
+            auto* l = new QLabel(QStringLiteral("Old Balance 1,234,567.00"), &w);
+            l->setGeometry(10, 10, 50, 30);
+            if (fault == "scrolling") l->setProperty("textOverflow", QStringLiteral("scroll"));
+        } else if (fault == "field") {
+            auto* e = new QLineEdit(QStringLiteral("/home/till/printed/KITCHEN"), &w);
+            e->setGeometry(10, 10, 80, 30);
+            e->setFocusPolicy(Qt::NoFocus);  // a field being typed in may scroll
+        } else if (fault == "outside") {
+            (new QWidget(&w))->setGeometry(350, 150, 100, 100);
+        } else if (fault == "crowded") {
+            auto* row = new QHBoxLayout(&w);
+            for (int i = 0; i < 3; ++i) {
+                auto* b = new QPushButton(QStringLiteral("OK"), &w);
+                b->setMinimumWidth(200);
+                row->addWidget(b);
+            }
+            // A window held below what its layout needs, as a fixed screen does.
+            w.setFixedSize(400, 200);
+        } else if (fault == "large") {
+            w.resize(screen + QSize(10, 10));
+        } else if (fault == "needs") {
+            auto* box = new QVBoxLayout(&w);
+            auto* tall = new QWidget(&w);
+            tall->setMinimumHeight(screen.height() + 50);
+            box->addWidget(tall);
+        }
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QStringList problems = windowFitProblems(w);
+        if (found.isEmpty()) {
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        } else {
+            QVERIFY2(problems.join(u'\n').contains(found), qPrintable(problems.join(u'\n')));
+        }
     }
 
     // The cashier leaves an empty bill with OK, which lies on the screen.
