@@ -17,7 +17,9 @@ void useOffscreenScreen(QSize size);
 QSize screenSizeFromEnvironment(const char* name, QSize fallback);
 
 // What does not fit in `window` (shown, laid out), one readable line each:
-// - the window is larger than its screen or lies partly off it;
+// - the window is larger than its screen or lies partly off it, or its
+//   layout needs more than the screen (without a window manager the window
+//   grows to that);
 // - a visible widget lies partly outside its parent (the content of a
 //   scroll area's viewport is exempt: it is reached by scrolling);
 // - the caption of a visible button, check box, radio button, label, group
@@ -25,6 +27,8 @@ QSize screenSizeFromEnvironment(const char* name, QSize fallback);
 //   widget leaves for it (icons and the style's margins allowed for); a
 //   widget that scrolls or elides its text on purpose carries the property
 //   "textOverflow" ("scroll", "elide") and is not measured;
+// - the value a field shows (unless it has the focus: typing scrolls) is
+//   wider than the field;
 // - two visible widgets that a layout places overlap (the layout ran out of
 //   room).
 // Empty when everything fits.
