@@ -1,8 +1,9 @@
 // Every top-level window of the till fits a 1024x768 and a 1280x1024 screen
 // and shows every caption whole. The process runs at one screen size
 // (TILL_SCREEN, 1024x768 by default; CTest runs it at both): each window is
-// built on the demo till, shown as the program shows it (the full-screen
-// ones fill the screen), and checked on every tab page.
+// built on the demo till in each language of the shipped dictionary, shown
+// as the program shows it (the full-screen ones fill the screen), and
+// checked on every tab page.
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@
 #include "exchange/p_ftp.h"
 #include "exchange/p_impexp.h"
 #include "platform/report/report.h"
+#include "platform/translator.h"
 #include "restaurant/p_barcoderoom.h"
 #include "restaurant/p_deliv.h"
 #include "restaurant/p_merge.h"
@@ -186,16 +188,32 @@ private slots:
         till = std::make_unique<FitTill>();
         QVERIFY(till->ready);
     }
+    // The shipped dictionary for every window (the main window loads the
+    // till's own when it shows).
+    void init() {
+        QVERIFY(platform::translator().setDictionaryFile(
+            QStringLiteral(TILL_SOURCE_DIR "/templates/poslumeria.mld")));
+    }
     void cleanupTestCase() { till.reset(); }
+    void cleanup() { platform::translator().setLanguage(1); }
 
     void fits_data() {
         QTest::addColumn<QString>("window");
-        for (const QString& name : cases().keys()) QTest::newRow(qPrintable(name)) << name;
+        QTest::addColumn<int>("language");  // of the shipped dictionary
+        const QList<std::pair<int, QString>> languages = {{1, QString()},
+                                                          {2, QStringLiteral(", Arabic")},
+                                                          {3, QStringLiteral(", French")},
+                                                          {4, QStringLiteral(", Portuguese")}};
+        for (const auto& [language, suffix] : languages)
+            for (const QString& name : cases().keys())
+                QTest::newRow(qPrintable(name + suffix)) << name << language;
     }
     // Shown as the program shows it, the window fits the screen and every
     // page of it fits the window.
     void fits() {
         QFETCH(QString, window);
+        QFETCH(int, language);
+        platform::translator().setLanguage(language);
         const Case& c = cases()[window];
         std::unique_ptr<QWidget> w(c.make(*till));
         QVERIFY(w);
@@ -205,7 +223,8 @@ private slots:
         QCoreApplication::processEvents();
 
         const QSize screen = w->screen()->size();
-        const QString shot = QStringLiteral("%1-%2x%3").arg(window).arg(screen.width()).arg(screen.height());
+        const QString shot =
+            QStringLiteral("%1-%2-%3x%4").arg(window).arg(language).arg(screen.width()).arg(screen.height());
         QStringList problems = windowFitProblems(*w);
         saveFitShot(*w, shot);
         // Every page of a window with tabs, one at a time.
@@ -224,8 +243,9 @@ private slots:
         // Every line in the log: a failure's message is cut short.
         for (const QString& p : problems) qWarning().noquote() << p;
         // Known: the bill's lines panel is too narrow for its "Description"
-        // column once the bill has lines.
-        if (screen.width() < 1280 &&
+        // column while the bill has lines (the fixture's lines go when the
+        // first bill window closes).
+        if (screen.width() < 1280 && !problems.isEmpty() &&
             (window == QLatin1String("table bill") || window == QLatin1String("delivery bill")))
             QEXPECT_FAIL("", "the table bill's lines panel is too narrow at 1024x768", Continue);
         QVERIFY2(
