@@ -6,10 +6,12 @@
 // checked on every tab page.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 #include <functional>
@@ -265,6 +267,10 @@ private slots:
                                    << "the text \"Old Balance 1,234,567.00\"";
         QTest::newRow("cut path") << "field"
                                   << "the field's \"/home/till/printed/KITCHEN\"";
+        QTest::newRow("cut choice") << "choice"
+                                    << "the choice \"Kitchen receipt printer\"";
+        QTest::newRow("cut tab") << "tab"
+                                 << "the tab \"Printers And Halls\"";
         QTest::newRow("child outside") << "outside"
                                        << "outside its parent";
         QTest::newRow("crowded layout") << "crowded"
@@ -292,6 +298,17 @@ private slots:
             auto* e = new QLineEdit(QStringLiteral("/home/till/printed/KITCHEN"), &w);
             e->setGeometry(10, 10, 80, 30);
             e->setFocusPolicy(Qt::NoFocus);  // a field being typed in may scroll
+        } else if (fault == "choice") {
+            auto* c = new QComboBox(&w);
+            c->addItem(QStringLiteral("Kitchen receipt printer"));
+            c->setGeometry(10, 10, 90, 30);
+        } else if (fault == "tab") {
+            auto* t = new QTabBar(&w);
+            t->setUsesScrollButtons(false);
+            t->setElideMode(Qt::ElideRight);
+            t->addTab(QStringLiteral("Settings"));
+            t->addTab(QStringLiteral("Printers And Halls"));
+            t->setGeometry(10, 10, 120, 40);
         } else if (fault == "outside") {
             (new QWidget(&w))->setGeometry(350, 150, 100, 100);
         } else if (fault == "crowded") {

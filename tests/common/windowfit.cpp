@@ -4,6 +4,7 @@
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -20,7 +21,9 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QToolButton>
@@ -213,6 +216,41 @@ void checkLineEdit(const QLineEdit& e, const QWidget& window, QStringList& out) 
                    .arg(describe(e, window));
 }
 
+// The choice a closed combo box shows, beside its arrow.
+void checkComboBox(const QComboBox& c, const QWidget& window, QStringList& out) {
+    const QString text = c.currentText();
+    if (text.isEmpty() || c.isEditable()) return;
+    QStyleOptionComboBox opt;
+    opt.initFrom(&c);
+    opt.editable = false;
+    opt.frame = c.hasFrame();
+    const QRect box = c.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &c);
+    const int need = c.fontMetrics().horizontalAdvance(text);
+    if (need > box.width() + kSlack)
+        out << QStringLiteral("the choice \"%1\" needs %2 but has %3: %4")
+                   .arg(text.left(60))
+                   .arg(need)
+                   .arg(box.width())
+                   .arg(describe(c, window));
+}
+
+// The captions of a tab bar's tabs.
+void checkTabBar(const QTabBar& t, const QWidget& window, QStringList& out) {
+    const int margin = t.style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, &t) / 2;
+    for (int i = 0; i < t.count(); ++i) {
+        if (!t.isTabVisible(i) || t.tabText(i).isEmpty()) continue;
+        const QString text = shownText(t.tabText(i));
+        const int need = t.fontMetrics().horizontalAdvance(text);
+        const int room = t.tabRect(i).width() - 2 * margin;
+        if (need > room + kSlack)
+            out << QStringLiteral("the tab \"%1\" needs %2 but has %3: %4")
+                       .arg(text)
+                       .arg(need)
+                       .arg(room)
+                       .arg(describe(t, window));
+    }
+}
+
 void checkText(const QWidget& w, const QWidget& window, QStringList& out) {
     if (const auto* b = qobject_cast<const QAbstractButton*>(&w))
         checkButton(*b, window, out);
@@ -224,6 +262,10 @@ void checkText(const QWidget& w, const QWidget& window, QStringList& out) {
         checkHeader(*h, window, out);
     else if (const auto* e = qobject_cast<const QLineEdit*>(&w))
         checkLineEdit(*e, window, out);
+    else if (const auto* c = qobject_cast<const QComboBox*>(&w))
+        checkComboBox(*c, window, out);
+    else if (const auto* t = qobject_cast<const QTabBar*>(&w))
+        checkTabBar(*t, window, out);
 }
 
 // The widgets a layout of `parent` places, its nested layouts' too.

@@ -27,8 +27,9 @@ QSize screenSizeFromEnvironment(const char* name, QSize fallback);
 //   widget leaves for it (icons and the style's margins allowed for); a
 //   widget that scrolls or elides its text on purpose carries the property
 //   "textOverflow" ("scroll", "elide") and is not measured;
-// - the value a field shows (unless it has the focus: typing scrolls) is
-//   wider than the field;
+// - the value a field shows (unless it has the focus: typing scrolls), the
+//   choice a closed combo box shows or the caption of a tab is wider than
+//   its room;
 // - two visible widgets that a layout places overlap (the layout ran out of
 //   room).
 // Empty when everything fits.
