@@ -82,12 +82,40 @@ void StockIndex::load(db::Connection& c) {
     loadMs_ = clock.elapsed();
 }
 
+std::vector<db::Row> StockIndex::changedSince(db::Connection& c) {
+    // Prepared once: preparing takes a transaction of its own, which the
+    // database notes on disk, and this runs before every search.
+    auto run = [&] {
+        if (!changed_ || changedOn_ != &c) {
+            changed_.reset();
+            changed_ = c.prepare(QStringLiteral(
+                "select S.ITEM, S.DESCR1, S.DESCR2, S.BARCODE1, S.BARCODE2, S.BARCODE3, S.BARCODE4 "
+                "from STOCKSEEN X join STOCK S on S.ITEM = X.ITEM where X.TX >= ?"));
+            changedOn_ = &c;
+        }
+        changed_->bindAll({db::Value(since_)});
+        changed_->execute();
+        std::vector<db::Row> rows;
+        while (changed_->fetch()) {
+            db::Row row;
+            for (int i = 0; i < changed_->columnCount(); ++i) row.push_back(changed_->value(i));
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    };
+    try {
+        return run();
+    } catch (const std::exception& e) {
+        // A statement of a connection that has gone: prepare it afresh.
+        qWarning() << "item index: reading the changes again:" << e.what();
+        changed_.reset();
+        return run();
+    }
+}
+
 void StockIndex::catchUp(db::Connection& c) {
-    const QString changed = QStringLiteral(
-        "select S.ITEM, S.DESCR1, S.DESCR2, S.BARCODE1, S.BARCODE2, S.BARCODE3, S.BARCODE4 "
-        "from STOCKSEEN X join STOCK S on S.ITEM = X.ITEM where X.TX >= ?");
-    auto read = [&](const db::Result& rows) {
-        for (const db::Row& row : rows.rows)
+    auto read = [&](const std::vector<db::Row>& rows) {
+        for (const db::Row& row : rows)
             put(row[0].toString(), row[1].toString(), !row[1].isNull(),
                 row[2].isNull() ? QString() : row[2].toString(),
                 {row[3].isNull() ? QString() : row[3].toString(),
@@ -99,11 +127,10 @@ void StockIndex::catchUp(db::Connection& c) {
     // only when something changed: the oldest running transaction is taken
     // first and the changes read after it, so nothing committed by an older
     // one can be missed.
-    const db::Result rows = c.query(changed, {db::Value(since_)});
-    if (rows.rows.empty()) return;
+    if (changedSince(c).empty()) return;
     const int64_t next = c.scalar(QStringLiteral("select mon$oldest_active from mon$database")).toInt();
-    const db::Result again = c.query(changed, {db::Value(since_)});
-    if (again.rows.size() > kKeptChanges) orderKept_ = false;
+    const std::vector<db::Row> again = changedSince(c);
+    if (again.size() > kKeptChanges) orderKept_ = false;
     read(again);
     if (!orderKept_) sortOrder();
     since_ = next;

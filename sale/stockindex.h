@@ -20,9 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace db {
-class Connection;
-}
+#include "data/db/connection.h"
 
 namespace sale {
 
@@ -87,6 +85,8 @@ private:
     };
 
     void load(db::Connection& c);
+    // The rows of the items changed from transaction since_ on.
+    std::vector<db::Row> changedSince(db::Connection& c);
     void put(const QString& code, const QString& d1, bool hasD1, const QString& d2,
              const QStringList& barcodes);
     void compact();
@@ -111,6 +111,8 @@ private:
     // `orderKept_` (a large batch of changes sorts it afresh instead).
     std::vector<uint32_t> order_;
     bool orderKept_ = false;
+    std::unique_ptr<db::Statement> changed_;  // kept prepared for changedSince
+    const db::Connection* changedOn_ = nullptr;
     int64_t since_ = 0;  // transactions from this one on are read again
     qint64 loadMs_ = 0;
 };
