@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <algorithm>
 #include <map>
-#include <numeric>
 #include <string_view>
 
 #include "data/db/connection.h"
@@ -33,10 +32,13 @@ std::map<QString, std::shared_ptr<StockIndex>>& registry() {
 
 // The database's order of texts: byte by byte (UTF-8 keeps the order of the
 // characters), trailing blanks ignored.
-int orderCompare(std::string_view a, std::string_view b) {
+std::string_view unpadded(std::string_view a) {
     while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
-    while (!b.empty() && b.back() == ' ') b.remove_suffix(1);
-    return a.compare(b);
+    return a;
+}
+
+int orderCompare(std::string_view a, std::string_view b) {
+    return unpadded(a).compare(unpadded(b));
 }
 
 // Beyond this many changes at one look, the order is sorted afresh rather
@@ -196,9 +198,27 @@ bool StockIndex::before(uint32_t a, uint32_t b) const {
 }
 
 void StockIndex::sortOrder() {
-    order_.resize(items_.size());
-    std::iota(order_.begin(), order_.end(), uint32_t(0));
-    std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) { return before(a, b); });
+    // The order of before(), with each item's text looked up once.
+    struct Key {
+        std::string_view descr;  // unpadded DESCR1
+        const std::string* code;
+        uint32_t item;
+        bool hasDescr;
+    };
+    std::vector<Key> keys;
+    keys.reserve(items_.size());
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        keys.push_back(
+            {item.hasDescr1 ? unpadded(descr1Of(item)) : std::string_view(), &item.code, i, item.hasDescr1});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.hasDescr != b.hasDescr) return !a.hasDescr;
+        if (const int c = a.descr.compare(b.descr)) return c < 0;
+        return *a.code < *b.code;
+    });
+    order_.resize(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) order_[i] = keys[i].item;
     orderKept_ = true;
 }
 
