@@ -8,7 +8,8 @@
 //
 // The index finds which items match and in which order the list shows them;
 // the rows themselves are still read from the database, a batch of codes at
-// a time, so prices and quantities are always current.
+// a time, so prices and quantities are always current, and an item deleted
+// since (which the index still holds) is simply not there.
 
 #include <QElapsedTimer>
 #include <QString>
