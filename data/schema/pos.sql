@@ -944,25 +944,29 @@ END
 -- is closed, its lines go to the history (ITEMS3) and, through one posting
 -- row per account and its 'R' twin for the second back office, to the
 -- posting tables (INVOICE2, ITEMS2); then the day is emptied. In order:
---  - every line and bill takes the day header's id (lines also its date); a
---    line whose bill is gone gets a closed bill back;
---  - bills take the header's account when they have none ('5301001' when
---    the header has none either), customer 0, and accounts starting with
---    '53' the header's second-currency rate; lines follow their bill;
---  - closed lines are copied to ITEMS3; external-company lines (EXTYESNO=1)
---    of closed bills then leave the day (an open table keeps its own until
---    it closes); bill totals are recomputed;
---  - per account of the closed bills a main row ('ALL', FTYPE 1, id = header
---    id + '-' + highest bill id) carrying the bill discounts, and its twin
---    ('NOM', FTYPE 2, "R" prefixed);
---  - closed lines of 'NOM' items point at the twin, every other closed line
---    (items outside STOCK or without YESNO too) at the main row; all of
---    them are copied to ITEMS2;
+--  - a line whose bill is gone gets a closed bill back;
+--  - open tables take the day header's id, the header's account when they
+--    have none ('5301001' when the header has none either), customer 0, and
+--    accounts starting with '53' the header's second-currency rate; their
+--    lines take the header's id and date and their bill's account and
+--    customer; their totals are recomputed from all their lines;
+--  - closed lines are copied to ITEMS3 with the header's id and date and
+--    their bill's account, customer and number, as the open tables' are;
+--  - per account of the closed bills, their totals taken from their lines
+--    without the external-company ones (EXTYESNO=1), a main row ('ALL',
+--    FTYPE 1, id = header id + '-' + highest bill id) carrying the bill
+--    discounts, and its twin ('NOM', FTYPE 2, "R" prefixed);
+--  - closed lines other than external-company ones are copied to ITEMS2:
+--    those of 'NOM' items under the twin, every other one (items outside
+--    STOCK or without YESNO too) under the main row;
 --  - every posting row (earlier days' too) is recomputed from its lines,
 --    bill discounts staying in DISCOUNT;
 --  - the header, the closed bills and lines, and posting rows with neither
 --    lines nor a discount are deleted (a main row without lines hands its
 --    discount to its twin first).
+-- Closed bills and lines are read and then deleted, never updated: an
+-- update of every row of the day would keep a back version of each one and
+-- cost many more page writes than the posting itself.
 CREATE PROCEDURE DOEMPTY
 AS
 DECLARE VARIABLE VATTYPE VARCHAR(5);
@@ -977,8 +981,8 @@ DECLARE VARIABLE HVATSID VARCHAR(20);
 DECLARE VARIABLE HUSER VARCHAR(30);
 DECLARE VARIABLE HSID VARCHAR(20);
 DECLARE VARIABLE HRATE NUMERIC(18,4);
+DECLARE VARIABLE DEFACCOUNT VARCHAR(20);
 DECLARE VARIABLE BILL INTEGER;
-DECLARE VARIABLE LMID VARCHAR(30);
 DECLARE VARIABLE ACCOUNT VARCHAR(20);
 DECLARE VARIABLE LASTBILL INTEGER;
 DECLARE VARIABLE BCONTACT INTEGER;
@@ -988,6 +992,8 @@ DECLARE VARIABLE BVAT NUMERIC(18,4);
 DECLARE VARIABLE BNET NUMERIC(18,4);
 DECLARE VARIABLE BRATE NUMERIC(18,4);
 DECLARE VARIABLE POSTID VARCHAR(30);
+DECLARE VARIABLE LASTMAIN VARCHAR(30);
+DECLARE VARIABLE LASTTWIN VARCHAR(30);
 BEGIN
   SELECT FIRST 1 VATTYPE FROM CONFIGS ORDER BY ID INTO :VATTYPE;
   -- A duplicated header: the one the day's bills carry, else the earliest.
@@ -996,46 +1002,32 @@ BEGIN
     FROM INVOICE H
    ORDER BY (SELECT COUNT(*) FROM CURRFAC C WHERE C.FNO = H.ID) DESC, H.FDATE, H.ID
     INTO :HID, :HFDATE, :HFIDATE, :HJOB, :HSALESMAN, :HSITE, :HSSID, :HVATSID, :HUSER, :HSID, :HRATE;
+  -- The account of a bill that has none.
+  DEFACCOUNT = COALESCE(NULLIF(HSID, ''), '5301001');
 
-  UPDATE ITEMS SET MID = :HID, FDATE = :HFDATE;
-
-  FOR SELECT I.CURRFAC, MAX(I.MID), MAX(I.SID), SUM(I.TOTAL)
+  FOR SELECT I.CURRFAC, MAX(I.SID), SUM(I.TOTAL)
         FROM ITEMS I
        WHERE NOT EXISTS (SELECT 1 FROM CURRFAC C WHERE C.ID = I.CURRFAC)
        GROUP BY I.CURRFAC
-        INTO :BILL, :LMID, :ACCOUNT, :BNET
+        INTO :BILL, :ACCOUNT, :BNET
   DO
     INSERT INTO CURRFAC (ID, FNO, SID, TOTAL, IACTIVE, CONTACT)
-    VALUES (:BILL, :LMID, :ACCOUNT, :BNET, 'False', 0);
+    VALUES (:BILL, :HID, :ACCOUNT, :BNET, 'False', 0);
 
-  UPDATE CURRFAC SET FNO = :HID;
-
-  UPDATE CURRFAC SET IACTIVE = 'False' WHERE IACTIVE IS NULL OR IACTIVE <> 'True';
-
-  UPDATE CURRFAC SET SID = :HSID WHERE SID IS NULL OR SID = '';
-  UPDATE CURRFAC SET SID = '5301001' WHERE SID IS NULL OR SID = '';
-  UPDATE CURRFAC SET CONTACT = 0 WHERE CONTACT IS NULL;
-  UPDATE CURRFAC SET CURRVALLC = :HRATE WHERE SID STARTING WITH '53';
-
+  -- Open tables and their lines stay for the next day.
+  UPDATE CURRFAC
+     SET FNO = :HID,
+         SID = COALESCE(NULLIF(SID, ''), :DEFACCOUNT),
+         CONTACT = COALESCE(CONTACT, 0),
+         CURRVALLC = CASE WHEN COALESCE(NULLIF(SID, ''), :DEFACCOUNT) STARTING WITH '53'
+                          THEN :HRATE ELSE CURRVALLC END
+   WHERE IACTIVE = 'True';
   UPDATE ITEMS I
-     SET SID = (SELECT C.SID FROM CURRFAC C WHERE C.ID = I.CURRFAC),
-         CONTACT = (SELECT C.CONTACT FROM CURRFAC C WHERE C.ID = I.CURRFAC);
-  UPDATE ITEMS SET SID = (SELECT MAX(SID) FROM CURRFAC) WHERE SID IS NULL OR SID = '';
-
-  INSERT INTO ITEMS3 (ID, MID, SITE, ITEM, STTYPE, QTY, FRAC, PACK, PRICE, DISCOUNT, VAT, VATAMOUNT,
-      DEBITUS, CREDITUS, BARCODE, YESNO, TOTAL, FDATE, ALLQTY, JOB, SID, SALESMAN, CONTACT, CLC,
-      CURRFAC, AUTOCURRFAC, DESCR, EXTYESNO, FIDATE, EXTRANOTE, COSTLC, COSTUS)
-    SELECT ID, MID, SITE, ITEM, STTYPE, QTY, FRAC, PACK, PRICE, DISCOUNT, VAT, VATAMOUNT,
-      DEBITUS, CREDITUS, BARCODE, YESNO, TOTAL, FDATE, ALLQTY, JOB, SID, SALESMAN, CONTACT, CLC,
-      CURRFAC, AUTOCURRFAC, DESCR, EXTYESNO, FIDATE, EXTRANOTE, COSTLC, COSTUS
-      FROM ITEMS
-     WHERE CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'False');
-
-  DELETE FROM ITEMS I
-   WHERE I.EXTYESNO = 1
-     AND I.CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'False');
-
-  FOR SELECT ID, DISCOUNT FROM CURRFAC INTO :BILL, :BDISC DO
+     SET MID = :HID, FDATE = :HFDATE,
+         SID = (SELECT C.SID FROM CURRFAC C WHERE C.ID = I.CURRFAC),
+         CONTACT = (SELECT C.CONTACT FROM CURRFAC C WHERE C.ID = I.CURRFAC)
+   WHERE I.CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'True');
+  FOR SELECT ID, DISCOUNT FROM CURRFAC WHERE IACTIVE = 'True' INTO :BILL, :BDISC DO
   BEGIN
     SELECT COALESCE(SUM(TOTAL), 0), COALESCE(SUM(VATAMOUNT), 0)
       FROM ITEMS WHERE CURRFAC = :BILL
@@ -1049,11 +1041,35 @@ BEGIN
      WHERE ID = :BILL;
   END
 
-  FOR SELECT SID, MAX(ID), MAX(CONTACT), SUM(SUBTOTAL), SUM(DISCOUNT), SUM(VAT), SUM(TOTAL),
-             MAX(CURRVALLC)
-        FROM CURRFAC
-       WHERE IACTIVE = 'False'
-       GROUP BY SID
+  INSERT INTO ITEMS3 (ID, MID, SITE, ITEM, STTYPE, QTY, FRAC, PACK, PRICE, DISCOUNT, VAT, VATAMOUNT,
+      DEBITUS, CREDITUS, BARCODE, YESNO, TOTAL, FDATE, ALLQTY, JOB, SID, SALESMAN, CONTACT, CLC,
+      CURRFAC, AUTOCURRFAC, DESCR, EXTYESNO, FIDATE, EXTRANOTE, COSTLC, COSTUS)
+    SELECT I.ID, :HID, I.SITE, I.ITEM, I.STTYPE, I.QTY, I.FRAC, I.PACK, I.PRICE, I.DISCOUNT, I.VAT,
+      I.VATAMOUNT, I.DEBITUS, I.CREDITUS, I.BARCODE, I.YESNO, I.TOTAL, :HFDATE, I.ALLQTY, I.JOB,
+      COALESCE(NULLIF(C.SID, ''), :DEFACCOUNT), I.SALESMAN, COALESCE(C.CONTACT, 0), I.CLC,
+      I.CURRFAC, COALESCE(I.AUTOCURRFAC, C.AUTONO), I.DESCR, I.EXTYESNO, I.FIDATE, I.EXTRANOTE,
+      I.COSTLC, I.COSTUS
+      FROM ITEMS I JOIN CURRFAC C ON C.ID = I.CURRFAC
+     WHERE C.IACTIVE IS DISTINCT FROM 'True';
+
+  -- The closed bills per account, each bill's totals taken from its lines
+  -- as above.
+  FOR SELECT B.ACCOUNT, MAX(B.ID), MAX(B.CONTACT), SUM(B.NET - B.VAT + B.DISCOUNT), SUM(B.DISCOUNT),
+             SUM(B.VAT), SUM(B.NET), MAX(B.RATE)
+        FROM (SELECT T.ID, T.ACCOUNT, T.CONTACT, T.DISCOUNT, T.VAT, T.RATE,
+                     CASE WHEN :VATTYPE = 'TTC' THEN T.LINES - T.DISCOUNT
+                          ELSE T.LINES + T.VAT - T.DISCOUNT END AS NET
+                FROM (SELECT C.ID, COALESCE(NULLIF(C.SID, ''), :DEFACCOUNT) AS ACCOUNT,
+                             COALESCE(C.CONTACT, 0) AS CONTACT, C.DISCOUNT,
+                             CASE WHEN COALESCE(NULLIF(C.SID, ''), :DEFACCOUNT) STARTING WITH '53'
+                                  THEN :HRATE ELSE C.CURRVALLC END AS RATE,
+                             (SELECT COALESCE(SUM(I.TOTAL), 0) FROM ITEMS I
+                               WHERE I.CURRFAC = C.ID AND I.EXTYESNO IS DISTINCT FROM 1) AS LINES,
+                             (SELECT COALESCE(SUM(I.VATAMOUNT), 0) FROM ITEMS I
+                               WHERE I.CURRFAC = C.ID AND I.EXTYESNO IS DISTINCT FROM 1) AS VAT
+                        FROM CURRFAC C
+                       WHERE C.IACTIVE IS DISTINCT FROM 'True') T) B
+       GROUP BY B.ACCOUNT
         INTO :ACCOUNT, :LASTBILL, :BCONTACT, :BSUB, :BDISC, :BVAT, :BNET, :BRATE
   DO
   BEGIN
@@ -1071,32 +1087,37 @@ BEGIN
         :BRATE);
   END
 
-  UPDATE ITEMS I
-     SET MID = (SELECT MAX(V.ID) FROM INVOICE2 V WHERE V.FNO = I.MID AND V.SID = I.SID)
-   WHERE I.CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'False')
-     AND NOT EXISTS (SELECT 1 FROM STOCK S WHERE S.ITEM = I.ITEM AND S.YESNO = 'NOM');
-  UPDATE ITEMS I
-     SET MID = (SELECT MAX(V.ID) FROM INVOICE2 V WHERE V.FNO = 'R' || I.MID AND V.SID = I.SID)
-   WHERE I.CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'False')
-     AND EXISTS (SELECT 1 FROM STOCK S WHERE S.ITEM = I.ITEM AND S.YESNO = 'NOM');
-
-  UPDATE ITEMS I
-     SET MID = (SELECT MAX(ID) FROM INVOICE2 WHERE ID NOT STARTING WITH 'R')
-   WHERE (I.MID IS NULL OR I.MID = '')
-     AND NOT EXISTS (SELECT 1 FROM STOCK S WHERE S.ITEM = I.ITEM AND S.YESNO = 'NOM');
-  UPDATE ITEMS I
-     SET MID = (SELECT MAX(ID) FROM INVOICE2 WHERE ID STARTING WITH 'R')
-   WHERE (I.MID IS NULL OR I.MID = '')
-     AND EXISTS (SELECT 1 FROM STOCK S WHERE S.ITEM = I.ITEM AND S.YESNO = 'NOM');
+  -- A line finds its posting row by the header id and its account; one that
+  -- finds none (no header id) goes under the latest main row or twin.
+  SELECT MAX(ID) FROM INVOICE2 WHERE ID NOT STARTING WITH 'R' INTO :LASTMAIN;
+  SELECT MAX(ID) FROM INVOICE2 WHERE ID STARTING WITH 'R' INTO :LASTTWIN;
+  IF (HID IS NULL OR HID = '') THEN
+    UPDATE ITEMS I
+       SET MID = CASE WHEN EXISTS (SELECT 1 FROM STOCK S WHERE S.ITEM = I.ITEM AND S.YESNO = 'NOM')
+                      THEN :LASTTWIN ELSE :LASTMAIN END
+     WHERE I.CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'True');
 
   INSERT INTO ITEMS2 (ID, MID, SITE, ITEM, STTYPE, QTY, FRAC, PACK, PRICE, DISCOUNT, VAT, VATAMOUNT,
       DEBITUS, CREDITUS, BARCODE, YESNO, TOTAL, FDATE, ALLQTY, JOB, SID, SALESMAN, CONTACT, CLC,
       CURRFAC, AUTOCURRFAC, DESCR, EXTYESNO, FIDATE, EXTRANOTE)
-    SELECT ID, MID, SITE, ITEM, STTYPE, QTY, FRAC, PACK, PRICE, DISCOUNT, VAT, VATAMOUNT,
-      DEBITUS, CREDITUS, BARCODE, YESNO, TOTAL, FDATE, ALLQTY, JOB, SID, SALESMAN, CONTACT, CLC,
-      CURRFAC, AUTOCURRFAC, DESCR, EXTYESNO, FIDATE, EXTRANOTE
-      FROM ITEMS I
-     WHERE I.CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'False');
+    SELECT L.ID,
+      COALESCE(NULLIF((SELECT MAX(V.ID) FROM INVOICE2 V
+                        WHERE V.FNO = CASE WHEN L.NOM = 1 THEN 'R' || :HID ELSE :HID END
+                          AND V.SID = L.ACCOUNT), ''),
+               CASE WHEN L.NOM = 1 THEN :LASTTWIN ELSE :LASTMAIN END),
+      L.SITE, L.ITEM, L.STTYPE, L.QTY, L.FRAC, L.PACK, L.PRICE, L.DISCOUNT, L.VAT, L.VATAMOUNT,
+      L.DEBITUS, L.CREDITUS, L.BARCODE, L.YESNO, L.TOTAL, :HFDATE, L.ALLQTY, L.JOB, L.ACCOUNT,
+      L.SALESMAN, L.BCONTACT, L.CLC, L.CURRFAC, L.BILLNO, L.DESCR, L.EXTYESNO, L.FIDATE, L.EXTRANOTE
+      FROM (SELECT I.ID, I.SITE, I.ITEM, I.STTYPE, I.QTY, I.FRAC, I.PACK, I.PRICE, I.DISCOUNT, I.VAT,
+                   I.VATAMOUNT, I.DEBITUS, I.CREDITUS, I.BARCODE, I.YESNO, I.TOTAL, I.ALLQTY, I.JOB,
+                   I.SALESMAN, I.CLC, I.CURRFAC, I.DESCR, I.EXTYESNO, I.FIDATE, I.EXTRANOTE,
+                   COALESCE(NULLIF(C.SID, ''), :DEFACCOUNT) AS ACCOUNT,
+                   COALESCE(C.CONTACT, 0) AS BCONTACT,
+                   COALESCE(I.AUTOCURRFAC, C.AUTONO) AS BILLNO,
+                   CASE WHEN EXISTS (SELECT 1 FROM STOCK S WHERE S.ITEM = I.ITEM AND S.YESNO = 'NOM')
+                        THEN 1 ELSE 0 END AS NOM
+              FROM ITEMS I JOIN CURRFAC C ON C.ID = I.CURRFAC
+             WHERE C.IACTIVE IS DISTINCT FROM 'True' AND I.EXTYESNO IS DISTINCT FROM 1) L;
 
   FOR SELECT ID FROM INVOICE2 INTO :POSTID DO
   BEGIN
@@ -1126,8 +1147,8 @@ BEGIN
   END
 
   DELETE FROM INVOICE;
-  DELETE FROM ITEMS WHERE CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'False');
-  DELETE FROM CURRFAC WHERE IACTIVE = 'False';
+  DELETE FROM ITEMS WHERE CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE IS DISTINCT FROM 'True');
+  DELETE FROM CURRFAC WHERE IACTIVE IS DISTINCT FROM 'True';
   DELETE FROM INVOICE2 V
    WHERE V.DISCOUNT = 0 AND NOT EXISTS (SELECT 1 FROM ITEMS2 I WHERE I.MID = V.ID);
 END
