@@ -950,15 +950,15 @@ END
 --    accounts starting with '53' the header's second-currency rate; their
 --    lines take the header's id and date and their bill's account and
 --    customer; their totals are recomputed from all their lines;
---  - closed lines are copied to ITEMS3 with the header's id and date and
---    their bill's account, customer and number, as the open tables' are;
 --  - per account of the closed bills, their totals taken from their lines
 --    without the external-company ones (EXTYESNO=1), a main row ('ALL',
 --    FTYPE 1, id = header id + '-' + highest bill id) carrying the bill
 --    discounts, and its twin ('NOM', FTYPE 2, "R" prefixed);
---  - closed lines other than external-company ones are copied to ITEMS2:
---    those of 'NOM' items under the twin, every other one (items outside
---    STOCK or without YESNO too) under the main row;
+--  - closed lines are copied to ITEMS3 with the header's id and date and
+--    their bill's account, customer and number, as the open tables' are;
+--    all but the external-company ones also to ITEMS2: those of 'NOM' items
+--    under the twin, every other one (items outside STOCK or without YESNO
+--    too) under the main row;
 --  - every posting row (earlier days' too) is recomputed from its lines,
 --    bill discounts staying in DISCOUNT;
 --  - the header, the closed bills and lines, and posting rows with neither
@@ -994,6 +994,10 @@ DECLARE VARIABLE BRATE NUMERIC(18,4);
 DECLARE VARIABLE POSTID VARCHAR(30);
 DECLARE VARIABLE LASTMAIN VARCHAR(30);
 DECLARE VARIABLE LASTTWIN VARCHAR(30);
+DECLARE VARIABLE MAINROW VARCHAR(30);
+DECLARE VARIABLE TWINROW VARCHAR(30);
+DECLARE VARIABLE BILLNO INTEGER;
+DECLARE VARIABLE PREVACCOUNT VARCHAR(20);
 BEGIN
   SELECT FIRST 1 VATTYPE FROM CONFIGS ORDER BY ID INTO :VATTYPE;
   -- A duplicated header: the one the day's bills carry, else the earliest.
@@ -1041,17 +1045,6 @@ BEGIN
      WHERE ID = :BILL;
   END
 
-  INSERT INTO ITEMS3 (ID, MID, SITE, ITEM, STTYPE, QTY, FRAC, PACK, PRICE, DISCOUNT, VAT, VATAMOUNT,
-      DEBITUS, CREDITUS, BARCODE, YESNO, TOTAL, FDATE, ALLQTY, JOB, SID, SALESMAN, CONTACT, CLC,
-      CURRFAC, AUTOCURRFAC, DESCR, EXTYESNO, FIDATE, EXTRANOTE, COSTLC, COSTUS)
-    SELECT I.ID, :HID, I.SITE, I.ITEM, I.STTYPE, I.QTY, I.FRAC, I.PACK, I.PRICE, I.DISCOUNT, I.VAT,
-      I.VATAMOUNT, I.DEBITUS, I.CREDITUS, I.BARCODE, I.YESNO, I.TOTAL, :HFDATE, I.ALLQTY, I.JOB,
-      COALESCE(NULLIF(C.SID, ''), :DEFACCOUNT), I.SALESMAN, COALESCE(C.CONTACT, 0), I.CLC,
-      I.CURRFAC, COALESCE(I.AUTOCURRFAC, C.AUTONO), I.DESCR, I.EXTYESNO, I.FIDATE, I.EXTRANOTE,
-      I.COSTLC, I.COSTUS
-      FROM ITEMS I JOIN CURRFAC C ON C.ID = I.CURRFAC
-     WHERE C.IACTIVE IS DISTINCT FROM 'True';
-
   -- The closed bills per account, each bill's totals taken from its lines
   -- as above.
   FOR SELECT B.ACCOUNT, MAX(B.ID), MAX(B.CONTACT), SUM(B.NET - B.VAT + B.DISCOUNT), SUM(B.DISCOUNT),
@@ -1087,8 +1080,11 @@ BEGIN
         :BRATE);
   END
 
-  -- A line finds its posting row by the header id and its account; one that
-  -- finds none (no header id) goes under the latest main row or twin.
+  -- Closed lines, bill by bill: all of them to the history, all but the
+  -- external-company ones to the posted lines. A posted line finds its
+  -- posting row by the header id and its bill's account (looked up once per
+  -- account, the bills taken in account order); one that finds none (no
+  -- header id) goes under the latest main row or twin.
   SELECT MAX(ID) FROM INVOICE2 WHERE ID NOT STARTING WITH 'R' INTO :LASTMAIN;
   SELECT MAX(ID) FROM INVOICE2 WHERE ID STARTING WITH 'R' INTO :LASTTWIN;
   IF (HID IS NULL OR HID = '') THEN
@@ -1096,28 +1092,44 @@ BEGIN
        SET MID = CASE WHEN EXISTS (SELECT 1 FROM STOCK S WHERE S.ITEM = I.ITEM AND S.YESNO = 'NOM')
                       THEN :LASTTWIN ELSE :LASTMAIN END
      WHERE I.CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'True');
-
-  INSERT INTO ITEMS2 (ID, MID, SITE, ITEM, STTYPE, QTY, FRAC, PACK, PRICE, DISCOUNT, VAT, VATAMOUNT,
-      DEBITUS, CREDITUS, BARCODE, YESNO, TOTAL, FDATE, ALLQTY, JOB, SID, SALESMAN, CONTACT, CLC,
-      CURRFAC, AUTOCURRFAC, DESCR, EXTYESNO, FIDATE, EXTRANOTE)
-    SELECT L.ID,
-      COALESCE(NULLIF((SELECT MAX(V.ID) FROM INVOICE2 V
-                        WHERE V.FNO = CASE WHEN L.NOM = 1 THEN 'R' || :HID ELSE :HID END
-                          AND V.SID = L.ACCOUNT), ''),
-               CASE WHEN L.NOM = 1 THEN :LASTTWIN ELSE :LASTMAIN END),
-      L.SITE, L.ITEM, L.STTYPE, L.QTY, L.FRAC, L.PACK, L.PRICE, L.DISCOUNT, L.VAT, L.VATAMOUNT,
-      L.DEBITUS, L.CREDITUS, L.BARCODE, L.YESNO, L.TOTAL, :HFDATE, L.ALLQTY, L.JOB, L.ACCOUNT,
-      L.SALESMAN, L.BCONTACT, L.CLC, L.CURRFAC, L.BILLNO, L.DESCR, L.EXTYESNO, L.FIDATE, L.EXTRANOTE
-      FROM (SELECT I.ID, I.SITE, I.ITEM, I.STTYPE, I.QTY, I.FRAC, I.PACK, I.PRICE, I.DISCOUNT, I.VAT,
-                   I.VATAMOUNT, I.DEBITUS, I.CREDITUS, I.BARCODE, I.YESNO, I.TOTAL, I.ALLQTY, I.JOB,
-                   I.SALESMAN, I.CLC, I.CURRFAC, I.DESCR, I.EXTYESNO, I.FIDATE, I.EXTRANOTE,
-                   COALESCE(NULLIF(C.SID, ''), :DEFACCOUNT) AS ACCOUNT,
-                   COALESCE(C.CONTACT, 0) AS BCONTACT,
-                   COALESCE(I.AUTOCURRFAC, C.AUTONO) AS BILLNO,
-                   CASE WHEN EXISTS (SELECT 1 FROM STOCK S WHERE S.ITEM = I.ITEM AND S.YESNO = 'NOM')
-                        THEN 1 ELSE 0 END AS NOM
-              FROM ITEMS I JOIN CURRFAC C ON C.ID = I.CURRFAC
-             WHERE C.IACTIVE IS DISTINCT FROM 'True' AND I.EXTYESNO IS DISTINCT FROM 1) L;
+  PREVACCOUNT = NULL;
+  FOR SELECT C.ID, COALESCE(NULLIF(C.SID, ''), :DEFACCOUNT), COALESCE(C.CONTACT, 0), C.AUTONO
+        FROM CURRFAC C
+       WHERE C.IACTIVE IS DISTINCT FROM 'True'
+       ORDER BY 2
+        INTO :BILL, :ACCOUNT, :BCONTACT, :BILLNO
+  DO
+  BEGIN
+    IF (PREVACCOUNT IS NULL OR ACCOUNT <> PREVACCOUNT) THEN
+    BEGIN
+      PREVACCOUNT = ACCOUNT;
+      MAINROW = NULL;
+      SELECT MAX(ID) FROM INVOICE2 WHERE FNO = :HID AND SID = :ACCOUNT INTO :MAINROW;
+      IF (MAINROW IS NULL OR MAINROW = '') THEN MAINROW = LASTMAIN;
+      TWINROW = NULL;
+      SELECT MAX(ID) FROM INVOICE2 WHERE FNO = 'R' || :HID AND SID = :ACCOUNT INTO :TWINROW;
+      IF (TWINROW IS NULL OR TWINROW = '') THEN TWINROW = LASTTWIN;
+    END
+    INSERT INTO ITEMS3 (ID, MID, SITE, ITEM, STTYPE, QTY, FRAC, PACK, PRICE, DISCOUNT, VAT, VATAMOUNT,
+        DEBITUS, CREDITUS, BARCODE, YESNO, TOTAL, FDATE, ALLQTY, JOB, SID, SALESMAN, CONTACT, CLC,
+        CURRFAC, AUTOCURRFAC, DESCR, EXTYESNO, FIDATE, EXTRANOTE, COSTLC, COSTUS)
+      SELECT I.ID, :HID, I.SITE, I.ITEM, I.STTYPE, I.QTY, I.FRAC, I.PACK, I.PRICE, I.DISCOUNT, I.VAT,
+        I.VATAMOUNT, I.DEBITUS, I.CREDITUS, I.BARCODE, I.YESNO, I.TOTAL, :HFDATE, I.ALLQTY, I.JOB,
+        :ACCOUNT, I.SALESMAN, :BCONTACT, I.CLC, I.CURRFAC, COALESCE(I.AUTOCURRFAC, :BILLNO), I.DESCR,
+        I.EXTYESNO, I.FIDATE, I.EXTRANOTE, I.COSTLC, I.COSTUS
+        FROM ITEMS I
+       WHERE I.CURRFAC = :BILL;
+    INSERT INTO ITEMS2 (ID, MID, SITE, ITEM, STTYPE, QTY, FRAC, PACK, PRICE, DISCOUNT, VAT, VATAMOUNT,
+        DEBITUS, CREDITUS, BARCODE, YESNO, TOTAL, FDATE, ALLQTY, JOB, SID, SALESMAN, CONTACT, CLC,
+        CURRFAC, AUTOCURRFAC, DESCR, EXTYESNO, FIDATE, EXTRANOTE)
+      SELECT I.ID, CASE WHEN S.ITEM IS NULL THEN :MAINROW ELSE :TWINROW END, I.SITE, I.ITEM,
+        I.STTYPE, I.QTY, I.FRAC, I.PACK, I.PRICE, I.DISCOUNT, I.VAT, I.VATAMOUNT, I.DEBITUS,
+        I.CREDITUS, I.BARCODE, I.YESNO, I.TOTAL, :HFDATE, I.ALLQTY, I.JOB, :ACCOUNT, I.SALESMAN,
+        :BCONTACT, I.CLC, I.CURRFAC, COALESCE(I.AUTOCURRFAC, :BILLNO), I.DESCR, I.EXTYESNO,
+        I.FIDATE, I.EXTRANOTE
+        FROM ITEMS I LEFT JOIN STOCK S ON S.ITEM = I.ITEM AND S.YESNO = 'NOM'
+       WHERE I.CURRFAC = :BILL AND I.EXTYESNO IS DISTINCT FROM 1;
+  END
 
   FOR SELECT ID FROM INVOICE2 INTO :POSTID DO
   BEGIN
