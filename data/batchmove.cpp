@@ -188,13 +188,16 @@ private:
 
     Value valueOf(int column) const { return source_.fields()[columns_[column].sourceField]->value(); }
 
-    // Runs one of the move's statements, prepared once for every row.
-    int64_t run(std::unique_ptr<db::Statement>& st, const QString& sql, const QList<Value>& params) {
+    // Runs one of the move's statements, prepared once for every row; with
+    // `counted`, returns the rows it changed (asking costs a round trip to a
+    // server, so an insert does not).
+    int64_t run(std::unique_ptr<db::Statement>& st, const QString& sql, const QList<Value>& params,
+                bool counted) {
         if (!st) st = target_.prepare(sql);
         try {
             st->bindAll(params);
             st->execute();
-            const int64_t n = st->rowsAffected();
+            const int64_t n = counted ? st->rowsAffected() : 0;
             st->reset();
             return n;
         } catch (const std::exception&) {
@@ -209,7 +212,7 @@ private:
             QList<Value> params;
             for (int i : setColumns_) params << valueOf(i);
             for (int i : keyColumns_) params << valueOf(i);
-            if (run(update_, updateSql_, params) > 0) {
+            if (run(update_, updateSql_, params, true) > 0) {
                 ++result_.written;
                 return;
             }
@@ -217,7 +220,7 @@ private:
         }
         QList<Value> params;
         for (int i = 0; i < columns_.size(); ++i) params << valueOf(i);
-        run(insert_, insertSql_, params);
+        run(insert_, insertSql_, params, false);
         ++result_.written;
     }
 
