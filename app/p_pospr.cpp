@@ -231,6 +231,12 @@ bool launcherVisible(const QString& setting) {
     return users::isYes(setting);
 }
 
+bool mayMaintainDatabase(Tposmodule& m) {
+    if (users::hasRight(*m.touser, kMaintenanceRight, users::Reading::YesNo)) return true;
+    ui::dialogs().message(kNoPermission);
+    return false;
+}
+
 void notAvailable(const QString& what) {
     ui::dialogs().message(QStringLiteral("\"%1\" is not available yet.").arg(what));
 }
@@ -545,11 +551,19 @@ void Tf_pospr::buildMenus() {
     item(utilities, QStringLiteral("Transfer data to Server"), &Tf_pospr::TransferdatetoServer1Click);
     item(utilities, QStringLiteral("Copy Stock"), &Tf_pospr::CopyStock1Click);
     utilities->addSeparator();
-    item(utilities, QStringLiteral("Maintenance Of Next Invoice"), &Tf_pospr::MaintenanceOfNextnvoice1Click);
-    item(utilities, QStringLiteral("Maintenance With New SN"), &Tf_pospr::Maintenance1Click);
-    item(utilities, QStringLiteral("Upgrade to 2023"), &Tf_pospr::Upgradeto20181Click);
-    item(utilities, QStringLiteral("Update Performance"), &Tf_pospr::UpdatePerformance1Click);
-    item(utilities, QStringLiteral("Database Maintenance"), &Tf_pospr::DatabaseMaintenance1Click);
+    // The database tools repair, renumber, upgrade or take the database
+    // away from the till: only a user with the maintenance right runs them.
+    auto tool = [this](void (Tf_pospr::*slot)()) {
+        return [this, slot] {
+            if (pospr::mayMaintainDatabase(posmodule_)) (this->*slot)();
+        };
+    };
+    item(utilities, QStringLiteral("Maintenance Of Next Invoice"),
+         tool(&Tf_pospr::MaintenanceOfNextnvoice1Click));
+    item(utilities, QStringLiteral("Maintenance With New SN"), tool(&Tf_pospr::Maintenance1Click));
+    item(utilities, QStringLiteral("Upgrade to 2023"), tool(&Tf_pospr::Upgradeto20181Click));
+    item(utilities, QStringLiteral("Update Performance"), tool(&Tf_pospr::UpdatePerformance1Click));
+    item(utilities, QStringLiteral("Database Maintenance"), tool(&Tf_pospr::DatabaseMaintenance1Click));
     utilities->addSeparator();
     item(utilities, QStringLiteral("External Companies"), &Tf_pospr::ExternalCompanies1Click);
     item(utilities, QStringLiteral("Import/Export To Files"), &Tf_pospr::ImportExportToFiles1Click,
@@ -875,6 +889,10 @@ void Tf_pospr::AHMHotKeyHolder1GlobalKeys3KeyDown() {
 }
 
 void Tf_pospr::AHMHotKeyHolder1GlobalKeys6KeyDown() {
+    if (!users::hasRight(*posmodule_.touser, pospr::kSqlRight, users::Reading::YesNo)) {
+        ui::dialogs().message(kNoPermission);
+        return;
+    }
     // The question stands in the box itself (no window manager shows a
     // title) and the PIN is masked.
     const auto pin = ui::dialogs().password(QStringLiteral("Enter Pin Code "));

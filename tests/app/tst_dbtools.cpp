@@ -24,6 +24,7 @@
 #include "app/p_pospr.h"
 #include "data/configedit.h"
 #include "data/db/fbconnection.h"
+#include "data/db/sqliteconnection.h"
 #include "data/p_posmodule.h"
 #include "modalwindow.h"
 #include "scripteddialogs.h"
@@ -306,13 +307,60 @@ private slots:
             1);
     }
 
+    // Each database tool asks its own right of the current user: a user
+    // with every right but that one is refused, asked nothing more, and the
+    // till goes on as it was. The demo's cashier holds none of them.
+    void databaseToolsAskTheirRight_data() {
+        QTest::addColumn<QString>("tool");  // the menu item, or the SQL console's hot key
+        QTest::addColumn<QString>("right");
+        QTest::newRow("Maintenance Of Next Invoice") << "Maintenance Of Next Invoice"
+                                                     << "UMAINT";
+        QTest::newRow("Maintenance With New SN") << "Maintenance With New SN"
+                                                 << "UMAINT";
+        QTest::newRow("Upgrade to 2023") << "Upgrade to 2023"
+                                         << "UMAINT";
+        QTest::newRow("Update Performance") << "Update Performance"
+                                            << "UMAINT";
+        QTest::newRow("Database Maintenance") << "Database Maintenance"
+                                              << "UMAINT";
+        QTest::newRow("Empty Pos data") << "Empty Pos data"
+                                        << "UDESIGN";
+        QTest::newRow("SQL console") << "Ctrl+Alt+Shift+S"
+                                     << "USQL";
+    }
+    void databaseToolsAskTheirRight() {
+        QFETCH(QString, tool);
+        QFETCH(QString, right);
+        Till till;
+        {
+            db::SqliteConnection users(till.folder.file(QStringLiteral("user_.db")));
+            users.open();
+            users.exec(
+                QStringLiteral("create temp table almost as select * from user_ where username = 'Manager'"));
+            users.exec(QStringLiteral("update almost set username = 'Almost', pass = '5555', %1 = 'False'")
+                           .arg(right));
+            users.exec(QStringLiteral("insert into user_ select * from almost"));
+        }
+        for (const QString& password : {QStringLiteral("5555"), QStringLiteral("1111")}) {
+            QVERIFY(till.start(password));
+            till.w->installHotKeys(nullptr);
+            if (tool.startsWith(QLatin1String("Ctrl+")))
+                QTest::keyClick(till.w.get(), Qt::Key_S,
+                                Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+            else
+                till.w->action(tool)->trigger();
+            QCOMPARE(till.dlg.messages(), QStringList{"You dont Have permission!!!"});
+            QCOMPARE(till.dlg.asked.size(), 1);
+            QVERIFY(till.w->isVisible());
+            QVERIFY(till.m->posConnected());
+            till.w.reset();
+            till.m.reset();
+        }
+    }
+
     void utilitiesMenuItems() {
         Till till;
-        QVERIFY(till.start(QStringLiteral("1111")));  // the cashier: no UDESIGN
-        till.w->action("Empty Pos data")->trigger();
-        QCOMPARE(till.dlg.messages(), QStringList{"You dont Have permission!!!"});
-
-        till.dlg.asked.clear();
+        QVERIFY(till.start());
         till.dlg.ok("confirm");
         till.w->action("Maintenance With New SN")->trigger();
         QCOMPARE(till.dlg.messages(), QStringList{"The Maintenance is Done."});

@@ -408,6 +408,12 @@ private slots:
 
     void hotKeys() {
         Till till;
+        {
+            // A cashier who may use the SQL console, not design reports.
+            db::SqliteConnection users(till.folder.file(QStringLiteral("user_.db")));
+            users.open();
+            users.exec(QStringLiteral("update user_ set usql = 'True' where username = 'Cashier'"));
+        }
         QVERIFY(till.start(QStringLiteral("1111")));
         Tf_pospr& w = *till.w;
         QDialog calls;
