@@ -744,6 +744,8 @@ void Tf_pospr::AdvGlassButton3Click() {
     if (!pospr::askRight(posmodule_, *touser, QStringLiteral("possett"))) return;
     Tf_config(posmodule_, this).exec();
     applyLauncherVisibility();
+    // A new till name or printer state shows at once.
+    refreshDisplay();
 }
 
 void Tf_pospr::AdvGlassButton5Click() {

@@ -104,12 +104,48 @@ private slots:
         QVERIFY(till.w->btnbar->isHidden());
         QCOMPARE(till.stored("SELECT POSBAR FROM CONFIGS").toString(), QStringLiteral("False"));
         QCOMPARE(till.stored("SELECT CASHNAME FROM CONFIGS").toString(), QStringLiteral("Bar 2"));
+        // The main window shows the new till name at once.
+        QCOMPARE(till.w->DBTextCashName->text(), QStringLiteral("Bar 2"));
         QCOMPARE(till.stored("SELECT COUNT(*) FROM MYZALE").toInt(), till.m->ZALE->recordCount());
         QCOMPARE(till.stored("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN ('INVOICE2JOB', "
                              "'ITEMS2JOB')")
                      .toInt(),
                  2);
         QVERIFY(till.dlg.messages().isEmpty());
+    }
+
+    // "Add Hall" opens the editor on the new hall's row; what is typed there
+    // names the new hall, and the row stays current after the editor saves.
+    void addHallEditsTheNewRow() {
+        Till till;
+        QVERIFY(till.start());
+        QString first;
+        till.settings([&](Tf_config& f) {
+            for (int i = 0; i < f.Pages->count(); ++i)
+                if (f.Pages->tabText(i) == QLatin1String("Printers And Halls")) f.Pages->setCurrentIndex(i);
+            QApplication::setActiveWindow(&f);
+            QAbstractItemModel* halls = f.GridZale->model();
+            const int added = halls->rowCount();
+            QVERIFY(added > 0);
+            first = halls->index(0, 1).data().toString();
+            f.HallAdd->click();
+            QCOMPARE(halls->rowCount(), added + 1);
+            QCOMPARE(f.GridZale->currentIndex().row(), added);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY(editor);
+            QVERIFY(f.GridZale->isAncestorOf(editor));
+            editor->selectAll();
+            QTest::keyClicks(editor, "Garden");
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_COMPARE(halls->index(added, 1).data().toString(), QStringLiteral("Garden"));
+            QCOMPARE(halls->index(0, 1).data().toString(), first);
+            QCOMPARE(f.GridZale->currentIndex().row(), added);
+            f.RzBitBtn1->click();
+        });
+        QCOMPARE(till.stored("SELECT NAME FROM MYZALE WHERE ID = (SELECT MAX(ID) FROM MYZALE)").toString(),
+                 QStringLiteral("Garden"));
+        QCOMPARE(till.stored("SELECT NAME FROM MYZALE WHERE ID = (SELECT MIN(ID) FROM MYZALE)").toString(),
+                 first);
     }
 
     void settingsCancelDropsPrintersAndHalls() {
