@@ -204,15 +204,31 @@ public:
         t->start(40);
     }
 
+    // Room left free between the text and the fields beside it.
+    static constexpr int kGap = 16;
+
+    // The help takes whatever room the fields beside it leave; it never
+    // pushes them off their text.
+    QSize minimumSizeHint() const override { return {kGap * 4, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(palette().color(QPalette::WindowText));
-        // The text starts at the left edge, leaves to the left and comes
+        // The text runs in its own lane, short of the fields that follow
+        // the help (on its right, or on its left from right to left).
+        QRect lane = rect();
+        if (isRightToLeft())
+            lane.setLeft(lane.left() + kGap);
+        else
+            lane.setRight(lane.right() - kGap);
+        p.setClipRect(lane);
+        // The text starts at the lane's start, leaves to the left and comes
         // back in from the right.
         const int w = fontMetrics().horizontalAdvance(text()) + 80;
-        const int pos = offset_ % (w + width());
-        const int x = pos <= w ? -pos : width() - (pos - w);
+        const int pos = offset_ % (w + lane.width());
+        const int x = lane.left() + (pos <= w ? -pos : lane.width() - (pos - w));
         p.drawText(QRect(x, 0, w, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 
