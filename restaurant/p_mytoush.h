@@ -12,6 +12,7 @@
 
 #include "restaurant/delivery.h"
 #include "restaurant/tables.h"
+#include "ui/figurelabel.h"
 
 class QButtonGroup;
 class QFrame;
@@ -65,6 +66,9 @@ public:
     explicit Tf_mytoush(Tposmodule& module, QWidget* parent = nullptr);
     ~Tf_mytoush() override;
 
+    // The right-hand panel's width in the restaurant view.
+    static constexpr int kRightPanelWidth = 250;
+
     restaurant::TablesBoard board;
     restaurant::DeliveryBoard delivery{board.m, board};
 
@@ -105,10 +109,10 @@ public:
     restaurant::CardGrid* cxGrid3 = nullptr;  // mobile cards
     // --- status bar -------------------------------------------------------
     QFrame* RzPanel3 = nullptr;
-    QPushButton* RzBitBtn11 = nullptr;  // "Mobile Auto Order"
-    QLabel* countPanel = nullptr;       // "Count: " MYCOUNT COVER
-    QLabel* totalPanel = nullptr;       // "Total : " MYTOTAL
-    QPushButton* RzBitBtn15 = nullptr;  // "Minimize"
+    QPushButton* RzBitBtn11 = nullptr;      // "Mobile Auto Order"
+    ui::FigureLabel* countPanel = nullptr;  // "Count: " MYCOUNT COVER
+    ui::FigureLabel* totalPanel = nullptr;  // "Total : " MYTOTAL
+    QPushButton* RzBitBtn15 = nullptr;      // "Minimize"
     // The mobile orders: cards, "Mobile", the timer, "Mobile Auto Order".
     restaurant::MobilePanel* mobile = nullptr;
     // The caller-ID modem and the status bar's incoming-call window.

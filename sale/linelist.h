@@ -115,6 +115,9 @@ public:
     void refreshLines();
     void applyScale(double k, bool roomy);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fitColumns();
     Dataset* lines_;
