@@ -433,6 +433,7 @@ void Tf_touchinv::showBill() {
     const sale::Bill bill = session.bill();
     try {
         if (!bill.exists() || posmodule.CURRFAC->isEmpty()) return;
+        lineList_->ttttDBTableView1->setBillPrinted(session.printed());
         tableNo->setText(bill.tableNo());
         // No guests counted (a delivery, a bill of another screen): blank.
         cover->setText(bill.cover() > 0 ? QString::number(bill.cover()) : QString());

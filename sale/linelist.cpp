@@ -17,14 +17,13 @@
 #include "ui/bublinkinglabel.h"
 #include "ui/figurelabel.h"
 #include "ui/theme.h"
+#include "ui/theme_lines.h"
 
 using db::Value;
 
 namespace touch {
 
 namespace {
-
-constexpr int kBookColour = 13421823;  // a line held back from the kitchen
 
 // Colours as the settings store them: 0x00BBGGRR.
 QColor tColor(int c) {
@@ -90,7 +89,7 @@ QVariant LinesModel::data(const QModelIndex& index, int role) const {
         const Field* prn = dataset()->findField(QStringLiteral("PRN"));
         const bool book =
             prn && dataset()->valueAt(index.row(), prn->index()).toString() == QLatin1String("BOOK");
-        return book ? QVariant(tColor(kBookColour)) : QVariant(QColor(Qt::white));
+        return book || billPrinted_ ? ui::theme::heldLineGround() : ui::theme::lineGround();
     }
     if (role == Qt::ForegroundRole) return QColor(ui::theme::kInk);
     if (role == Qt::DisplayRole) {
@@ -112,6 +111,12 @@ QVariant LinesModel::data(const QModelIndex& index, int role) const {
         return index.column() >= 2 ? int(Qt::AlignRight | Qt::AlignVCenter)
                                    : int(Qt::AlignLeft | Qt::AlignVCenter);
     return DatasetModel::data(index, role);
+}
+
+void LinesModel::setBillPrinted(bool printed) {
+    if (printed == billPrinted_) return;
+    billPrinted_ = printed;
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 QVariant LinesModel::headerData(int section, Qt::Orientation o, int role) const {

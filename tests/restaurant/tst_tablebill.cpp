@@ -345,6 +345,37 @@ private slots:
         QCOMPARE(t.printed().size(), 2);
     }
 
+    // The line list's grounds: a held-back line and, once the bill is
+    // printed, every line on the light rose of a held line (the stored
+    // colour 0x00BBGGRR 13421823); white again when the bill is reopened.
+    void lineGrounds() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        t.tap("1001");
+        Tf_touchinv w(*t.m);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto grounds = [&w] {
+            QStringList out;
+            for (int row = 0; row < w.tttt->model()->rowCount(); ++row)
+                out << w.tttt->model()->index(row, 1).data(Qt::BackgroundRole).value<QColor>().name();
+            return out;
+        };
+        const QString rose = QStringLiteral("#ffcccc");
+        const QString white = QStringLiteral("#ffffff");
+        QCOMPARE(grounds(), QStringList({white, white}));
+        w.RzLabel2Click();  // "Booking" on the current (last) line
+        QCOMPARE(grounds(), QStringList({white, rose}));
+        w.RzBitBtn1Click();  // "Print"
+        QCOMPARE(t.storedBill("PRN"), QString("True"));
+        QCOMPARE(grounds(), QStringList({rose, rose}));
+        t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+        w.RzBitBtn19->click();  // "Void": the bill reopened
+        QCOMPARE(t.storedBill("PRN"), QString("False"));
+        QCOMPARE(grounds(), QStringList({white, rose}));
+    }
+
     // "Close Table": refused before the print; the picker cancelled leaves
     // the bill open; an account closes it, lines entered after the print
     // included.
