@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "data/p_posmodule.h"
+#include "data/users.h"
 #include "platform/dialogs.h"
 #include "restaurant/callerlink.h"
 #include "restaurant/cardpaint.h"
@@ -399,6 +400,23 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     refreshCards();
     attachMobileOrders();
     attachCallerId();
+    // FormCreate: the layout store is active for a user who may design.
+    try {
+        toushOn_ = users::hasRight(*m.touser, QStringLiteral("UDESIGN"), users::Reading::YesNo);
+    } catch (const std::exception& e) {
+        qWarning() << "tables board, UDESIGN:" << e.what();
+    }
+    if (toushOn_) {
+        for (QListView* cards : {static_cast<QListView*>(cxGrid1), static_cast<QListView*>(cxGrid2),
+                                 static_cast<QListView*>(cxGrid3)})
+            toush.add(cards);
+        toush.restore();
+    }
+}
+
+void Tf_mytoush::done(int r) {
+    if (toushOn_) toush.save();
+    QDialog::done(r);
 }
 
 void Tf_mytoush::attachMobileOrders() {

@@ -13,6 +13,7 @@
 #include "restaurant/delivery.h"
 #include "restaurant/tables.h"
 #include "ui/figurelabel.h"
+#include "ui/layoutstore.h"
 
 class QButtonGroup;
 class QFrame;
@@ -71,6 +72,10 @@ public:
 
     restaurant::TablesBoard board;
     restaurant::DeliveryBoard delivery{board.m, board};
+    // The card views' layout, kept in "MYTOUSH" for a user who may design
+    // the screens (UDESIGN): read back when the board is made, written when
+    // it closes.
+    ui::LayoutStore toush{QStringLiteral("MYTOUSH")};
 
     // Shows or hides the right-hand panel and "Manage" for the current
     // user (hidden in waiter mode and when the restaurant is closing).
@@ -139,6 +144,9 @@ public slots:
     void RzBitBtn13Click();  // the view switch "Delivery" / "Restaurent"
     void cxGridDBCardView1CellClick(const QModelIndex& card);
 
+protected:
+    void done(int r) override;  // FormCloseQuery
+
 private:
     void attachMobileOrders();
     void attachCallerId();
@@ -147,6 +155,7 @@ private:
     void setUpDelivery();
     void refreshDeliveries();
     Tposmodule& m;
+    bool toushOn_ = false;  // toush is kept for this user
 };
 
 namespace restaurant {

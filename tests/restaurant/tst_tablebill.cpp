@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -374,6 +375,40 @@ private slots:
         w.RzBitBtn19->click();  // "Void": the bill reopened
         QCOMPARE(t.storedBill("PRN"), QString("False"));
         QCOMPARE(grounds(), QStringList({white, rose}));
+    }
+
+    // The item cards' layout is kept in "toushview" when the screen closes
+    // and read back when it shows, only for a user who may design.
+    void layoutStoreFollowsUdesign_data() {
+        QTest::addColumn<QString>("udesign");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("True") << "True" << true;
+        QTest::newRow("False") << "False" << false;
+    }
+    void layoutStoreFollowsUdesign() {
+        QFETCH(QString, udesign);
+        QFETCH(bool, kept);
+        TableTill t;
+        QVERIFY(t.ready);
+        t.m->touser->edit();
+        (*t.m->touser)[QStringLiteral("UDESIGN")].setValue(udesign);
+        t.m->touser->post();
+        int spacing = 0;
+        {
+            Tf_touchinv w(*t.m);
+            QCOMPARE(QFileInfo(w.toushview.fileName()).fileName(), QStringLiteral("toushview"));
+            QVERIFY(!QFile::exists(w.toushview.fileName()));
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            spacing = w.cxGrid1->spacing() + 5;
+            w.cxGrid1->setSpacing(spacing);
+            w.accept();
+            QCOMPARE(QFile::exists(w.toushview.fileName()), kept);
+        }
+        Tf_touchinv again(*t.m);
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.cxGrid1->spacing() == spacing, kept);
     }
 
     // "Close Table": refused before the print; the picker cancelled leaves

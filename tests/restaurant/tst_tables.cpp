@@ -391,6 +391,36 @@ private slots:
         QCOMPARE(t.count("select count(*) from CURRFAC where TABLENO = '20'"), int64_t(1));
     }
 
+    // The board's card layout is kept in "MYTOUSH" and read back by the
+    // next board, only for a user who may design the screens.
+    void layoutStoreFollowsUdesign_data() {
+        QTest::addColumn<QString>("udesign");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("True") << "True" << true;
+        QTest::newRow("False") << "False" << false;
+    }
+    void layoutStoreFollowsUdesign() {
+        QFETCH(QString, udesign);
+        QFETCH(bool, kept);
+        Till t;
+        QVERIFY(t.ready);
+        t.m->touser->edit();
+        (*t.m->touser)[QStringLiteral("UDESIGN")].setValue(udesign);
+        t.m->touser->post();
+        int spacing = 0;
+        {
+            Tf_mytoush w(*t.m);
+            QVERIFY2(!QFile::exists(w.toush.fileName()), qPrintable(w.toush.fileName()));
+            QCOMPARE(QFileInfo(w.toush.fileName()).fileName(), QStringLiteral("MYTOUSH"));
+            spacing = w.cxGrid1->spacing() + 7;
+            w.cxGrid1->setSpacing(spacing);
+            w.RzBitBtn3->click();  // "Exit"
+            QCOMPARE(QFile::exists(w.toush.fileName()), kept);
+        }
+        Tf_mytoush again(*t.m);
+        QCOMPARE(again.cxGrid1->spacing() == spacing, kept);
+    }
+
     // Waiter mode: only the waiter's own cards and counts; another user's
     // table is refused; after each table the keypad comes back until a
     // valid password is typed.
