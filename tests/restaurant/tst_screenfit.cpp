@@ -19,6 +19,7 @@
 #include "restaurant/p_deliv.h"
 #include "restaurant/p_merge.h"
 #include "restaurant/p_mob.h"
+#include "restaurant/p_mytel.h"
 #include "restaurant/p_mytoush.h"
 #include "restaurant/p_touchinv.h"
 #include "tabletill.h"
@@ -106,8 +107,8 @@ private slots:
     void screens_data() {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QSize>("size");
-        for (const char* screen :
-             {"tablebill", "printedbill", "board", "delivery", "merge", "mobile", "deliverycheck", "room"})
+        for (const char* screen : {"tablebill", "printedbill", "board", "delivery", "merge", "mobile",
+                                   "deliverycheck", "room", "ringing"})
             for (const QSize size : {QSize(1024, 768), QSize(1280, 1024)})
                 QTest::addRow("%s %dx%d", screen, size.width(), size.height())
                     << QString::fromLatin1(screen) << size;
@@ -142,6 +143,17 @@ private slots:
         if (screen == QLatin1String("deliverycheck")) {
             Tf_deliverycheck w(*t.m);
             w.Edit1->setText(QStringLiteral("Driver1"));
+            checkFits(w, size, name, false);
+            return;
+        }
+        if (screen == QLatin1String("ringing")) {
+            Tf_mytel w;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            // The widest number the caller memory holds.
+            w.DBText1->setText(QStringLiteral("00961701234567890123"));
+            // It stands in the board's right-hand panel.
+            QVERIFY(w.width() <= Tf_mytoush::kRightPanelWidth);
             checkFits(w, size, name, false);
             return;
         }
