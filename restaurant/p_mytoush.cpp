@@ -463,9 +463,13 @@ void Tf_mytoush::buildHalls() {
 void Tf_mytoush::applyUserMode() {
     const bool closing = m.setting(QStringLiteral("CLOSINGREST")) == QLatin1String("True");
     const bool full = !closing && !waiterMode(m);
+    // The delivery view is the right-hand panel alone: without the panel (a
+    // waiter, the restaurant closing) the board keeps to the restaurant view
+    // and offers no switch to an empty screen.
+    if (!full && RzBitBtn13->text() == kRestaurantCaption) showDeliveryView(false);
     RzPanel4->setVisible(full);
     RzBitBtn7->setVisible(full);
-    RzBitBtn13->setVisible(!closing);
+    RzBitBtn13->setVisible(full);
     RzBitBtn11->setVisible(!closing);
 }
 

@@ -148,6 +148,9 @@ protected:
     void done(int r) override;  // FormCloseQuery
 
 private:
+    // The board in its delivery view (the right-hand panel filling it) or
+    // its restaurant view.
+    void showDeliveryView(bool deliveries);
     void attachMobileOrders();
     void attachCallerId();
     void buildHalls();

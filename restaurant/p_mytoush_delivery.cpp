@@ -89,7 +89,13 @@ void Tf_mytoush::RzBitBtn8Click() {
 }
 
 void Tf_mytoush::RzBitBtn13Click() {
-    const bool toDeliveries = RzBitBtn13->text() == kDeliveryCaption;
+    showDeliveryView(RzBitBtn13->text() == kDeliveryCaption);
+    refreshCards();
+    // The phone is answered from here: the incoming-call window comes up.
+    if (callerId) callerId->showRinging();
+}
+
+void Tf_mytoush::showDeliveryView(bool toDeliveries) {
     RzPanel5->setVisible(!toDeliveries);
     // The delivery view: the right-hand panel fills the board, its button
     // column kept at the right as wide as before, the delivery cards where
@@ -113,7 +119,4 @@ void Tf_mytoush::RzBitBtn13Click() {
     cxGrid3->setVisible(!toDeliveries);
     RzBitBtn13->setText(toDeliveries ? kRestaurantCaption : kDeliveryCaption);
     delivery.setDeliveryView(toDeliveries);
-    refreshCards();
-    // The phone is answered from here: the incoming-call window comes up.
-    if (callerId) callerId->showRinging();
 }

@@ -596,13 +596,28 @@ private slots:
             QVERIFY(hidden->isHidden());
     }
 
+    // A waiter's board: no right-hand panel, "Manage" or switch to the
+    // delivery view (which would show nothing but the left column); a
+    // waiter logging on while the delivery view shows gets the tables back.
     void waiterWindow() {
         Till t(QStringLiteral("2222"));
         QVERIFY(t.ready);
         Tf_mytoush w(*t.m);
         QVERIFY(w.RzPanel4->isHidden());
         QVERIFY(w.RzBitBtn7->isHidden());
+        QVERIFY(w.RzBitBtn13->isHidden());
+
+        t.dlg.ok("keypad", "1234");
+        w.RzBitBtn6Click();  // "Log Off": the manager
         QVERIFY(!w.RzBitBtn13->isHidden());
+        w.RzBitBtn13->click();
+        QVERIFY(w.RzPanel5->isHidden());
+        t.dlg.ok("keypad", "2222");
+        w.RzBitBtn6Click();  // the waiter
+        QVERIFY(!w.RzPanel5->isHidden());
+        QVERIFY(w.RzPanel4->isHidden());
+        QVERIFY(w.RzBitBtn13->isHidden());
+        QCOMPARE(w.RzBitBtn13->text(), QStringLiteral("Delivery"));
     }
 };
 
