@@ -22,6 +22,7 @@
 #include "restaurant/p_mytel.h"
 #include "restaurant/p_mytoush.h"
 #include "restaurant/p_touchinv.h"
+#include "sale/commandcolumn.h"
 #include "tabletill.h"
 
 using db::Value;
@@ -95,11 +96,15 @@ private slots:
         grid->horizontalHeader()->resizeSection(0, 30);
         auto* beyond = new QPushButton(QStringLiteral("Ok"), &w);
         beyond->setGeometry(280, 150, 60, 40);
+        // A command button drawn through the screens' style sheet.
+        auto* column = new touch::CommandColumn(&w, Qt::Horizontal);
+        column->setGeometry(200, 0, 46, 52);
+        column->add("styled", QStringLiteral("Discount"));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QString found = fitcheck::problems(&w, QSize(1024, 768)).join(QLatin1Char('\n'));
-        for (const char* seen :
-             {"\"Close Table\"", "\"Total : 1,250,000.00\"", "\"Description\"", "reaches outside"})
+        for (const char* seen : {"\"Close Table\"", "\"Total : 1,250,000.00\"", "\"Description\"",
+                                 "reaches outside", "button styled"})
             QVERIFY2(found.contains(QLatin1String(seen)), qPrintable(found));
         QCOMPARE(fitcheck::problems(&w, QSize(200, 200)).size(), found.count(QLatin1Char('\n')) + 2);
     }
