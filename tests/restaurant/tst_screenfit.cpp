@@ -126,6 +126,10 @@ private slots:
         const QString name = QStringLiteral("%1-%2").arg(screen).arg(size.width());
         if (screen == QLatin1String("tablebill") || screen == QLatin1String("printedbill")) {
             for (const char* code : {"3005", "1001", "5001", "3005"}) t.enter(code);
+            // A long customer's name in the status bar.
+            t.m->pos().exec(QStringLiteral("update CURRFAC set NAME = ? where ID = ?"),
+                            {QStringLiteral("Family Haddad of the Old Town"), t.id});
+            t.m->CURRFAC->refresh();
             Tf_touchinv w(*t.m);
             if (screen == QLatin1String("printedbill")) w.RzBitBtn1Click();
             checkFits(w, size, name);
