@@ -244,12 +244,6 @@ private slots:
         }
         // Every line in the log: a failure's message is cut short.
         for (const QString& p : problems) qWarning().noquote() << p;
-        // Known: the bill's lines panel is too narrow for its "Description"
-        // column while the bill has lines (the fixture's lines go when the
-        // first bill window closes).
-        if (screen.width() < 1280 && !problems.isEmpty() &&
-            (window == QLatin1String("table bill") || window == QLatin1String("delivery bill")))
-            QEXPECT_FAIL("", "the table bill's lines panel is too narrow at 1024x768", Continue);
         QVERIFY2(
             problems.isEmpty(),
             qPrintable(
