@@ -196,6 +196,7 @@ void openLocalTable(Tposmodule& m, Dataset& ds, const QString& file) {
 class Marquee : public QLabel {
 public:
     explicit Marquee(QWidget* parent) : QLabel(parent) {
+        setProperty("textOverflow", QStringLiteral("scroll"));  // its text moves through it
         auto* t = new QTimer(this);
         connect(t, &QTimer::timeout, this, [this] {
             offset_ += 2;

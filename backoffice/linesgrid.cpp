@@ -86,7 +86,8 @@ LinesGrid::LinesGrid(Dataset& ds, const QList<std::pair<QString, QString>>& colu
     for (int k = 0; k < 4; ++k) {
         auto* b = new QPushButton(QString::fromLatin1(keys[k]), this);
         b->setObjectName(QStringLiteral("nav%1").arg(k));
-        b->setFixedSize(56, 44);
+        b->setFixedWidth(56);
+        b->setMinimumHeight(44);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, k] { move(k); });
         nav->addWidget(b);

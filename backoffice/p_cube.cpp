@@ -130,6 +130,10 @@ QPushButton* button(const QString& caption, const QString& name, QWidget* parent
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
+    // The focus frame is thicker than the plain one: room for it, so that
+    // the caption of a focused key is not squeezed.
+    b->ensurePolished();
+    b->setMinimumWidth(b->sizeHint().width() + 4);
     return b;
 }
 

@@ -10,6 +10,7 @@
 #include "restaurant/mobileorders.h"
 #include "restaurant/unattended.h"
 #include "sale/bill.h"
+#include "ui/fillscreen.h"
 #include "ui/p_repmodule.h"
 #include "ui/theme.h"
 
@@ -21,7 +22,7 @@ Tf_mob::Tf_mob(Tposmodule& module, QWidget* parent)
     : QDialog(parent), Query2(QStringLiteral("Query2")), BUThreadTimer1(this), m(module) {
     setObjectName(QStringLiteral("f_mob"));
     setWindowTitle(QStringLiteral("Mobile Autu Order"));
-    setWindowState(Qt::WindowMaximized);
+    ui::fillScreen(*this, parent);
     setFont(ui::theme::font(14));
     setStyleSheet(
         QStringLiteral("QDialog { background: #2b3440; }"

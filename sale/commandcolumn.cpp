@@ -15,17 +15,33 @@ const char* const kFitPixels = "fitPixels";
 constexpr int kPadding = 12;
 constexpr int kSmallest = 9;
 
-// The largest font up to the button's own size at which its caption fits
-// its width: a narrow screen shrinks the caption instead of cutting it.
+// The lines of a caption as the button shows them ("&&" shows "&").
+QStringList shownLines(QString caption) {
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(u'&');
+    caption.replace(u'\x01', u'&');
+    return caption.split(u'\n');
+}
+
+// The largest font up to the button's own size at which every line of its
+// caption fits its width and all lines its height: a narrow screen shrinks
+// the caption instead of cutting it.
 void fitCaption(QPushButton* b) {
     const int most = b->property(kFitPixels).toInt();
     if (most <= 0) return;
     QFont f = b->font();
-    const int room = b->width() - kPadding;
+    const QStringList lines = shownLines(b->text());
+    const QSize room = b->size() - QSize(kPadding, kPadding / 3);
+    const auto fits = [&](const QFontMetrics& fm) {
+        if (fm.height() * int(lines.size()) > room.height()) return false;
+        for (const QString& line : lines)
+            if (fm.horizontalAdvance(line) > room.width()) return false;
+        return true;
+    };
     int px = most;
     for (; px > kSmallest; --px) {
         f.setPixelSize(px);
-        if (QFontMetrics(f).horizontalAdvance(b->text()) <= room) break;
+        if (fits(QFontMetrics(f))) break;
     }
     f.setPixelSize(px);
     if (f != b->font()) b->setFont(f);

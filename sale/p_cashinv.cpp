@@ -249,6 +249,17 @@ void Tf_cashinv::buildLayout() {
     left->addWidget(userName, 1, 1);
     left->addWidget(caption(QStringLiteral("No"), this), 1, 2);
     left->addWidget(billNo, 1, 3);
+    // The customer beside the bill: a 1024-pixel screen has no room for them
+    // in the bottom row.
+    contact = value(QStringLiteral("contact"), this);
+    sid = value(QStringLiteral("sid"), this);
+    oldBalance = value(QStringLiteral("oldBalance"), this);
+    left->addWidget(caption(QStringLiteral("Contact"), this), 0, 4);
+    left->addWidget(contact, 0, 5);
+    left->addWidget(caption(QStringLiteral("Acc #"), this), 1, 4);
+    left->addWidget(sid, 1, 5);
+    left->addWidget(caption(QStringLiteral("Old Balance"), this), 2, 4);
+    left->addWidget(oldBalance, 2, 5);
     e_bar = new QLineEdit(this);
     e_bar->setObjectName(QStringLiteral("e_bar"));
     e_bar->setFont(ui::theme::font(24, true));
@@ -285,7 +296,7 @@ void Tf_cashinv::buildLayout() {
                                   "8", "9", "-", "Del", "Ent", "F2", "F3"};
     for (const QString& c : captions) {
         QPushButton* b = button(c, QStringLiteral("key") + c, this);
-        b->setMinimumWidth(44);
+        b->setMinimumWidth(40);
         connect(b, &QPushButton::clicked, this, [this, c] { keypadClick(c); });
         keypad << b;
         keys->addWidget(b);
@@ -298,12 +309,12 @@ void Tf_cashinv::buildLayout() {
     btnInvoiceF8->hide();
     btnSpPrice = button(QStringLiteral("Sp Price"), QStringLiteral("btnSpPrice"), this);
     for (QPushButton* b : {btnVoid, btnLocalContact, btnPrintA4, btnInvoiceF8, btnSpPrice}) {
+        // As wide as the caption needs, below the style's usual least width.
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
         connect(b, &QPushButton::clicked, this,
                 [this, b] { command(b == btnInvoiceF8 ? QStringLiteral("Invoice") : b->text()); });
         keys->addWidget(b);
     }
-    myprn = value(QStringLiteral("myprn"), this);
-    keys->addWidget(myprn);
     root->addLayout(keys);
 
     // Lines and the right column.
@@ -332,19 +343,25 @@ void Tf_cashinv::buildLayout() {
         if (session.changeSelectedPrice()) refreshDisplay();
         backToEntry();
     });
+    RzDBGrid1->viewport()->installEventFilter(this);
     middle->addWidget(RzDBGrid1, 1);
 
-    auto* right = new QVBoxLayout;
+    // The picture, the commands two to a row (a column of ten is taller
+    // than a 768-pixel screen leaves), and OK.
+    auto* right = new QGridLayout;
+    right->setSpacing(4);
     im1 = new QLabel(this);
     im1->setObjectName(QStringLiteral("im1"));
     im1->setFixedSize(220, 120);
     im1->setScaledContents(true);
     im1->installEventFilter(this);
-    right->addWidget(im1);
+    right->addWidget(im1, 0, 0, 1, 2, Qt::AlignHCenter);
+    int commands = 0;
     auto rightButton = [&](QPushButton*& b, const QString& text, const QString& name) {
         b = button(text, name, this);
         connect(b, &QPushButton::clicked, this, [this, text] { command(text); });
-        right->addWidget(b);
+        right->addWidget(b, 1 + commands / 2, commands % 2);
+        ++commands;
     };
     rightButton(btnCreditAccount, QStringLiteral("Credit Account"), QStringLiteral("btnCreditAccount"));
     rightButton(btnCardManager, QStringLiteral("Card Manager"), QStringLiteral("btnCardManager"));
@@ -360,21 +377,15 @@ void Tf_cashinv::buildLayout() {
     bok->setMinimumHeight(80);
     bok->setFont(ui::theme::font(28, true));
     connect(bok, &QPushButton::clicked, this, &Tf_cashinv::bokClick);
-    right->addWidget(bok);
+    // Room to spare goes between the commands and OK.
+    const int okRow = 2 + (commands + 1) / 2;
+    right->setRowStretch(okRow - 1, 1);
+    right->addWidget(bok, okRow, 0, 1, 2);
     middle->addLayout(right);
     root->addLayout(middle, 1);
 
-    // Bottom: customer, account, paid field, last invoice, quantities.
+    // Bottom: paid field, last invoice, quantities.
     auto* bottom = new QHBoxLayout;
-    contact = value(QStringLiteral("contact"), this);
-    sid = value(QStringLiteral("sid"), this);
-    oldBalance = value(QStringLiteral("oldBalance"), this);
-    bottom->addWidget(caption(QStringLiteral("Contact"), this));
-    bottom->addWidget(contact);
-    bottom->addWidget(caption(QStringLiteral("Acc #"), this));
-    bottom->addWidget(sid);
-    bottom->addWidget(caption(QStringLiteral("Old Balance"), this));
-    bottom->addWidget(oldBalance);
     payll = new QLineEdit(QStringLiteral("0.00"), this);
     payll->setObjectName(QStringLiteral("payll"));
     payll->setReadOnly(true);
@@ -418,9 +429,13 @@ void Tf_cashinv::buildLayout() {
     auto* bar = new QHBoxLayout;
     statusText = new QLabel(kStatusText, this);
     statusText->setObjectName(QStringLiteral("statusText"));
+    // The key help takes two lines where one is too short for it.
+    statusText->setWordWrap(true);
     salesMan = value(QStringLiteral("salesMan"), this);
+    myprn = value(QStringLiteral("myprn"), this);
     bar->addWidget(statusText, 1);
     bar->addWidget(salesMan);
+    bar->addWidget(myprn);
     root->addLayout(bar);
 
     totalll = new QLineEdit(QStringLiteral("0"), this);
@@ -456,10 +471,19 @@ void Tf_cashinv::buildMenu() {
 }
 
 void Tf_cashinv::fitColumns() {
-    // The window fills the screen: its width stands for the screen's.
-    const int w = width() - 250;
+    // The columns share the grid's width as laid out; the description takes
+    // what the others leave, so that no scroll bar appears.
+    const int width = RzDBGrid1->viewport()->width();
+    const int least = RzDBGrid1->horizontalHeader()->minimumSectionSize();
     const int parts[] = {130, 430, 50, 60, 90, 35, 120, 60};
-    for (int c = 0; c < 8; ++c) RzDBGrid1->setColumnWidth(c, w * parts[c] / 1030);
+    int used = 0;
+    for (int c = 0; c < 8; ++c) {
+        if (c == 1 || RzDBGrid1->isColumnHidden(c)) continue;
+        const int w = std::max(width * parts[c] / 975, least);
+        RzDBGrid1->setColumnWidth(c, w);
+        used += w;
+    }
+    RzDBGrid1->setColumnWidth(1, std::max(width - used, least));
 }
 
 // ---------------------------------------------------------------------------
@@ -671,6 +695,7 @@ void Tf_cashinv::keypadClick(const QString& c) {
 }
 
 bool Tf_cashinv::eventFilter(QObject* watched, QEvent* e) {
+    if (RzDBGrid1 && watched == RzDBGrid1->viewport() && e->type() == QEvent::Resize) fitColumns();
     if (watched == im1 && e->type() == QEvent::MouseButtonPress) {
         im1Click();
         return true;

@@ -19,6 +19,7 @@
 #include "data/p_posmodule.h"
 #include "sale/stocklistmodel.h"
 #include "sale/stocksearch.h"
+#include "ui/fillscreen.h"
 #include "ui/theme.h"
 #include "ui/touchkeys.h"
 
@@ -64,7 +65,7 @@ Tf_stocklist::Tf_stocklist(Tposmodule& module, QWidget* parent) : QDialog(parent
     if (!f_stocklist) f_stocklist = this;
     setObjectName(QStringLiteral("f_stocklist"));
     setWindowTitle(QStringLiteral("Stock List"));
-    setWindowState(Qt::WindowMaximized);
+    ui::fillScreen(*this, parent);
     setStyleSheet(ui::theme::listWindowStyle());
 
     Edit1 = new QLineEdit(this);

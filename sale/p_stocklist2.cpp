@@ -14,6 +14,7 @@
 #include "data/p_posmodule.h"
 #include "sale/stocklistmodel.h"
 #include "sale/stocksearch.h"
+#include "ui/fillscreen.h"
 #include "ui/theme.h"
 #include "ui/touchkeys.h"
 
@@ -30,7 +31,7 @@ Tf_stocklist2::Tf_stocklist2(Tposmodule& module, QWidget* parent) : QDialog(pare
     if (!f_stocklist2) f_stocklist2 = this;
     setObjectName(QStringLiteral("f_stocklist2"));
     setWindowTitle(QStringLiteral("Barcodes k List"));
-    setWindowState(Qt::WindowMaximized);
+    ui::fillScreen(*this, parent);
     setStyleSheet(ui::theme::listWindowStyle());
 
     Query1 = std::make_unique<Dataset>(QStringLiteral("Query1"));

@@ -257,8 +257,10 @@ void Tf_telep::build() {
 
     auto* middle = new QHBoxLayout;
     middle->setSpacing(12);
+    // The list takes what the keys and fields leave: the keys' captions are
+    // longer in some languages.
     middle->addLayout(left, 3);
-    middle->addWidget(cxGrid1, 2);
+    middle->addWidget(cxGrid1, 1);
 
     BitBtn1 = button("BitBtn1", QStringLiteral("Ok"), this, {400, 56});
     BitBtn2 = button("BitBtn2", QStringLiteral("Cancel"), this, {180, 56});

@@ -176,11 +176,13 @@ Tf_config::Tf_config(Tposmodule& module, QWidget* parent) : QDialog(parent), pos
     gridRow->setContentsMargins(0, 0, 0, 0);
     gridRow->addWidget(VerticalGrid1, 1);
     gridRow->addWidget(VerticalGrid2, 1);
+    // The printers across the page, so that a printer's path or folder shows
+    // whole; the halls under them.
     auto* devices = new QWidget(this);
-    auto* deviceRow = new QHBoxLayout(devices);
+    auto* deviceRow = new QVBoxLayout(devices);
     deviceRow->setContentsMargins(0, 0, 0, 0);
-    deviceRow->addWidget(buildPrinters(), 3);
-    deviceRow->addWidget(buildHalls(), 2);
+    deviceRow->addWidget(buildPrinters());
+    deviceRow->addWidget(buildHalls());
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("ScrollPrinters"));
     scroll->setWidgetResizable(true);
@@ -303,7 +305,7 @@ QWidget* Tf_config::buildPrinters() {
     CheckFalet = check(QString::fromUtf8("سعر الفلت للكيلو"), "CheckFalet", QStringLiteral("FALET"));
     CheckVornix = check(QStringLiteral("Sales man Obl."), "CheckVornix", QStringLiteral("VORNIX"));
     grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(2, 2);
     grid->setRowStretch(row, 1);
     return group;
 }

@@ -12,6 +12,7 @@
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
 #include "platform/translator.h"
+#include "ui/fillscreen.h"
 #include "ui/pickers.h"
 #include "ui/touchkeys.h"
 
@@ -26,7 +27,6 @@ Tf_mynotes::Tf_mynotes(Tposmodule& module, QWidget* parent)
     setObjectName(QStringLiteral("f_mynotes"));
     if (!f_mynotes) f_mynotes = this;
     setWindowTitle(QStringLiteral("Notes"));
-    setWindowState(Qt::WindowMaximized);
 
     Query1 = new Dataset(QStringLiteral("Query1"), this);
     Query1->setSql({QStringLiteral("select * from detdescr"), QStringLiteral("where mid=17"),
@@ -121,7 +121,8 @@ Tf_mynotes::Tf_mynotes(Tposmodule& module, QWidget* parent)
     box->setContentsMargins(8, 8, 8, 8);
     box->addLayout(middle, 1);
     box->addLayout(bottom);
-    resize(1024, 768);
+    // The whole screen, also where no window manager maximises windows.
+    ui::fillScreen(*this, parent);
     platform::translator().add(this);
 }
 

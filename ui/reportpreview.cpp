@@ -42,9 +42,11 @@ void paintAll(QPrinter& printer, const PreparedReport& r) {
     }
 }
 
+// A key of the bar: finger-sized, and as wide as its caption needs (the
+// arrows are narrower, so that the whole bar fits a 1024-pixel screen).
 QPushButton* key(const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
-    b->setMinimumSize(96, 48);
+    b->setMinimumSize(caption.size() <= 2 ? 56 : 80, 48);
     b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
