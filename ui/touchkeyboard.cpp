@@ -35,11 +35,6 @@ TouchKeyboard::TouchKeyboard(QWidget* parent)
     setLayoutDirection(Qt::LeftToRight);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
-    setStyleSheet(
-        QStringLiteral("TouchKeyboard { background: #2b2f36; }"
-                       "QPushButton { background: #eef0f3; border: 1px solid #9aa0a8; border-radius: 6px;"
-                       " font-size: 18px; font-weight: bold; }"
-                       "QPushButton:pressed { background: #a9c8f0; }"));
 
     auto* grid = new QGridLayout(this);
     grid->setSpacing(4);
