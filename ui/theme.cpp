@@ -168,23 +168,4 @@ void fitText(QLabel* label, int pixels, int minPixels) {
     if (f != label->font()) label->setFont(f);
 }
 
-QString listWindowStyle() {
-    return QStringLiteral(R"(
-QDialog { background: #eef2f7; }
-QLineEdit { background: white; color: #13243d; border: 2px solid #6b84a3; border-radius: 4px; padding: 0 8px; }
-QLineEdit:focus { border-color: #2f6bb5; }
-QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #cfd9e6);
-              color: #13243d; border: 1px solid #6b84a3; border-radius: 8px; padding: 0 14px; }
-QPushButton:pressed { background: #9fb4cf; }
-QPushButton#RzBitBtn2, QPushButton#RzBitBtn3 {
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5cc777, stop:1 #2c8f45);
-    color: white; border-color: #1f6b33; }
-QTableView { background: white; color: #13243d; alternate-background-color: #f3f6fa;
-             selection-background-color: #2f6bb5; selection-color: white; gridline-color: #d5dde8; }
-QHeaderView::section { background: #3d5a80; color: white; padding: 4px; border: none;
-                       border-right: 1px solid #5b7aa0; }
-QLabel { color: #13243d; }
-)");
-}
-
 }  // namespace ui::theme

@@ -55,7 +55,6 @@ QFont font(int pixels, bool bold = false);
 QPalette palette();
 // The one application style sheet.
 QString styleSheet();
-QString listWindowStyle();
 
 // Sets the style, the palette, the font and the style sheet of the running
 // QApplication. Does nothing without one (a console program); a second call

@@ -35,10 +35,6 @@ Qt::WindowFlags dialogFlags(bool caption, bool border, bool onTop) {
     return f;
 }
 
-QString dialogFrameStyle(const QString& objectName) {
-    return QStringLiteral("QDialog#%1 { border: 2px solid #4a5a70; }").arg(objectName);
-}
-
 QPixmap cardPicture(const QColor& colour, const QString& mark) {
     QPixmap pix(150, 94);
     pix.fill(Qt::transparent);

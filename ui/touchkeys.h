@@ -26,7 +26,6 @@ QFont pixelFont(QFont base, int pixels, bool bold = false);
 // The window flags of the small dialogs: a border without a caption bar
 // (`caption` false) or none at all (`border` false), optionally on top.
 Qt::WindowFlags dialogFlags(bool caption, bool border, bool onTop);
-QString dialogFrameStyle(const QString& objectName);
 
 // The picture of a clearing key: a red back key with a white cross, drawn at
 // `size` pixels.
