@@ -99,7 +99,7 @@ Tf_closetable::Tf_closetable(ui::AccountSearch search, QWidget* parent)
     grid->setItemDelegate(new AccountPanel(grid));
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    grid->setProperty("size", QStringLiteral("touch"));  // scroll bars for a finger
+    grid->setProperty("finger", true);  // scroll bars for a finger
     connect(grid, &QListWidget::itemDoubleClicked, this, &Tf_closetable::RzBitBtn1Click);
 
     auto* top = new QHBoxLayout;

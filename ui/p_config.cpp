@@ -190,7 +190,7 @@ Tf_config::Tf_config(Tposmodule& module, QWidget* parent) : QDialog(parent), pos
     Pages = new QTabWidget(this);
     Pages->setObjectName(QStringLiteral("Pages"));
     Pages->tabBar()->setFont(ui::pixelFont(font(), 18, true));
-    Pages->setProperty("size", QStringLiteral("touch"));
+    Pages->setProperty("finger", true);
     Pages->addTab(grids, QStringLiteral("Settings"));
     Pages->addTab(scroll, QStringLiteral("Printers And Halls"));
 
@@ -291,7 +291,7 @@ QWidget* Tf_config::buildPrinters() {
         box->setObjectName(QString::fromLatin1(name));
         box->setFont(ui::pixelFont(font(), 16, true));
         box->setMinimumHeight(40);
-        box->setProperty("size", QStringLiteral("touch"));
+        box->setProperty("finger", true);
         connect(box, &QCheckBox::clicked, this, [this, column](bool on) {
             ui::show(configedit::setSetting(*posmodule_.CONFIGS, column,
                                             on ? QStringLiteral("True") : QStringLiteral("False")));

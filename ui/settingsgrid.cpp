@@ -47,7 +47,7 @@ SettingsGrid::SettingsGrid(Dataset& data, const std::vector<Row>& rows, QWidget*
             }
             case Editor::Check: {
                 auto* box = new QCheckBox(this);
-                box->setProperty("size", QStringLiteral("touch"));
+                box->setProperty("finger", true);
                 connect(box, &QCheckBox::clicked, this,
                         [this, i](bool on) { write(i, on ? QStringLiteral("1") : QStringLiteral("0")); });
                 editor = box;

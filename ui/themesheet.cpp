@@ -23,13 +23,12 @@ QMenu { background: @base; color: @ink; }
 QMenu::item:selected { background: @accent; color: @base; }
 QDialog[look="framed"] { border: 2px solid @line; }
 QDialog#F_SELprice QRadioButton::indicator { width: 28px; height: 28px; }
-QLabel[tone="warning"] { color: @warning; }
 QLabel[tone="quiet"] { color: @line; }
 QLabel[tone="section"] { background: @button; color: @ink; padding-left: 6px; }
-QCheckBox[size="touch"]::indicator { width: 30px; height: 30px; }
-QTabWidget[size="touch"] QTabBar::tab { min-height: 44px; min-width: 220px; }
-QAbstractScrollArea[size="touch"] QScrollBar:vertical { width: 24px; }
-QAbstractScrollArea[size="touch"] QScrollBar:horizontal { height: 24px; }
+QCheckBox[finger="true"]::indicator { width: 30px; height: 30px; }
+QTabWidget[finger="true"] QTabBar::tab { min-height: 44px; min-width: 220px; }
+QAbstractScrollArea[finger="true"] QScrollBar:vertical { width: 24px; }
+QAbstractScrollArea[finger="true"] QScrollBar:horizontal { height: 24px; }
 QPushButton[key="weight"] { background: @note; }
 QPushButton[ringing="true"] { background: @stop; color: @base; }
 )";
@@ -193,7 +192,6 @@ QDialog#f_mynotes QListWidget#grid::item { background: @base; color: @ink; borde
 QDialog#f_mynotes QListWidget#grid::item:selected { background: @note; color: @ink; border: 2px solid @marker; }
 QDialog#f_mychef QListWidget#cards { background: @heading; }
 QDialog#f_mychef QListWidget#cards::item:selected { color: @ink; background: @note; border: 3px solid @marker; }
-QDialog#f_closetable QListWidget#grid QScrollBar:vertical, QDialog#f_closetable QAbstractScrollArea#grid QScrollBar:vertical { width: 24px; }
 QDialog#f_mycompany QLabel#Label2 { color: @warning; }
 QWidget#ReportDesigner QWidget#problems[bad="true"] { color: @warning; }
 
