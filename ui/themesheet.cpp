@@ -63,94 +63,94 @@ QMainWindow#f_pospr QMenu { font-size: 15px; }
 // The touch sale screens: the line column, the item cards, the category
 // tiles, the bill strip, the keypads, the commands and the status bar.
 const char* const kTouch = R"(
-QFrame#leftColumn { background: @panel; border-radius: 4px; }
-QFrame#leftColumn QLineEdit#e_bar { padding: 3px; border: 2px solid @accent; border-radius: 4px; background: @base; color: @ink; }
-QFrame#leftColumn QPushButton#RzBitBtn24 { border: 1px solid @ink; border-radius: 6px; background: @button; color: @ink; }
-QFrame#leftColumn QPushButton#RzBitBtn24:pressed { background: @pressed; }
-QFrame#leftColumn QTableView { background: @base; color: @ink; gridline-color: @button;
+QFrame[look="lineList"] { background: @panel; border-radius: 4px; }
+QFrame[look="lineList"] QLineEdit#e_bar { padding: 3px; border: 2px solid @accent; border-radius: 4px; background: @base; color: @ink; }
+QFrame[look="lineList"] QPushButton#RzBitBtn24 { border: 1px solid @ink; border-radius: 6px; background: @button; color: @ink; }
+QFrame[look="lineList"] QPushButton#RzBitBtn24:pressed { background: @pressed; }
+QFrame[look="lineList"] QTableView { background: @base; color: @ink; gridline-color: @button;
   selection-background-color: @accent; selection-color: @base; }
-QFrame#leftColumn QHeaderView::section { background: @ink; color: @base; padding: 2px 3px; border: none; font-weight: bold; }
-QFrame#leftColumn QScrollBar:vertical { background: @button; }
-QFrame#leftColumn QScrollBar::handle:vertical { background: @dimink; border-radius: 3px; min-height: 24px; }
-QFrame#leftColumn QScrollBar::add-line:vertical, QFrame#leftColumn QScrollBar::sub-line:vertical { height: 0; }
-QFrame#leftColumn QFrame#ttttFooter { background: @button; }
-QFrame#leftColumn QFrame#ttttFooter QLabel { color: @ink; padding: 1px 4px; }
-QFrame#leftColumn QLabel#mylqty { color: @base; }
-QFrame#leftColumn QLabel#lvat { color: @figurered:light; }
-QFrame#leftColumn QLabel#unitsCaption, QFrame#leftColumn QLabel#vatCaption, QFrame#leftColumn QLabel#totalCaption { color: @dimink; }
-QFrame#leftColumn QLabel#ltotal { background: @deep; color: @figurered; padding: 2px 8px; border-radius: 4px; }
-QFrame#leftColumn QFrame#RzPanel8 { background: @deep; border-radius: 4px; }
-QFrame#leftColumn QFrame#RzPanel8 QLabel, QFrame#leftColumn QFrame#RzPanel8 QCheckBox { color: @base; }
-QFrame#leftColumn QLabel#printerCaption { color: @dimink; }
-QFrame#leftColumn QLabel#lname { color: @marker; }
-QFrame#leftColumn QLabel#lqty[pending="true"] { background: @warning; color: @base; border-radius: 4px; }
-QWidget#cardsPanel QListView#s { background: @gridalt; border: none; border-radius: 4px; }
-QWidget#cardsPanel QLabel#noItems { color: @line; }
-QWidget#cardsPanel QScrollBar:vertical { background: @button; }
-QWidget#cardsPanel QScrollBar::handle:vertical { background: @dimink; border-radius: 3px; min-height: 24px; }
-QWidget#cardsPanel QScrollBar::add-line:vertical, QWidget#cardsPanel QScrollBar::sub-line:vertical { height: 0; }
-QWidget#DBNavigator1 QPushButton, QWidget#DBNavigator2 QPushButton { border: 1px solid @ink; border-radius: 6px; background: @button; color: @ink; }
-QWidget#DBNavigator1 QPushButton:pressed, QWidget#DBNavigator2 QPushButton:pressed { background: @pressed; }
-QScrollArea#DBCtrlGrid2 { border: none; background: transparent; }
-QScrollArea#DBCtrlGrid2 QWidget#tiles { background: @screen; }
-QWidget#billStripPanel QWidget#billStrip { background: @screen; }
-QWidget#billStripPanel QScrollArea { border: none; background: transparent; }
-QWidget#billStripPanel QPushButton[current="true"] { background: @warning; color: @base; border: 1px solid @ink; border-radius: 6px; }
-QWidget#billStripPanel QPushButton[current="false"] { background: @base; color: @warning; border: 1px solid @ink; border-radius: 6px; }
-QFrame#keypad QPushButton, QFrame#RzPanel10 QPushButton { border: 1px solid @ink; border-radius: 6px; background: @button; color: @ink; }
-QFrame#keypad QPushButton:pressed, QFrame#RzPanel10 QPushButton:pressed { background: @pressed; }
-QFrame#keypad QPushButton:disabled, QFrame#RzPanel10 QPushButton:disabled { color: @line; background: @pressed; }
-QFrame#keypad QPushButton#RzBitBtn2 { background: @stop; }
-QFrame#keypad QPushButton#RzBitBtn16 { background: @marker; }
-QFrame#RzPanel10 QPushButton { background: @note; }
-QWidget#commands QPushButton { border: 1px solid @ink; border-radius: 6px; background: @command; color: @base; }
-QWidget#commands QPushButton:pressed { background: @deep; }
-QWidget#commands QPushButton:disabled { color: @dimink; background: @panel; }
-QWidget#commands QPushButton#RzBitBtn6 { background: @go; }
-QWidget#commands QPushButton#RzBitBtn6:pressed { background: @deep; }
-QWidget#commands QPushButton#RzBitBtn8 { background: @stop; }
+QFrame[look="lineList"] QHeaderView::section { background: @ink; color: @base; padding: 2px 3px; border: none; font-weight: bold; }
+QFrame[look="lineList"] QScrollBar:vertical { background: @button; }
+QFrame[look="lineList"] QScrollBar::handle:vertical { background: @dimink; border-radius: 3px; min-height: 24px; }
+QFrame[look="lineList"] QScrollBar::add-line:vertical, QFrame[look="lineList"] QScrollBar::sub-line:vertical { height: 0; }
+QFrame[look="lineList"] QFrame#ttttFooter { background: @button; }
+QFrame[look="lineList"] QFrame#ttttFooter QLabel { color: @ink; padding: 1px 4px; }
+QFrame[look="lineList"] QLabel#mylqty { color: @base; }
+QFrame[look="lineList"] QLabel#lvat { color: @figurered:light; }
+QFrame[look="lineList"] QLabel#unitsCaption, QFrame[look="lineList"] QLabel#vatCaption, QFrame[look="lineList"] QLabel#totalCaption { color: @dimink; }
+QFrame[look="lineList"] QLabel#ltotal { background: @deep; color: @figurered; padding: 2px 8px; border-radius: 4px; }
+QFrame[look="lineList"] QFrame#RzPanel8 { background: @deep; border-radius: 4px; }
+QFrame[look="lineList"] QFrame#RzPanel8 QLabel, QFrame[look="lineList"] QFrame#RzPanel8 QCheckBox { color: @base; }
+QFrame[look="lineList"] QLabel#printerCaption { color: @dimink; }
+QFrame[look="lineList"] QLabel#lname { color: @marker; }
+QFrame[look="lineList"] QLabel#lqty[pending="true"] { background: @warning; color: @base; border-radius: 4px; }
+QWidget[look="itemCards"] QListView#s { background: @gridalt; border: none; border-radius: 4px; }
+QWidget[look="itemCards"] QLabel#noItems { color: @line; }
+QWidget[look="itemCards"] QScrollBar:vertical { background: @button; }
+QWidget[look="itemCards"] QScrollBar::handle:vertical { background: @dimink; border-radius: 3px; min-height: 24px; }
+QWidget[look="itemCards"] QScrollBar::add-line:vertical, QWidget[look="itemCards"] QScrollBar::sub-line:vertical { height: 0; }
+QWidget[look="navigator"] QPushButton { border: 1px solid @ink; border-radius: 6px; background: @button; color: @ink; }
+QWidget[look="navigator"] QPushButton:pressed { background: @pressed; }
+QScrollArea[look="tiles"] { border: none; background: transparent; }
+QScrollArea[look="tiles"] QWidget#tiles { background: @screen; }
+QWidget[look="billStrip"] QWidget#billStrip { background: @screen; }
+QWidget[look="billStrip"] QScrollArea { border: none; background: transparent; }
+QWidget[look="billStrip"] QPushButton[current="true"] { background: @warning; color: @base; border: 1px solid @ink; border-radius: 6px; }
+QWidget[look="billStrip"] QPushButton[current="false"] { background: @base; color: @warning; border: 1px solid @ink; border-radius: 6px; }
+QFrame[look="keypad"] QPushButton, QFrame[look="grams"] QPushButton { border: 1px solid @ink; border-radius: 6px; background: @button; color: @ink; }
+QFrame[look="keypad"] QPushButton:pressed, QFrame[look="grams"] QPushButton:pressed { background: @pressed; }
+QFrame[look="keypad"] QPushButton:disabled, QFrame[look="grams"] QPushButton:disabled { color: @line; background: @pressed; }
+QFrame[look="keypad"] QPushButton#RzBitBtn2 { background: @stop; }
+QFrame[look="keypad"] QPushButton#RzBitBtn16 { background: @marker; }
+QFrame[look="grams"] QPushButton { background: @note; }
+QWidget[look="commands"] QPushButton { border: 1px solid @ink; border-radius: 6px; background: @command; color: @base; }
+QWidget[look="commands"] QPushButton:pressed { background: @deep; }
+QWidget[look="commands"] QPushButton:disabled { color: @dimink; background: @panel; }
+QWidget[look="commands"] QPushButton#RzBitBtn6 { background: @go; }
+QWidget[look="commands"] QPushButton#RzBitBtn6:pressed { background: @deep; }
+QWidget[look="commands"] QPushButton#RzBitBtn8 { background: @stop; }
 QComboBox#Cbprice { background: @base; color: @ink; padding: 2px 4px; }
 QComboBox#Cbprice QAbstractItemView { background: @base; color: @ink; }
-QStatusBar#StatusBar1 { background: @ink; }
-QStatusBar#StatusBar1::item { border: none; }
-QStatusBar#StatusBar1 QLabel { color: @paper; padding: 0 8px; }
-QStatusBar#StatusBar1 QLabel#us { color: @figurered; }
-QWidget#screenPanel { background-color: @screen; }
-QWidget#screenPanel QLabel[role="caption"] { color: @dimink; }
-QWidget#screenPanel QLabel[role="value"], QWidget#screenPanel QCheckBox#cbsp, QWidget#screenPanel QLabel#statusText { color: @paper; font-weight: bold; }
-QWidget#screenPanel QLabel#lineInfo { background: @deep; color: @marker; font-size: 22px; font-weight: bold; }
-QWidget#screenPanel QLabel#billTotal { color: @figurered; background: @deep; font-weight: bold; }
-QWidget#screenPanel QLabel#im1 { background: @deep; }
-QWidget#screenPanel QTableView#RzDBGrid1 { background: @paper; color: @ink; font-size: 16px; }
-QWidget#ttt { background: @deep; }
-QWidget#ttt QPushButton { background: @paper; color: @ink; border: 1px solid @line; border-radius: 6px; font-size: 18px; font-weight: bold; }
-QWidget#ttt QPushButton:pressed { background: @pressed; }
+QStatusBar[look="touchStatus"] { background: @ink; }
+QStatusBar[look="touchStatus"]::item { border: none; }
+QStatusBar[look="touchStatus"] QLabel { color: @paper; padding: 0 8px; }
+QStatusBar[look="touchStatus"] QLabel#us { color: @figurered; }
+QWidget[look="cashScreen"] { background-color: @screen; }
+QWidget[look="cashScreen"] QLabel[role="caption"] { color: @dimink; }
+QWidget[look="cashScreen"] QLabel[role="value"], QWidget[look="cashScreen"] QCheckBox#cbsp, QWidget[look="cashScreen"] QLabel#statusText { color: @paper; font-weight: bold; }
+QWidget[look="cashScreen"] QLabel#lineInfo { background: @deep; color: @marker; font-size: 22px; font-weight: bold; }
+QWidget[look="cashScreen"] QLabel#billTotal { color: @figurered; background: @deep; font-weight: bold; }
+QWidget[look="cashScreen"] QLabel#im1 { background: @deep; }
+QWidget[look="cashScreen"] QTableView#RzDBGrid1 { background: @paper; color: @ink; font-size: 16px; }
+QWidget[look="keyboard"] { background: @deep; }
+QWidget[look="keyboard"] QPushButton { background: @paper; color: @ink; border: 1px solid @line; border-radius: 6px; font-size: 18px; font-weight: bold; }
+QWidget[look="keyboard"] QPushButton:pressed { background: @pressed; }
 )";
 
 // The tables board and the mobile orders: dark, with light keys and a red total.
 const char* const kRestaurant = R"(
-QFrame#ground { background: @screen; }
-QFrame#topBar QPushButton { border: 1px solid @ink; border-radius: 6px; background: @command; color: @base; }
-QFrame#topBar QPushButton:pressed { background: @deep; }
-QFrame#topBar QPushButton:checked { background: @marker; color: @ink; }
-QFrame#topBar QPushButton#RzBitBtn3 { background: @stop; }
-QFrame#topBar QScrollArea, QFrame#topBar QWidget#qt_scrollarea_viewport, QFrame#topBar QFrame#DBCtrlGrid1 { background: transparent; }
-QFrame#RzPanel4 { background: @panel; }
-QFrame#RzPanel4 QPushButton { border: 1px solid @ink; border-radius: 6px; background: @command; color: @base; }
-QFrame#RzPanel4 QPushButton:pressed { background: @deep; }
-QFrame#RzPanel4 QPushButton:disabled { background: @panel; border: none; }
-QFrame#RzPanel4 QPushButton#RzBitBtn5 { background: @go; }
-QFrame#RzPanel4 QPushButton[ringing="true"] { background: @stop; }
-QFrame#RzPanel4 QPushButton#Label1 { background: @deep; border: none; color: @figurered; }
-QFrame#RzPanel4 QListView { background: @screen; border: 1px solid @ink; color: @base; }
-QFrame#RzPanel5 QListView { border: none; }
-QFrame#RzPanel5 QLabel { color: @base; }
-QFrame#RzPanel3 { background: @ink; }
-QFrame#RzPanel3 QLabel { color: @paper; }
-QFrame#RzPanel3 QLabel#countPanel { color: @base; }
-QFrame#RzPanel3 QLabel#totalPanel { color: @figurered; }
-QFrame#RzPanel3 QPushButton { border: 1px solid @deep; border-radius: 6px; background: @command; color: @base; padding: 2px 12px; }
-QFrame#RzPanel3 QPushButton:pressed { background: @deep; }
+QFrame[look="board"] { background: @screen; }
+QFrame[look="board"] QFrame#topBar QPushButton { border: 1px solid @ink; border-radius: 6px; background: @command; color: @base; }
+QFrame[look="board"] QFrame#topBar QPushButton:pressed { background: @deep; }
+QFrame[look="board"] QFrame#topBar QPushButton:checked { background: @marker; color: @ink; }
+QFrame[look="board"] QFrame#topBar QPushButton#RzBitBtn3 { background: @stop; }
+QFrame[look="board"] QFrame#topBar QScrollArea, QFrame[look="board"] QFrame#topBar QWidget#qt_scrollarea_viewport, QFrame[look="board"] QFrame#topBar QFrame#DBCtrlGrid1 { background: transparent; }
+QFrame[look="board"] QFrame#RzPanel4 { background: @panel; }
+QFrame[look="board"] QFrame#RzPanel4 QPushButton { border: 1px solid @ink; border-radius: 6px; background: @command; color: @base; }
+QFrame[look="board"] QFrame#RzPanel4 QPushButton:pressed { background: @deep; }
+QFrame[look="board"] QFrame#RzPanel4 QPushButton:disabled { background: @panel; border: none; }
+QFrame[look="board"] QFrame#RzPanel4 QPushButton#RzBitBtn5 { background: @go; }
+QFrame[look="board"] QFrame#RzPanel4 QPushButton[ringing="true"] { background: @stop; }
+QFrame[look="board"] QFrame#RzPanel4 QPushButton#Label1 { background: @deep; border: none; color: @figurered; }
+QFrame[look="board"] QFrame#RzPanel4 QListView { background: @screen; border: 1px solid @ink; color: @base; }
+QFrame[look="board"] QFrame#RzPanel5 QListView { border: none; }
+QFrame[look="board"] QFrame#RzPanel5 QLabel { color: @base; }
+QFrame[look="board"] QFrame#RzPanel3 { background: @ink; }
+QFrame[look="board"] QFrame#RzPanel3 QLabel { color: @paper; }
+QFrame[look="board"] QFrame#RzPanel3 QLabel#countPanel { color: @base; }
+QFrame[look="board"] QFrame#RzPanel3 QLabel#totalPanel { color: @figurered; }
+QFrame[look="board"] QFrame#RzPanel3 QPushButton { border: 1px solid @deep; border-radius: 6px; background: @command; color: @base; padding: 2px 12px; }
+QFrame[look="board"] QFrame#RzPanel3 QPushButton:pressed { background: @deep; }
 QDialog#f_mob { background: @screen; }
 QDialog#f_mob QPushButton#Label1 { background: transparent; border: none; color: @figurered; }
 QDialog#f_mob QPushButton#RzBitBtn3 { border: 1px solid @ink; border-radius: 6px; background: @stop; color: @base; }

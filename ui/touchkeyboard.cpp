@@ -1,4 +1,5 @@
 #include "ui/touchkeyboard.h"
+#include "ui/theme.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -31,6 +32,7 @@ TouchKeyboard::TouchKeyboard(QWidget* parent)
     : QWidget(parent,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
     setObjectName(QStringLiteral("ttt"));
+    ui::theme::setLook(this, "keyboard");
     // A QWERTY keyboard keeps its key order in right-to-left languages too.
     setLayoutDirection(Qt::LeftToRight);
     setAttribute(Qt::WA_ShowWithoutActivating);
