@@ -21,6 +21,7 @@ QPushButton* key(const char* name, const QString& caption, QWidget* parent) {
 
 BillStrip::BillStrip(Dataset* bills, QWidget* parent) : QWidget(parent), bills_(bills) {
     setObjectName(QStringLiteral("billStripPanel"));
+    ui::theme::setLook(this, "billStrip");
     auto* top = new QHBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(4);
@@ -40,6 +41,7 @@ BillStrip::BillStrip(Dataset* bills, QWidget* parent) : QWidget(parent), bills_(
 
     navigator_ = new QWidget(this);
     navigator_->setObjectName(QStringLiteral("DBNavigator2"));
+    ui::theme::setLook(navigator_, "navigator");
     auto* nav = new QHBoxLayout(navigator_);
     nav->setContentsMargins(0, 0, 0, 0);
     nav->setSpacing(4);

@@ -36,6 +36,7 @@ void fitCaption(QPushButton* b) {
 CommandColumn::CommandColumn(QWidget* parent, Qt::Orientation orientation)
     : QFrame(parent), orientation_(orientation) {
     setObjectName(QStringLiteral("commands"));
+    ui::theme::setLook(this, "commands");
     box_ =
         new QBoxLayout(orientation == Qt::Vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
     box_->setContentsMargins(0, 0, 0, 0);

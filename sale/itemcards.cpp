@@ -178,6 +178,7 @@ CardFaces cardFaces(const QRectF& r, const QFont& base, const QString& price, co
 
 ItemCards::ItemCards(Dataset* stock, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("cardsPanel"));
+    ui::theme::setLook(this, "itemCards");
     auto* centre = new QVBoxLayout(this);
     centre->setContentsMargins(0, 0, 0, 0);
     centre->setSpacing(4);
@@ -209,6 +210,7 @@ ItemCards::ItemCards(Dataset* stock, QWidget* parent) : QFrame(parent) {
 
     navigator_ = new QWidget(this);
     navigator_->setObjectName(QStringLiteral("DBNavigator1"));
+    ui::theme::setLook(navigator_, "navigator");
     auto* nav = new QHBoxLayout(navigator_);
     nav->setContentsMargins(0, 0, 0, 0);
     for (const bool last : {false, true}) {
@@ -245,6 +247,7 @@ void ItemCards::setCardColumns(int avail, double k) {
 
 CategoryTiles::CategoryTiles(Dataset* categ, QWidget* parent) : QScrollArea(parent), categ_(categ) {
     setObjectName(QStringLiteral("DBCtrlGrid2"));
+    ui::theme::setLook(this, "tiles");
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFixedHeight(126);

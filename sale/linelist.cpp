@@ -125,6 +125,7 @@ QVariant LinesModel::headerData(int section, Qt::Orientation o, int role) const 
 LineList::LineList(Dataset* lines, QWidget* parent, const LineListOptions& options)
     : QFrame(parent), lines_(lines), options_(options) {
     setObjectName(QStringLiteral("leftColumn"));
+    ui::theme::setLook(this, "lineList");
     auto* leftBox = new QVBoxLayout(this);
     leftBox->setContentsMargins(4, 4, 4, 4);
     leftBox->setSpacing(4);

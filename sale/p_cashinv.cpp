@@ -180,6 +180,7 @@ void Tf_cashinv::buildLayout() {
     outer->setContentsMargins(0, 0, 0, 0);
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("screenPanel"));
+    ui::theme::setLook(panel, "cashScreen");
     outer->addWidget(panel);
     auto* root = new QVBoxLayout(panel);
     root->setContentsMargins(4, 4, 4, 4);

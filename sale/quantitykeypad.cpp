@@ -52,6 +52,7 @@ QIcon glyph(bool keypad) {
 
 QuantityKeypad::QuantityKeypad(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("keypad"));
+    ui::theme::setLook(this, "keypad");
     auto* keys = new QVBoxLayout(this);
     keys->setContentsMargins(0, 0, 0, 0);
     keys->setSpacing(4);
@@ -92,6 +93,7 @@ QStringList GramKeys::touchCaptions() {
 
 GramKeys::GramKeys(QWidget* parent, const QStringList& captions) : QFrame(parent) {
     setObjectName(QStringLiteral("RzPanel10"));
+    ui::theme::setLook(this, "grams");
     auto* grams = new QVBoxLayout(this);
     grams->setContentsMargins(0, 0, 0, 0);
     grams->setSpacing(4);

@@ -11,6 +11,7 @@ namespace touch {
 
 TouchStatusBar::TouchStatusBar(QWidget* parent) : QStatusBar(parent) {
     setObjectName(QStringLiteral("StatusBar1"));
+    ui::theme::setLook(this, "touchStatus");
     setSizeGripEnabled(false);
     sbClock = new QLabel(this);
     sbClock->setObjectName(QStringLiteral("sbClock"));
