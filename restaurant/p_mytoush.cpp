@@ -179,6 +179,7 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     outer->setContentsMargins(0, 0, 0, 0);
     auto* groundFrame = new QFrame(this);
     groundFrame->setObjectName(QStringLiteral("ground"));
+    ui::theme::setLook(groundFrame, "board");
     outer->addWidget(groundFrame);
     auto* page = new QVBoxLayout(groundFrame);
     page->setContentsMargins(6, 6, 6, 6);
