@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include "data/dataset.h"
@@ -140,6 +143,7 @@ public:
                 target_.exec(QStringLiteral("DELETE FROM ") + table_);
         }
         prepare();
+        if (const int perBlock = rowsPerBlock(); perBlock > 1) return runInBlocks(perBlock);
         for (source_.first(); !source_.eof(); source_.next()) {
             ++result_.read;
             try {
@@ -154,6 +158,77 @@ public:
     }
 
 private:
+    // Inserts into a Firebird database inside a transaction that a refused
+    // row aborts go in blocks of rows, one EXECUTE BLOCK (and one round trip
+    // to a server) each. Returns the rows per block, or 1 to insert row by
+    // row (a local table, updates, problems skipped, rows committed one by
+    // one, or a table too wide for a block to be worth it).
+    int rowsPerBlock() {
+        constexpr int kMostRows = 32;
+        constexpr int kBudget = 48000;  // bytes of the parameters, characters of the text
+        if (isLocal(target_) || !target_.inTransaction() || !o_.abortOnProblem ||
+            (o_.mode != Mode::Append && o_.mode != Mode::Copy))
+            return 1;
+        QHash<QString, db::ColumnInfo> info;
+        for (const db::ColumnInfo& c : target_.tableColumns(name_)) info.insert(c.name.toUpper(), c);
+        int bytes = 0;
+        for (const Column& c : columns_) {
+            const auto it = info.constFind(c.target.toUpper());
+            if (it == info.constEnd()) return 1;
+            // UTF8 text takes up to four bytes a character; every value also
+            // carries its length and null flag.
+            bytes += (it->type == Type::Text ? 4 * it->length : 8) + 4;
+        }
+        const int text = int(blockSql(1).size());
+        return std::max(1, std::min({kMostRows, kBudget / std::max(bytes, 1), kBudget / text}));
+    }
+
+    // An EXECUTE BLOCK inserting `rows` rows, its parameters typed as the
+    // target's columns.
+    QString blockSql(int rows) const {
+        QStringList names;
+        for (const Column& c : columns_) names << quoted(c.target);
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (").arg(table_, names.join(u','));
+        QStringList params, inserts;
+        for (int r = 0; r < rows; ++r) {
+            QStringList values;
+            for (int i = 0; i < columns_.size(); ++i) {
+                const QString p = QStringLiteral("P%1_%2").arg(r).arg(i);
+                params << QStringLiteral("%1 TYPE OF COLUMN %2.%3 = ?").arg(p, table_, names[i]);
+                values << u':' + p;
+            }
+            inserts << insert + values.join(u',') + QStringLiteral(");");
+        }
+        return QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN\n%2\nEND")
+            .arg(params.join(QStringLiteral(", ")), inserts.join(u'\n'));
+    }
+
+    Result runInBlocks(int perBlock) {
+        std::vector<Value> pending;
+        pending.reserve(size_t(perBlock) * size_t(columns_.size()));
+        int rows = 0;
+        for (source_.first(); !source_.eof(); source_.next()) {
+            ++result_.read;
+            for (int i = 0; i < columns_.size(); ++i) pending.push_back(valueOf(i));
+            if (++rows == perBlock) {
+                insertBlock(rows, pending);
+                rows = 0;
+            }
+        }
+        if (rows > 0) insertBlock(rows, pending);
+        return result_;
+    }
+
+    void insertBlock(int rows, std::vector<Value>& values) {
+        std::unique_ptr<db::Statement>& st = blocks_[rows];
+        if (!st) st = target_.prepare(blockSql(rows));
+        for (size_t i = 0; i < values.size(); ++i) st->bind(int(i), values[i]);
+        st->execute();
+        st->reset();
+        result_.written += rows;
+        values.clear();
+    }
+
     void prepare() {
         QStringList names, marks;
         for (const Column& c : columns_) {
@@ -188,13 +263,16 @@ private:
 
     Value valueOf(int column) const { return source_.fields()[columns_[column].sourceField]->value(); }
 
-    // Runs one of the move's statements, prepared once for every row.
-    int64_t run(std::unique_ptr<db::Statement>& st, const QString& sql, const QList<Value>& params) {
+    // Runs one of the move's statements, prepared once for every row; with
+    // `counted`, returns the rows it changed (asking costs a round trip to a
+    // server, so an insert does not).
+    int64_t run(std::unique_ptr<db::Statement>& st, const QString& sql, const QList<Value>& params,
+                bool counted) {
         if (!st) st = target_.prepare(sql);
         try {
             st->bindAll(params);
             st->execute();
-            const int64_t n = st->rowsAffected();
+            const int64_t n = counted ? st->rowsAffected() : 0;
             st->reset();
             return n;
         } catch (const std::exception&) {
@@ -209,7 +287,7 @@ private:
             QList<Value> params;
             for (int i : setColumns_) params << valueOf(i);
             for (int i : keyColumns_) params << valueOf(i);
-            if (run(update_, updateSql_, params) > 0) {
+            if (run(update_, updateSql_, params, true) > 0) {
                 ++result_.written;
                 return;
             }
@@ -217,7 +295,7 @@ private:
         }
         QList<Value> params;
         for (int i = 0; i < columns_.size(); ++i) params << valueOf(i);
-        run(insert_, insertSql_, params);
+        run(insert_, insertSql_, params, false);
         ++result_.written;
     }
 
@@ -229,6 +307,7 @@ private:
     QList<Column> columns_;
     QString insertSql_, updateSql_;
     std::unique_ptr<db::Statement> insert_, update_;
+    std::map<int, std::unique_ptr<db::Statement>> blocks_;  // by rows per block
     QList<int> setColumns_, keyColumns_;
     Result result_;
 };

@@ -396,6 +396,7 @@ public:
         try {
             fillParams(tr);
             rowsAffected_ = 0;
+            countPending_ = false;
             if (type_ == isc_info_sql_stmt_select || type_ == isc_info_sql_stmt_select_for_upd) {
                 isc_dsql_execute(st.v, tr, &handle_, kDialect, inDa_.get());
                 check(st);
@@ -412,7 +413,13 @@ public:
                 isc_dsql_execute(st.v, tr, &handle_, kDialect, inDa_.get());
                 check(st);
             }
-            rowsAffected_ = recordCount();
+            // Inside an explicit transaction the count is asked for only when
+            // someone wants it: on a server, asking costs a round trip, and a
+            // run of inserts never looks at it.
+            if (own)
+                rowsAffected_ = recordCount();
+            else
+                countPending_ = true;
             endOwnTransaction(true);
         } catch (const std::exception&) {
             cursorOpen_ = false;
@@ -458,7 +465,14 @@ public:
         return size_t(index) < row_.size() ? row_[size_t(index)] : Value();
     }
 
-    int64_t rowsAffected() const override { return rowsAffected_; }
+    int64_t rowsAffected() const override {
+        if (countPending_) {
+            auto* self = const_cast<FbStatement*>(this);
+            self->countPending_ = false;
+            self->rowsAffected_ = self->recordCount();
+        }
+        return rowsAffected_;
+    }
     void setReadOnly(bool r) override { readOnly_ = r; }
 
     void reset() override {
@@ -471,6 +485,16 @@ public:
 
     // The explicit transaction is about to end: its cursor goes with it.
     void transactionEnding() {
+        // The count of the last execution is read while its transaction lives.
+        if (countPending_) {
+            try {
+                rowsAffected();
+            } catch (const std::exception& e) {
+                qWarning("reading the rows a statement changed failed: %s", e.what());
+                countPending_ = false;
+                rowsAffected_ = 0;
+            }
+        }
         if (cursorOpen_ && cursorTransaction_ != 0) {
             closeCursor();
             cursorLost_ = true;
@@ -479,6 +503,7 @@ public:
 
     // The attachment is about to end: free everything held on it.
     void release() noexcept {
+        countPending_ = false;
         if (cursorOpen_) cursorLost_ = true;
         closeCursor();
         if (ownTr_) {
@@ -499,6 +524,7 @@ private:
         auto& sh = *shared_;
         if (!sh.db) throw Error(QStringLiteral("The database connection is closed"));
         handle_ = 0;
+        countPending_ = false;
         Status st;
         isc_dsql_allocate_statement(st.v, &sh.db, &handle_);
         check(st);
@@ -969,6 +995,7 @@ private:
     bool rowPending_ = false;
     uint64_t cursorTransaction_ = 0;  // the explicit transaction of the cursor, 0 for its own
     int64_t rowsAffected_ = 0;
+    bool countPending_ = false;  // rowsAffected_ still to be read from the last execution
 };
 
 // Connection ---------------------------------------------------------------------

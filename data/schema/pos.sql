@@ -944,25 +944,29 @@ END
 -- is closed, its lines go to the history (ITEMS3) and, through one posting
 -- row per account and its 'R' twin for the second back office, to the
 -- posting tables (INVOICE2, ITEMS2); then the day is emptied. In order:
---  - every line and bill takes the day header's id (lines also its date); a
---    line whose bill is gone gets a closed bill back;
---  - bills take the header's account when they have none ('5301001' when
---    the header has none either), customer 0, and accounts starting with
---    '53' the header's second-currency rate; lines follow their bill;
---  - closed lines are copied to ITEMS3; external-company lines (EXTYESNO=1)
---    of closed bills then leave the day (an open table keeps its own until
---    it closes); bill totals are recomputed;
---  - per account of the closed bills a main row ('ALL', FTYPE 1, id = header
---    id + '-' + highest bill id) carrying the bill discounts, and its twin
---    ('NOM', FTYPE 2, "R" prefixed);
---  - closed lines of 'NOM' items point at the twin, every other closed line
---    (items outside STOCK or without YESNO too) at the main row; all of
---    them are copied to ITEMS2;
+--  - a line whose bill is gone gets a closed bill back;
+--  - open tables take the day header's id, the header's account when they
+--    have none ('5301001' when the header has none either), customer 0, and
+--    accounts starting with '53' the header's second-currency rate; their
+--    lines take the header's id and date and their bill's account and
+--    customer; their totals are recomputed from all their lines;
+--  - per account of the closed bills, their totals taken from their lines
+--    without the external-company ones (EXTYESNO=1), a main row ('ALL',
+--    FTYPE 1, id = header id + '-' + highest bill id) carrying the bill
+--    discounts, and its twin ('NOM', FTYPE 2, "R" prefixed);
+--  - closed lines are copied to ITEMS3 with the header's id and date and
+--    their bill's account, customer and number, as the open tables' are;
+--    all but the external-company ones also to ITEMS2: those of 'NOM' items
+--    under the twin, every other one (items outside STOCK or without YESNO
+--    too) under the main row;
 --  - every posting row (earlier days' too) is recomputed from its lines,
 --    bill discounts staying in DISCOUNT;
 --  - the header, the closed bills and lines, and posting rows with neither
 --    lines nor a discount are deleted (a main row without lines hands its
 --    discount to its twin first).
+-- Closed bills and lines are read and then deleted, never updated: an
+-- update of every row of the day would keep a back version of each one and
+-- cost many more page writes than the posting itself.
 CREATE PROCEDURE DOEMPTY
 AS
 DECLARE VARIABLE VATTYPE VARCHAR(5);
@@ -977,8 +981,8 @@ DECLARE VARIABLE HVATSID VARCHAR(20);
 DECLARE VARIABLE HUSER VARCHAR(30);
 DECLARE VARIABLE HSID VARCHAR(20);
 DECLARE VARIABLE HRATE NUMERIC(18,4);
+DECLARE VARIABLE DEFACCOUNT VARCHAR(20);
 DECLARE VARIABLE BILL INTEGER;
-DECLARE VARIABLE LMID VARCHAR(30);
 DECLARE VARIABLE ACCOUNT VARCHAR(20);
 DECLARE VARIABLE LASTBILL INTEGER;
 DECLARE VARIABLE BCONTACT INTEGER;
@@ -988,6 +992,12 @@ DECLARE VARIABLE BVAT NUMERIC(18,4);
 DECLARE VARIABLE BNET NUMERIC(18,4);
 DECLARE VARIABLE BRATE NUMERIC(18,4);
 DECLARE VARIABLE POSTID VARCHAR(30);
+DECLARE VARIABLE LASTMAIN VARCHAR(30);
+DECLARE VARIABLE LASTTWIN VARCHAR(30);
+DECLARE VARIABLE MAINROW VARCHAR(30);
+DECLARE VARIABLE TWINROW VARCHAR(30);
+DECLARE VARIABLE BILLNO INTEGER;
+DECLARE VARIABLE PREVACCOUNT VARCHAR(20);
 BEGIN
   SELECT FIRST 1 VATTYPE FROM CONFIGS ORDER BY ID INTO :VATTYPE;
   -- A duplicated header: the one the day's bills carry, else the earliest.
@@ -996,46 +1006,32 @@ BEGIN
     FROM INVOICE H
    ORDER BY (SELECT COUNT(*) FROM CURRFAC C WHERE C.FNO = H.ID) DESC, H.FDATE, H.ID
     INTO :HID, :HFDATE, :HFIDATE, :HJOB, :HSALESMAN, :HSITE, :HSSID, :HVATSID, :HUSER, :HSID, :HRATE;
+  -- The account of a bill that has none.
+  DEFACCOUNT = COALESCE(NULLIF(HSID, ''), '5301001');
 
-  UPDATE ITEMS SET MID = :HID, FDATE = :HFDATE;
-
-  FOR SELECT I.CURRFAC, MAX(I.MID), MAX(I.SID), SUM(I.TOTAL)
+  FOR SELECT I.CURRFAC, MAX(I.SID), SUM(I.TOTAL)
         FROM ITEMS I
        WHERE NOT EXISTS (SELECT 1 FROM CURRFAC C WHERE C.ID = I.CURRFAC)
        GROUP BY I.CURRFAC
-        INTO :BILL, :LMID, :ACCOUNT, :BNET
+        INTO :BILL, :ACCOUNT, :BNET
   DO
     INSERT INTO CURRFAC (ID, FNO, SID, TOTAL, IACTIVE, CONTACT)
-    VALUES (:BILL, :LMID, :ACCOUNT, :BNET, 'False', 0);
+    VALUES (:BILL, :HID, :ACCOUNT, :BNET, 'False', 0);
 
-  UPDATE CURRFAC SET FNO = :HID;
-
-  UPDATE CURRFAC SET IACTIVE = 'False' WHERE IACTIVE IS NULL OR IACTIVE <> 'True';
-
-  UPDATE CURRFAC SET SID = :HSID WHERE SID IS NULL OR SID = '';
-  UPDATE CURRFAC SET SID = '5301001' WHERE SID IS NULL OR SID = '';
-  UPDATE CURRFAC SET CONTACT = 0 WHERE CONTACT IS NULL;
-  UPDATE CURRFAC SET CURRVALLC = :HRATE WHERE SID STARTING WITH '53';
-
+  -- Open tables and their lines stay for the next day.
+  UPDATE CURRFAC
+     SET FNO = :HID,
+         SID = COALESCE(NULLIF(SID, ''), :DEFACCOUNT),
+         CONTACT = COALESCE(CONTACT, 0),
+         CURRVALLC = CASE WHEN COALESCE(NULLIF(SID, ''), :DEFACCOUNT) STARTING WITH '53'
+                          THEN :HRATE ELSE CURRVALLC END
+   WHERE IACTIVE = 'True';
   UPDATE ITEMS I
-     SET SID = (SELECT C.SID FROM CURRFAC C WHERE C.ID = I.CURRFAC),
-         CONTACT = (SELECT C.CONTACT FROM CURRFAC C WHERE C.ID = I.CURRFAC);
-  UPDATE ITEMS SET SID = (SELECT MAX(SID) FROM CURRFAC) WHERE SID IS NULL OR SID = '';
-
-  INSERT INTO ITEMS3 (ID, MID, SITE, ITEM, STTYPE, QTY, FRAC, PACK, PRICE, DISCOUNT, VAT, VATAMOUNT,
-      DEBITUS, CREDITUS, BARCODE, YESNO, TOTAL, FDATE, ALLQTY, JOB, SID, SALESMAN, CONTACT, CLC,
-      CURRFAC, AUTOCURRFAC, DESCR, EXTYESNO, FIDATE, EXTRANOTE, COSTLC, COSTUS)
-    SELECT ID, MID, SITE, ITEM, STTYPE, QTY, FRAC, PACK, PRICE, DISCOUNT, VAT, VATAMOUNT,
-      DEBITUS, CREDITUS, BARCODE, YESNO, TOTAL, FDATE, ALLQTY, JOB, SID, SALESMAN, CONTACT, CLC,
-      CURRFAC, AUTOCURRFAC, DESCR, EXTYESNO, FIDATE, EXTRANOTE, COSTLC, COSTUS
-      FROM ITEMS
-     WHERE CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'False');
-
-  DELETE FROM ITEMS I
-   WHERE I.EXTYESNO = 1
-     AND I.CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'False');
-
-  FOR SELECT ID, DISCOUNT FROM CURRFAC INTO :BILL, :BDISC DO
+     SET MID = :HID, FDATE = :HFDATE,
+         SID = (SELECT C.SID FROM CURRFAC C WHERE C.ID = I.CURRFAC),
+         CONTACT = (SELECT C.CONTACT FROM CURRFAC C WHERE C.ID = I.CURRFAC)
+   WHERE I.CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'True');
+  FOR SELECT ID, DISCOUNT FROM CURRFAC WHERE IACTIVE = 'True' INTO :BILL, :BDISC DO
   BEGIN
     SELECT COALESCE(SUM(TOTAL), 0), COALESCE(SUM(VATAMOUNT), 0)
       FROM ITEMS WHERE CURRFAC = :BILL
@@ -1049,11 +1045,24 @@ BEGIN
      WHERE ID = :BILL;
   END
 
-  FOR SELECT SID, MAX(ID), MAX(CONTACT), SUM(SUBTOTAL), SUM(DISCOUNT), SUM(VAT), SUM(TOTAL),
-             MAX(CURRVALLC)
-        FROM CURRFAC
-       WHERE IACTIVE = 'False'
-       GROUP BY SID
+  -- The closed bills per account, each bill's totals taken from its lines
+  -- as above.
+  FOR SELECT B.ACCOUNT, MAX(B.ID), MAX(B.CONTACT), SUM(B.NET - B.VAT + B.DISCOUNT), SUM(B.DISCOUNT),
+             SUM(B.VAT), SUM(B.NET), MAX(B.RATE)
+        FROM (SELECT T.ID, T.ACCOUNT, T.CONTACT, T.DISCOUNT, T.VAT, T.RATE,
+                     CASE WHEN :VATTYPE = 'TTC' THEN T.LINES - T.DISCOUNT
+                          ELSE T.LINES + T.VAT - T.DISCOUNT END AS NET
+                FROM (SELECT C.ID, COALESCE(NULLIF(C.SID, ''), :DEFACCOUNT) AS ACCOUNT,
+                             COALESCE(C.CONTACT, 0) AS CONTACT, C.DISCOUNT,
+                             CASE WHEN COALESCE(NULLIF(C.SID, ''), :DEFACCOUNT) STARTING WITH '53'
+                                  THEN :HRATE ELSE C.CURRVALLC END AS RATE,
+                             (SELECT COALESCE(SUM(I.TOTAL), 0) FROM ITEMS I
+                               WHERE I.CURRFAC = C.ID AND I.EXTYESNO IS DISTINCT FROM 1) AS LINES,
+                             (SELECT COALESCE(SUM(I.VATAMOUNT), 0) FROM ITEMS I
+                               WHERE I.CURRFAC = C.ID AND I.EXTYESNO IS DISTINCT FROM 1) AS VAT
+                        FROM CURRFAC C
+                       WHERE C.IACTIVE IS DISTINCT FROM 'True') T) B
+       GROUP BY B.ACCOUNT
         INTO :ACCOUNT, :LASTBILL, :BCONTACT, :BSUB, :BDISC, :BVAT, :BNET, :BRATE
   DO
   BEGIN
@@ -1071,32 +1080,56 @@ BEGIN
         :BRATE);
   END
 
-  UPDATE ITEMS I
-     SET MID = (SELECT MAX(V.ID) FROM INVOICE2 V WHERE V.FNO = I.MID AND V.SID = I.SID)
-   WHERE I.CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'False')
-     AND NOT EXISTS (SELECT 1 FROM STOCK S WHERE S.ITEM = I.ITEM AND S.YESNO = 'NOM');
-  UPDATE ITEMS I
-     SET MID = (SELECT MAX(V.ID) FROM INVOICE2 V WHERE V.FNO = 'R' || I.MID AND V.SID = I.SID)
-   WHERE I.CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'False')
-     AND EXISTS (SELECT 1 FROM STOCK S WHERE S.ITEM = I.ITEM AND S.YESNO = 'NOM');
-
-  UPDATE ITEMS I
-     SET MID = (SELECT MAX(ID) FROM INVOICE2 WHERE ID NOT STARTING WITH 'R')
-   WHERE (I.MID IS NULL OR I.MID = '')
-     AND NOT EXISTS (SELECT 1 FROM STOCK S WHERE S.ITEM = I.ITEM AND S.YESNO = 'NOM');
-  UPDATE ITEMS I
-     SET MID = (SELECT MAX(ID) FROM INVOICE2 WHERE ID STARTING WITH 'R')
-   WHERE (I.MID IS NULL OR I.MID = '')
-     AND EXISTS (SELECT 1 FROM STOCK S WHERE S.ITEM = I.ITEM AND S.YESNO = 'NOM');
-
-  INSERT INTO ITEMS2 (ID, MID, SITE, ITEM, STTYPE, QTY, FRAC, PACK, PRICE, DISCOUNT, VAT, VATAMOUNT,
-      DEBITUS, CREDITUS, BARCODE, YESNO, TOTAL, FDATE, ALLQTY, JOB, SID, SALESMAN, CONTACT, CLC,
-      CURRFAC, AUTOCURRFAC, DESCR, EXTYESNO, FIDATE, EXTRANOTE)
-    SELECT ID, MID, SITE, ITEM, STTYPE, QTY, FRAC, PACK, PRICE, DISCOUNT, VAT, VATAMOUNT,
-      DEBITUS, CREDITUS, BARCODE, YESNO, TOTAL, FDATE, ALLQTY, JOB, SID, SALESMAN, CONTACT, CLC,
-      CURRFAC, AUTOCURRFAC, DESCR, EXTYESNO, FIDATE, EXTRANOTE
-      FROM ITEMS I
-     WHERE I.CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'False');
+  -- Closed lines, bill by bill: all of them to the history, all but the
+  -- external-company ones to the posted lines. A posted line finds its
+  -- posting row by the header id and its bill's account (looked up once per
+  -- account, the bills taken in account order); one that finds none (no
+  -- header id) goes under the latest main row or twin.
+  SELECT MAX(ID) FROM INVOICE2 WHERE ID NOT STARTING WITH 'R' INTO :LASTMAIN;
+  SELECT MAX(ID) FROM INVOICE2 WHERE ID STARTING WITH 'R' INTO :LASTTWIN;
+  IF (HID IS NULL OR HID = '') THEN
+    UPDATE ITEMS I
+       SET MID = CASE WHEN EXISTS (SELECT 1 FROM STOCK S WHERE S.ITEM = I.ITEM AND S.YESNO = 'NOM')
+                      THEN :LASTTWIN ELSE :LASTMAIN END
+     WHERE I.CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'True');
+  PREVACCOUNT = NULL;
+  FOR SELECT C.ID, COALESCE(NULLIF(C.SID, ''), :DEFACCOUNT), COALESCE(C.CONTACT, 0), C.AUTONO
+        FROM CURRFAC C
+       WHERE C.IACTIVE IS DISTINCT FROM 'True'
+       ORDER BY 2
+        INTO :BILL, :ACCOUNT, :BCONTACT, :BILLNO
+  DO
+  BEGIN
+    IF (PREVACCOUNT IS NULL OR ACCOUNT <> PREVACCOUNT) THEN
+    BEGIN
+      PREVACCOUNT = ACCOUNT;
+      MAINROW = NULL;
+      SELECT MAX(ID) FROM INVOICE2 WHERE FNO = :HID AND SID = :ACCOUNT INTO :MAINROW;
+      IF (MAINROW IS NULL OR MAINROW = '') THEN MAINROW = LASTMAIN;
+      TWINROW = NULL;
+      SELECT MAX(ID) FROM INVOICE2 WHERE FNO = 'R' || :HID AND SID = :ACCOUNT INTO :TWINROW;
+      IF (TWINROW IS NULL OR TWINROW = '') THEN TWINROW = LASTTWIN;
+    END
+    INSERT INTO ITEMS3 (ID, MID, SITE, ITEM, STTYPE, QTY, FRAC, PACK, PRICE, DISCOUNT, VAT, VATAMOUNT,
+        DEBITUS, CREDITUS, BARCODE, YESNO, TOTAL, FDATE, ALLQTY, JOB, SID, SALESMAN, CONTACT, CLC,
+        CURRFAC, AUTOCURRFAC, DESCR, EXTYESNO, FIDATE, EXTRANOTE, COSTLC, COSTUS)
+      SELECT I.ID, :HID, I.SITE, I.ITEM, I.STTYPE, I.QTY, I.FRAC, I.PACK, I.PRICE, I.DISCOUNT, I.VAT,
+        I.VATAMOUNT, I.DEBITUS, I.CREDITUS, I.BARCODE, I.YESNO, I.TOTAL, :HFDATE, I.ALLQTY, I.JOB,
+        :ACCOUNT, I.SALESMAN, :BCONTACT, I.CLC, I.CURRFAC, COALESCE(I.AUTOCURRFAC, :BILLNO), I.DESCR,
+        I.EXTYESNO, I.FIDATE, I.EXTRANOTE, I.COSTLC, I.COSTUS
+        FROM ITEMS I
+       WHERE I.CURRFAC = :BILL;
+    INSERT INTO ITEMS2 (ID, MID, SITE, ITEM, STTYPE, QTY, FRAC, PACK, PRICE, DISCOUNT, VAT, VATAMOUNT,
+        DEBITUS, CREDITUS, BARCODE, YESNO, TOTAL, FDATE, ALLQTY, JOB, SID, SALESMAN, CONTACT, CLC,
+        CURRFAC, AUTOCURRFAC, DESCR, EXTYESNO, FIDATE, EXTRANOTE)
+      SELECT I.ID, CASE WHEN S.ITEM IS NULL THEN :MAINROW ELSE :TWINROW END, I.SITE, I.ITEM,
+        I.STTYPE, I.QTY, I.FRAC, I.PACK, I.PRICE, I.DISCOUNT, I.VAT, I.VATAMOUNT, I.DEBITUS,
+        I.CREDITUS, I.BARCODE, I.YESNO, I.TOTAL, :HFDATE, I.ALLQTY, I.JOB, :ACCOUNT, I.SALESMAN,
+        :BCONTACT, I.CLC, I.CURRFAC, COALESCE(I.AUTOCURRFAC, :BILLNO), I.DESCR, I.EXTYESNO,
+        I.FIDATE, I.EXTRANOTE
+        FROM ITEMS I LEFT JOIN STOCK S ON S.ITEM = I.ITEM AND S.YESNO = 'NOM'
+       WHERE I.CURRFAC = :BILL AND I.EXTYESNO IS DISTINCT FROM 1;
+  END
 
   FOR SELECT ID FROM INVOICE2 INTO :POSTID DO
   BEGIN
@@ -1126,8 +1159,8 @@ BEGIN
   END
 
   DELETE FROM INVOICE;
-  DELETE FROM ITEMS WHERE CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE = 'False');
-  DELETE FROM CURRFAC WHERE IACTIVE = 'False';
+  DELETE FROM ITEMS WHERE CURRFAC IN (SELECT ID FROM CURRFAC WHERE IACTIVE IS DISTINCT FROM 'True');
+  DELETE FROM CURRFAC WHERE IACTIVE IS DISTINCT FROM 'True';
   DELETE FROM INVOICE2 V
    WHERE V.DISCOUNT = 0 AND NOT EXISTS (SELECT 1 FROM ITEMS2 I WHERE I.MID = V.ID);
 END

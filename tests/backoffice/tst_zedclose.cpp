@@ -192,6 +192,7 @@ class TestZedClose : public QObject {
 private slots:
     void postsTheDayAndKeepsOpenTables();
     void secondOfficeItemsAndExternalLines();
+    void postedCopiesCarryTheDaysStamps();
     void everySalePostedOnce_data();
     void everySalePostedOnce();
     void billOpenedJustBeforePosting();
@@ -279,6 +280,58 @@ void TestZedClose::secondOfficeItemsAndExternalLines() {
     QCOMPARE(t.count("select count(*) from ITEMS3 where CURRFAC = ? and ITEM = 'ZE'", {onlyExternal}), 1);
     QCOMPARE(t.count("select count(*) from ITEMS2 where ITEM = 'ZE'"), 0);
     QCOMPARE(t.count("select count(*) from INVOICE2 where SID = '7002'"), 0);
+}
+
+// The copies a close makes carry the day's header and each bill's account
+// and customer: in the history, in the posted lines, on the posting rows,
+// and on an open table that stays for the next day.
+void TestZedClose::postedCopiesCarryTheDaysStamps() {
+    ZedTill t;
+    QVERIFY(t.ready);
+    t.exec("update INVOICE set SID = '5301009', CURRVALLC = 1500");
+    const int noAccount = t.bill("False");
+    t.exec("update CURRFAC set SID = '', CONTACT = null where ID = ?", {noAccount});
+    const int noAccountLine = t.line(noAccount, "ZA", M("10"));
+    const int customer = t.bill("False", "7001");
+    t.exec("update CURRFAC set CONTACT = 5, CURRVALLC = 3 where ID = ?", {customer});
+    const int customerLine = t.line(customer, "ZA", M("6"));
+    const int table = t.bill("True");
+    t.exec("update CURRFAC set SID = null, CONTACT = null where ID = ?", {table});
+    const int tableLine = t.line(table, "ZA", M("4"));
+
+    QCOMPARE(t.close(), zed::Result::Closed);
+    const QDate today = t.m->today();
+
+    const QString lineSql =
+        QStringLiteral("select MID, cast(FDATE as varchar(10)), SID, CONTACT from %1 where ID = ?");
+    auto stamps = [&](const char* table, int id) {
+        const db::Result r = t.pos().query(lineSql.arg(QLatin1String(table)), {id});
+        if (r.rows.size() != 1) return QString();
+        QStringList cells;
+        for (const db::Value& v : r.rows.front()) cells << v.toString();
+        return cells.join(u'|');
+    };
+    const QString day = today.toString(Qt::ISODate);
+    const QString mainRow = t.headerId + u'-' + QString::number(noAccount);
+    const QString customerRow = t.headerId + u'-' + QString::number(customer);
+    // A bill without an account takes the day header's; without a customer, 0.
+    QCOMPARE(stamps("ITEMS3", noAccountLine), t.headerId + "|" + day + "|5301009|0");
+    QCOMPARE(stamps("ITEMS2", noAccountLine), mainRow + "|" + day + "|5301009|0");
+    QCOMPARE(stamps("ITEMS3", customerLine), t.headerId + "|" + day + "|7001|5");
+    QCOMPARE(stamps("ITEMS2", customerLine), customerRow + "|" + day + "|7001|5");
+    // Posting rows: the bills' customer, and the header's rate for accounts
+    // starting with 53.
+    QCOMPARE(t.money("select CURRVALLC from INVOICE2 where ID = ?", {mainRow}), M("1500"));
+    QCOMPARE(t.money("select CURRVALLC from INVOICE2 where ID = ?", {customerRow}), M("3"));
+    QCOMPARE(t.count("select CONTACT from INVOICE2 where ID = ?", {customerRow}), 5);
+    QCOMPARE(t.money("select NET from INVOICE2 where ID = ?", {mainRow}), M("10"));
+    // The open table is stamped the same way and keeps its totals.
+    QCOMPARE(stamps("ITEMS", tableLine), t.headerId + "|" + day + "|5301009|0");
+    QCOMPARE(
+        t.scalar("select FNO || '|' || SID || '|' || CONTACT from CURRFAC where ID = ?", {table}).toString(),
+        t.headerId + "|5301009|0");
+    QCOMPARE(t.money("select CURRVALLC from CURRFAC where ID = ?", {table}), M("1500"));
+    QCOMPARE(t.money("select TOTAL from CURRFAC where ID = ?", {table}), M("4"));
 }
 
 namespace {

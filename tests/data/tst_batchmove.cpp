@@ -8,6 +8,7 @@
 #include "data/dataset.h"
 #include "data/db/connection.h"
 #include "data/p_posmodule.h"
+#include "platform/money.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
 #include "tilltestfolder.h"
@@ -104,6 +105,56 @@ private slots:
             QCOMPARE(r.problems, problems);
         }
         QCOMPARE(contents(pos, QStringLiteral("BMDST")), expected);
+    }
+
+    // Inserts into Firebird inside a transaction travel in blocks of rows:
+    // every row and value arrives (the last block a short one), and a row
+    // refused in a later block leaves nothing behind.
+    void blocksCarryEveryRow() {
+        Till till;
+        QVERIFY(till.ok);
+        db::Connection& bo = till.m.server();
+        db::Connection& pos = till.m.pos();
+        const QString columns =
+            QStringLiteral("(K integer not null primary key, V varchar(20), M numeric(18,4), D date)");
+        bo.exec(QStringLiteral("create table BMWIDE ") + columns);
+        pos.exec(QStringLiteral("create table BMWIDE ") + columns);
+        constexpr int kRows = 75;
+        db::inTransaction(bo, [&] {
+            auto insert = bo.prepare(QStringLiteral("insert into BMWIDE values (?, ?, ?, ?)"));
+            for (int k = 1; k <= kRows; ++k) {
+                insert->bindAll({Value(k), k % 7 ? Value(QStringLiteral("O'Neil \u0661%1").arg(k)) : Value(),
+                                 Value(Money::fromInt(k) / Money::fromInt(8)),
+                                 k % 5 ? Value(QDate(2026, 12, 1).addDays(k)) : Value()});
+                insert->execute();
+                insert->reset();
+            }
+        });
+        const QString all = QStringLiteral("select K, V, M, D from BMWIDE order by K");
+        auto dump = [&](db::Connection& c) {
+            QStringList out;
+            for (const auto& r : c.query(all).rows) {
+                QStringList cells;
+                for (const Value& v : r) cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+                out << cells.join(u'|');
+            }
+            return out;
+        };
+        auto src = std::make_unique<Dataset>(QStringLiteral("src"));
+        src->setConnection(&bo);
+        src->setSql({QStringLiteral("select K, V, M, D from BMWIDE"), QStringLiteral("order by K")});
+        batch::Options o;
+        o.mode = batch::Mode::Append;
+
+        pos.exec(QStringLiteral("insert into BMWIDE (K) values (50)"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, batch::move(*src, pos, QStringLiteral("BMWIDE"), o));
+        QCOMPARE(pos.scalar(QStringLiteral("select count(*) from BMWIDE")).toInt(), int64_t(1));
+
+        pos.exec(QStringLiteral("delete from BMWIDE"));
+        const batch::Result r = batch::move(*src, pos, QStringLiteral("BMWIDE"), o);
+        QCOMPARE(r.read, kRows);
+        QCOMPARE(r.written, kRows);
+        QCOMPARE(dump(pos), dump(bo));
     }
 
     void columnMapsRenameColumns() {

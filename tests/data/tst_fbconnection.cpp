@@ -689,6 +689,23 @@ void TestFbConnection::rowsAffected() {
     }
     QCOMPARE(f.c->exec(QStringLiteral("UPDATE T SET QTY = QTY + 1")), int64_t(3));
     QCOMPARE(f.c->exec(QStringLiteral("UPDATE T SET QTY = 0 WHERE ID = 99")), int64_t(0));
+    // Inside a transaction the count of the last run is there when asked:
+    // after the statement's reset, and after its transaction has ended.
+    auto update = f.c->prepare(QStringLiteral("UPDATE T SET QTY = QTY + 1 WHERE ID <= ?"));
+    f.c->begin();
+    update->bindAll({2});
+    update->execute();
+    update->reset();
+    QCOMPARE(update->rowsAffected(), int64_t(2));
+    update->bindAll({1});
+    update->execute();
+    f.c->commit();
+    QCOMPARE(update->rowsAffected(), int64_t(1));
+    f.c->begin();
+    update->bindAll({9});
+    update->execute();
+    f.c->rollback();
+    QCOMPARE(update->rowsAffected(), int64_t(3));
     QCOMPARE(f.c->exec(QStringLiteral("DELETE FROM T WHERE ID > ?"), {1}), int64_t(2));
     QCOMPARE(f.c->exec(QStringLiteral("SELECT * FROM T")), int64_t(0));
 }

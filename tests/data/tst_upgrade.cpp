@@ -37,10 +37,10 @@ QStringList snapshot(db::Connection& c) {
         QStringLiteral("select rdb$index_name, rdb$relation_name from rdb$indices where rdb$system_flag = 0 "
                        "order by 1"));
     add(
-        QStringLiteral("select rdb$trigger_name, cast(rdb$trigger_source as varchar(8000)) from rdb$triggers "
+        QStringLiteral("select rdb$trigger_name, rdb$trigger_source from rdb$triggers "
                        "where rdb$system_flag = 0 order by 1"));
     add(
-        QStringLiteral("select rdb$procedure_name, cast(rdb$procedure_source as varchar(8000)) "
+        QStringLiteral("select rdb$procedure_name, rdb$procedure_source "
                        "from rdb$procedures where rdb$system_flag = 0 order by 1"));
     add(QStringLiteral("select rdb$exception_name, rdb$message from rdb$exceptions order by 1"));
     if (c.tableExists(QStringLiteral("CONFIGS"))) add(QStringLiteral("select * from configs order by id"));
@@ -136,15 +136,13 @@ private slots:
         // Sources of the current objects, as a fresh database has them.
         auto sources = [](db::Connection& c) {
             QStringList out;
-            for (const db::Row& r :
-                 c.query(
-                      "select rdb$trigger_name, cast(rdb$trigger_source as varchar(8000)) from rdb$triggers "
-                      "where rdb$system_flag = 0 order by 1")
-                     .rows)
-                out << r[0].toString().trimmed() + '|' + r[1].toString();
-            for (const db::Row& r : c.query("select rdb$procedure_name, cast(rdb$procedure_source as "
-                                            "varchar(8000)) from rdb$procedures order by 1")
+            for (const db::Row& r : c.query("select rdb$trigger_name, rdb$trigger_source from rdb$triggers "
+                                            "where rdb$system_flag = 0 order by 1")
                                         .rows)
+                out << r[0].toString().trimmed() + '|' + r[1].toString();
+            for (const db::Row& r :
+                 c.query("select rdb$procedure_name, rdb$procedure_source from rdb$procedures order by 1")
+                     .rows)
                 out << r[0].toString().trimmed() + '|' + r[1].toString();
             for (const db::Row& r :
                  c.query("select rdb$exception_name, rdb$message from rdb$exceptions").rows)
@@ -209,7 +207,10 @@ private slots:
             pos_->scalar(
                     "SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'DOEMPTY'")
                 .toString();
-        QVERIFY2(stored.contains("ITEMS2"), qPrintable(stored));
+        // Exactly the posting procedure this program ships.
+        const QString shipped = upgrade::postingProcedure();
+        QCOMPARE(stored.simplified(),
+                 shipped.mid(shipped.indexOf(QStringLiteral("\nAS\n")) + 4).simplified());
     }
 
     void olderDatabaseGetsWhatItLacks() {
