@@ -204,15 +204,31 @@ public:
         t->start(40);
     }
 
+    // Room left free between the text and the fields beside it.
+    static constexpr int kGap = 16;
+
+    // The help takes whatever room the fields beside it leave; it never
+    // pushes them off their text.
+    QSize minimumSizeHint() const override { return {kGap * 4, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(palette().color(QPalette::WindowText));
-        // The text starts at the left edge, leaves to the left and comes
+        // The text runs in its own lane, short of the fields that follow
+        // the help (on its right, or on its left from right to left).
+        QRect lane = rect();
+        if (isRightToLeft())
+            lane.setLeft(lane.left() + kGap);
+        else
+            lane.setRight(lane.right() - kGap);
+        p.setClipRect(lane);
+        // The text starts at the lane's start, leaves to the left and comes
         // back in from the right.
         const int w = fontMetrics().horizontalAdvance(text()) + 80;
-        const int pos = offset_ % (w + width());
-        const int x = pos <= w ? -pos : width() - (pos - w);
+        const int pos = offset_ % (w + lane.width());
+        const int x = lane.left() + (pos <= w ? -pos : lane.width() - (pos - w));
         p.drawText(QRect(x, 0, w, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 
@@ -229,6 +245,12 @@ namespace pospr {
 
 bool launcherVisible(const QString& setting) {
     return users::isYes(setting);
+}
+
+bool mayMaintainDatabase(Tposmodule& m) {
+    if (users::hasRight(*m.touser, kMaintenanceRight, users::Reading::YesNo)) return true;
+    ui::dialogs().message(kNoPermission);
+    return false;
 }
 
 void notAvailable(const QString& what) {
@@ -508,11 +530,19 @@ void Tf_pospr::buildMenus() {
     item(utilities, QStringLiteral("Transfer data to Server"), &Tf_pospr::TransferdatetoServer1Click);
     item(utilities, QStringLiteral("Copy Stock"), &Tf_pospr::CopyStock1Click);
     utilities->addSeparator();
-    item(utilities, QStringLiteral("Maintenance Of Next Invoice"), &Tf_pospr::MaintenanceOfNextnvoice1Click);
-    item(utilities, QStringLiteral("Maintenance With New SN"), &Tf_pospr::Maintenance1Click);
-    item(utilities, QStringLiteral("Upgrade to 2023"), &Tf_pospr::Upgradeto20181Click);
-    item(utilities, QStringLiteral("Update Performance"), &Tf_pospr::UpdatePerformance1Click);
-    item(utilities, QStringLiteral("Database Maintenance"), &Tf_pospr::DatabaseMaintenance1Click);
+    // The database tools repair, renumber, upgrade or take the database
+    // away from the till: only a user with the maintenance right runs them.
+    auto tool = [this](void (Tf_pospr::*slot)()) {
+        return [this, slot] {
+            if (pospr::mayMaintainDatabase(posmodule_)) (this->*slot)();
+        };
+    };
+    item(utilities, QStringLiteral("Maintenance Of Next Invoice"),
+         tool(&Tf_pospr::MaintenanceOfNextnvoice1Click));
+    item(utilities, QStringLiteral("Maintenance With New SN"), tool(&Tf_pospr::Maintenance1Click));
+    item(utilities, QStringLiteral("Upgrade to 2023"), tool(&Tf_pospr::Upgradeto20181Click));
+    item(utilities, QStringLiteral("Update Performance"), tool(&Tf_pospr::UpdatePerformance1Click));
+    item(utilities, QStringLiteral("Database Maintenance"), tool(&Tf_pospr::DatabaseMaintenance1Click));
     utilities->addSeparator();
     item(utilities, QStringLiteral("External Companies"), &Tf_pospr::ExternalCompanies1Click);
     item(utilities, QStringLiteral("Import/Export To Files"), &Tf_pospr::ImportExportToFiles1Click,
@@ -693,6 +723,8 @@ void Tf_pospr::AdvGlassButton3Click() {
     if (!pospr::askRight(posmodule_, *touser, QStringLiteral("possett"))) return;
     Tf_config(posmodule_, this).exec();
     applyLauncherVisibility();
+    // A new till name or printer state shows at once.
+    refreshDisplay();
 }
 
 void Tf_pospr::AdvGlassButton5Click() {
@@ -838,6 +870,10 @@ void Tf_pospr::AHMHotKeyHolder1GlobalKeys3KeyDown() {
 }
 
 void Tf_pospr::AHMHotKeyHolder1GlobalKeys6KeyDown() {
+    if (!users::hasRight(*posmodule_.touser, pospr::kSqlRight, users::Reading::YesNo)) {
+        ui::dialogs().message(kNoPermission);
+        return;
+    }
     // The question stands in the box itself (no window manager shows a
     // title) and the PIN is masked.
     const auto pin = ui::dialogs().password(QStringLiteral("Enter Pin Code "));

@@ -45,6 +45,15 @@ QString dictionaryPath();
 // exactly "True". `users` is closed afterwards.
 bool askRight(Tposmodule& m, Dataset& users, const QString& right, bool blankLongText = false);
 
+// The database tools (the repairs, the counter reset, the upgrade, the
+// database window) are for a user whose maintenance right reads yes, the SQL
+// console for one whose SQL right does; emptying the posted history asks
+// the design right (data/maintenance).
+inline const QString kMaintenanceRight = QStringLiteral("UMAINT");
+inline const QString kSqlRight = QStringLiteral("USQL");
+// The current user may run the database tools; otherwise says so.
+bool mayMaintainDatabase(Tposmodule& m);
+
 // Change of user: the keypad comes back until a password (as typed or in
 // its shifted form) finds a user, who becomes the current user. Gives up
 // only when the users table is not open (nobody could ever be found).

@@ -31,7 +31,7 @@ public:
         } catch (const std::exception& e) {
             qWarning("refresh, %s: %s", qPrintable(what), e.what());
             failed_ << what;
-            errors_ << QString::fromUtf8(e.what());
+            errors_ << errorText(e);
             return false;
         }
     }
@@ -335,7 +335,7 @@ Outcome uploadTillContacts(Tposmodule& m) {
             try {
                 sendContact(local, server, waiting, row, key, idColumn, serverColumns);
             } catch (const std::exception& e) {
-                refused << contactLabel(waiting, row) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+                refused << contactLabel(waiting, row) + QStringLiteral(": ") + errorText(e);
                 qWarning("contacts: not sent: %s", qPrintable(refused.last()));
             }
         }

@@ -437,7 +437,7 @@ Outcome transferToServer(Tposmodule& m, QString* note) {
         } catch (const std::exception& e) {
             processFailure =
                 QStringLiteral("The back office could not process invoice %1 and those after it: %2")
-                    .arg(id, QString::fromUtf8(e.what()));
+                    .arg(id, errorText(e));
             qWarning("transfer: %s", qPrintable(processFailure));
         }
     }

@@ -7,13 +7,15 @@
 //
 // The list is in description order. The items that match are found in an
 // in-memory copy of the searchable columns, read once when the list first
-// opens and brought up to date before every search; the database then reads
-// those items by their codes (or, for many matches, walks the description
-// order from the first of them). The descriptions here start with one of
-// ten words, so the pairs of words of the second case sit together 10 % to
-// 80 % of the way down the order, and a number found in a few items lies
-// anywhere in it. A fourth run reads the copy of 100,000 items afresh and
-// reports how long that takes and the memory it holds.
+// opens and brought up to date before every search; the copy also keeps the
+// description order, so the database reads only the matches' rows, a batch
+// of codes at a time, however far apart they lie in that order. The
+// descriptions here start with one of ten words, so the pairs of words of
+// the second case sit together 10 % to 80 % of the way down the order, and
+// a number found in a few items lies anywhere in it; the demo till's own
+// items ("Caesar Salad", "Cola") put a lone match far above the rest for two
+// of the single words. A fourth run reads the copy of 100,000 items afresh
+// and reports how long that takes and the memory it holds.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_stocksearch
 

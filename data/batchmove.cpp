@@ -151,7 +151,7 @@ public:
             } catch (const std::exception& e) {
                 if (o_.abortOnProblem) throw;
                 ++result_.problems;
-                result_.problemMessages << QString::fromUtf8(e.what());
+                result_.problemMessages << errorText(e);
             }
         }
         return result_;

@@ -379,6 +379,7 @@ void Dataset::startCursor() {
             if (const Field* mf = master_->findField(n)) setParam(n, mf->value());
         }
     }
+    if (batch_) batch_(*this, true);
     QStringList names;
     const QString sql = selectSql(&names);
     if (!cursor_ || sql != cursorSql_) {
@@ -394,10 +395,16 @@ void Dataset::startCursor() {
 
 bool Dataset::fetchOne() {
     if (cursorDone_ || !cursor_) return false;
-    if (!cursor_->fetch()) {
-        cursorDone_ = true;
+    while (!cursor_->fetch()) {
         cursor_->reset();
-        return false;
+        if (!batch_ || !batch_(*this, false)) {
+            cursorDone_ = true;
+            return false;
+        }
+        QStringList names;
+        selectSql(&names);
+        bindParams(*cursor_, names);
+        cursor_->execute();
     }
     auto r = std::make_unique<Record>();
     r->values.resize(fields_.size());
@@ -445,6 +452,7 @@ void Dataset::open() {
 }
 
 void Dataset::close() {
+    batch_ = nullptr;
     if (!isActive()) return;
     fire(beforeClose);
     editBuffer_.reset();

@@ -111,6 +111,12 @@ public:
     void setSqlLine(int index, const QString& text);  // grows the list when needed
     void setParam(const QString& name, const db::Value& v);
     db::Value param(const QString& name) const;
+    // A query read in batches: `batch` sets the parameters of the first
+    // batch when the query starts (`first` true), and, each time the rows of
+    // one batch run out, those of the next and answers true (false when
+    // there is none). The same statement then runs again and its rows
+    // follow. Dropped when the dataset closes.
+    void setBatches(std::function<bool(Dataset&, bool first)> batch) { batch_ = std::move(batch); }
     QStringList paramNames() const;
     // The table that posts write to (default: the single table after FROM).
     void setUpdateTable(const QString& t) { updateTable_ = t; }
@@ -304,6 +310,7 @@ private:
     QString cursorSql_;
     std::map<QString, std::unique_ptr<db::Statement>> stmtCache_;
     bool cursorDone_ = true;
+    std::function<bool(Dataset&, bool)> batch_;  // see setBatches
 
     State state_ = State::Inactive;
     int cur_ = -1;  // index into view_

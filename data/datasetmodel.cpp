@@ -10,6 +10,12 @@ DatasetModel::DatasetModel(Dataset* ds, QObject* parent) : QAbstractTableModel(p
 }
 
 void DatasetModel::reset() {
+    // A cell written from the grid leaves the rows where they were: their
+    // values change, and the view keeps its current cell and place.
+    if (rowsWhileWriting_ >= 0 && rowsWhileWriting_ == rowCount()) {
+        if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        return;
+    }
     beginResetModel();
     endResetModel();
 }
@@ -82,6 +88,11 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (role != Qt::EditRole || !editable_) return false;
     Field* f = fieldAt(index.column());
     if (!f || f->isCalculated()) return false;
+    struct Writing {
+        int& rows;
+        ~Writing() { rows = -1; }
+    } writing{rowsWhileWriting_};
+    rowsWhileWriting_ = rowCount();
     ds_->setRecNo(index.row() + 1);
     ds_->edit();
     f->setAsString(value.toString());

@@ -34,4 +34,6 @@ private:
     QPointer<Dataset> ds_;
     QStringList columns_;
     bool editable_ = false;
+    // Rows while setData() writes a cell (-1 otherwise).
+    int rowsWhileWriting_ = -1;
 };

@@ -191,7 +191,7 @@ Outcome uploadDocuments(db::Connection& pos, const Account& account, const QStri
         }
     } catch (const std::exception& e) {
         qWarning() << "mall upload:" << e.what();
-        return stopped(QStringLiteral("The mall documents were not all sent."), QString::fromUtf8(e.what()));
+        return stopped(QStringLiteral("The mall documents were not all sent."), ::errorText(e));
     }
     return Outcome::done();
 }

@@ -40,6 +40,19 @@ public:
     virtual QString readableText() const = 0;
 };
 
+// What the user reads for `e`: the words of a ReadableError that has them
+// (the engine's text then goes to the log), otherwise the error's own text.
+inline QString errorText(const std::exception& e) {
+    if (const auto* readable = dynamic_cast<const ReadableError*>(&e)) {
+        QString words = readable->readableText();
+        if (!words.isEmpty()) {
+            qWarning("%s", e.what());
+            return words;
+        }
+    }
+    return QString::fromUtf8(e.what());
+}
+
 class Outcome {
 public:
     enum class Kind { Done, Refused, Failed };
@@ -53,14 +66,7 @@ public:
         return Outcome(Kind::Failed, std::move(what), std::move(error));
     }
     static Outcome failed(QString what, const std::exception& e) {
-        if (const auto* readable = dynamic_cast<const ReadableError*>(&e)) {
-            QString words = readable->readableText();
-            if (!words.isEmpty()) {
-                qWarning("%s: %s", qPrintable(what), e.what());
-                return failed(std::move(what), std::move(words));
-            }
-        }
-        return failed(std::move(what), QString::fromUtf8(e.what()));
+        return failed(std::move(what), errorText(e));
     }
 
     Kind kind() const { return kind_; }

@@ -183,13 +183,22 @@ Outcome BillSession::choose(int row) {
     return attempt(kNotSaved, [&] { bills.locate(QStringLiteral("ID"), target); });
 }
 
+db::TransactionOptions BillSession::waitingWrite() const {
+    db::TransactionOptions options;
+    options.lockTimeoutSeconds = lockWaitSeconds;
+    return options;
+}
+
 Outcome BillSession::claimForClose() {
     int64_t changed = 0;
     Outcome o = attempt(kNotSaved, [&] {
         const QString open = kind_ == BillKind::MultiPrice ? QStringLiteral(" and IACTIVE in ('C', 'D')")
                              : kind_ == BillKind::Table    ? QStringLiteral(" and IACTIVE in ('True', 'D')")
                                                            : QStringLiteral(" and IACTIVE = 'C'");
-        changed = m.pos().exec(kClaim + open, {bill().id()});
+        // Another till writing the bill (opening its table, charging it) is
+        // waited for; past the wait the cashier is told in words.
+        db::inWaitingTransaction(m.pos(), lockWaitSeconds,
+                                 [&] { changed = m.pos().exec(kClaim + open, {bill().id()}); });
     });
     if (!o) return o;
     return changed == 1 ? Outcome::done() : Outcome::refused(kNotOpen);

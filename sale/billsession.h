@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include "data/db/connection.h"
 #include "platform/outcome.h"
 #include "sale/bill.h"
 #include "sale/touchtotals.h"
@@ -45,6 +46,11 @@ public:
 
     Tposmodule& m;
     BillKind kind() const { return kind_; }
+    // How long a write on a bill waits for another till that holds it
+    // before it says so (db::lockConflictMessage()).
+    int lockWaitSeconds = 5;
+    // The options of a transaction that waits that long.
+    db::TransactionOptions waitingWrite() const;
 
     // The current bill and line (views on the data module's datasets).
     Bill bill() const;

@@ -25,7 +25,7 @@ const Money kHundred = Money::fromInt(100);
 const Money kAmountFrom = Money::fromInt(101);
 
 QString what(const std::exception& e) {
-    return QString::fromUtf8(e.what());
+    return errorText(e);
 }
 
 // A command that failed: what it had begun is undone and the cashier told.

@@ -55,7 +55,7 @@ const QString kReceiptPending = QStringLiteral(
 const QString kNotMarked = QStringLiteral("The tickets printed, but the lines could not be marked sent: %1");
 
 QString what(const std::exception& e) {
-    return QString::fromUtf8(e.what());
+    return errorText(e);
 }
 
 // The cashier hears about everything that did not work, once.
@@ -985,11 +985,12 @@ CloseResult closeTable(Tposmodule& m, CloseResult r) {
 // writes the account onto the bill and its lines. On any failure nothing
 // of it stays: the database is rolled back and the screen shows the bill
 // and its lines as they were.
-CloseResult chargeAndClose(Tposmodule& m, CloseResult r, const std::function<void()>& charge) {
+CloseResult chargeAndClose(BillSession& s, CloseResult r, const std::function<void()>& charge) {
+    Tposmodule& m = s.m;
     Dataset& bill = *m.CURRFAC;
     Dataset& lines = *m.items;
     try {
-        db::inTransaction(m.pos(), [&] {
+        db::inTransaction(m.pos(), s.waitingWrite(), [&] {
             charge();
             closeTableRow(m);
         });
@@ -1051,7 +1052,7 @@ CloseResult closeTableOnCard(BillSession& s) {
         return r;
     }
     // Every line takes the card's discount; the totals follow.
-    return chargeAndClose(m, r, [&] {
+    return chargeAndClose(s, r, [&] {
         applyCard(m, *card, true);
         if (!s.sumBill(TotalsOptions::tableBill()).ok) throw std::runtime_error(kTotalsWrong.toStdString());
     });
@@ -1074,7 +1075,7 @@ CloseResult closeTableToRoom(BillSession& s, const RoomCharger& chargeRoom) {
     }
     Dataset& bill = *m.CURRFAC;
     Dataset& lines = *m.items;
-    return chargeAndClose(m, r, [&] {
+    return chargeAndClose(s, r, [&] {
         Bill charged(bill);
         charged.edit();
         charged.setAccount(kRoomAccount);

@@ -524,7 +524,7 @@ bool freeByPoint(TouchSession& s) {
             said = QStringLiteral(
                        "The line could not be freed, and its points movement could not be "
                        "taken back (%1).")
-                       .arg(QString::fromUtf8(undo.what()));
+                       .arg(errorText(undo));
         }
         commandFailed(s.m, said, e);
         s.totals();

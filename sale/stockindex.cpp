@@ -25,10 +25,25 @@ std::string padless(const QString& s) {
     return s.left(n).toStdString();
 }
 
-std::map<QString, std::unique_ptr<StockIndex>>& registry() {
-    static std::map<QString, std::unique_ptr<StockIndex>> r;
+std::map<QString, std::shared_ptr<StockIndex>>& registry() {
+    static std::map<QString, std::shared_ptr<StockIndex>> r;
     return r;
 }
+
+// The database's order of texts: byte by byte (UTF-8 keeps the order of the
+// characters), trailing blanks ignored.
+std::string_view unpadded(std::string_view a) {
+    while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
+    return a;
+}
+
+int orderCompare(std::string_view a, std::string_view b) {
+    return unpadded(a).compare(unpadded(b));
+}
+
+// Beyond this many changes at one look, the order is sorted afresh rather
+// than kept item by item.
+constexpr size_t kKeptChanges = 1000;
 
 const char* const kColumns = "ITEM, DESCR1, DESCR2, BARCODE1, BARCODE2, BARCODE3, BARCODE4";
 
@@ -39,7 +54,7 @@ StockIndex* StockIndex::of(db::Connection& c) {
     const QString key = c.databaseName();
     if (auto it = r.find(key); it != r.end()) return it->second.get();
     if (!c.tableExists(QStringLiteral("STOCKSEEN"))) return nullptr;
-    auto index = std::make_unique<StockIndex>();
+    auto index = std::make_shared<StockIndex>();
     index->load(c);
     return (r[key] = std::move(index)).get();
 }
@@ -65,15 +80,44 @@ void StockIndex::load(db::Connection& c) {
             {row[3].isNull() ? QString() : row[3].toString(), row[4].isNull() ? QString() : row[4].toString(),
              row[5].isNull() ? QString() : row[5].toString(),
              row[6].isNull() ? QString() : row[6].toString()});
+    sortOrder();
     loadMs_ = clock.elapsed();
 }
 
+std::vector<db::Row> StockIndex::changedSince(db::Connection& c) {
+    // Prepared once: preparing takes a transaction of its own, which the
+    // database notes on disk, and this runs before every search.
+    auto run = [&] {
+        if (!changed_ || changedOn_ != &c) {
+            changed_.reset();
+            changed_ = c.prepare(QStringLiteral(
+                "select S.ITEM, S.DESCR1, S.DESCR2, S.BARCODE1, S.BARCODE2, S.BARCODE3, S.BARCODE4 "
+                "from STOCKSEEN X join STOCK S on S.ITEM = X.ITEM where X.TX >= ?"));
+            changedOn_ = &c;
+        }
+        changed_->bindAll({db::Value(since_)});
+        changed_->execute();
+        std::vector<db::Row> rows;
+        while (changed_->fetch()) {
+            db::Row row;
+            for (int i = 0; i < changed_->columnCount(); ++i) row.push_back(changed_->value(i));
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    };
+    try {
+        return run();
+    } catch (const std::exception& e) {
+        // A statement of a connection that has gone: prepare it afresh.
+        qWarning() << "item index: reading the changes again:" << e.what();
+        changed_.reset();
+        return run();
+    }
+}
+
 void StockIndex::catchUp(db::Connection& c) {
-    const QString changed = QStringLiteral(
-        "select S.ITEM, S.DESCR1, S.DESCR2, S.BARCODE1, S.BARCODE2, S.BARCODE3, S.BARCODE4 "
-        "from STOCKSEEN X join STOCK S on S.ITEM = X.ITEM where X.TX >= ?");
-    auto read = [&](const db::Result& rows) {
-        for (const db::Row& row : rows.rows)
+    auto read = [&](const std::vector<db::Row>& rows) {
+        for (const db::Row& row : rows)
             put(row[0].toString(), row[1].toString(), !row[1].isNull(),
                 row[2].isNull() ? QString() : row[2].toString(),
                 {row[3].isNull() ? QString() : row[3].toString(),
@@ -85,10 +129,12 @@ void StockIndex::catchUp(db::Connection& c) {
     // only when something changed: the oldest running transaction is taken
     // first and the changes read after it, so nothing committed by an older
     // one can be missed.
-    const db::Result rows = c.query(changed, {db::Value(since_)});
-    if (rows.rows.empty()) return;
+    if (changedSince(c).empty()) return;
     const int64_t next = c.scalar(QStringLiteral("select mon$oldest_active from mon$database")).toInt();
-    read(c.query(changed, {db::Value(since_)}));
+    const std::vector<db::Row> again = changedSince(c);
+    if (again.size() > kKeptChanges) orderKept_ = false;
+    read(again);
+    if (!orderKept_) sortOrder();
     since_ = next;
     if (segments_.size() > 2 * items_.size() + 1024) compact();
 }
@@ -99,6 +145,7 @@ void StockIndex::put(const QString& code, const QString& d1, bool hasD1, const Q
     uint32_t at;
     if (auto it = byCode_.find(key); it != byCode_.end()) {
         at = it->second;
+        unlist(at);
         // Its old barcodes no longer find it.
         const std::string old = items_[at].barcodes;
         for (size_t from = 0, end; (end = old.find(kBetween, from)) != std::string::npos; from = end + 1) {
@@ -138,6 +185,58 @@ void StockIndex::put(const QString& code, const QString& d1, bool hasD1, const Q
         item.barcodes += kBetween;
         byBarcode_.emplace(code, at);
     }
+    list(at);
+}
+
+bool StockIndex::before(uint32_t a, uint32_t b) const {
+    const Item& x = items_[a];
+    const Item& y = items_[b];
+    if (x.hasDescr1 != y.hasDescr1) return !x.hasDescr1;
+    if (x.hasDescr1)
+        if (const int c = orderCompare(descr1Of(x), descr1Of(y))) return c < 0;
+    return x.code < y.code;
+}
+
+void StockIndex::sortOrder() {
+    // The order of before(), with each item's text looked up once.
+    struct Key {
+        std::string_view descr;  // unpadded DESCR1
+        const std::string* code;
+        uint32_t item;
+        bool hasDescr;
+    };
+    std::vector<Key> keys;
+    keys.reserve(items_.size());
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        keys.push_back(
+            {item.hasDescr1 ? unpadded(descr1Of(item)) : std::string_view(), &item.code, i, item.hasDescr1});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.hasDescr != b.hasDescr) return !a.hasDescr;
+        if (const int c = a.descr.compare(b.descr)) return c < 0;
+        return *a.code < *b.code;
+    });
+    order_.resize(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) order_[i] = keys[i].item;
+    orderKept_ = true;
+}
+
+void StockIndex::unlist(uint32_t at) {
+    if (!orderKept_) return;
+    const auto i = std::lower_bound(order_.begin(), order_.end(), at,
+                                    [this](uint32_t a, uint32_t b) { return before(a, b); });
+    if (i != order_.end() && *i == at)
+        order_.erase(i);
+    else
+        orderKept_ = false;  // not where it should be: sort afresh
+}
+
+void StockIndex::list(uint32_t at) {
+    if (!orderKept_) return;
+    order_.insert(std::upper_bound(order_.begin(), order_.end(), at,
+                                   [this](uint32_t a, uint32_t b) { return before(a, b); }),
+                  at);
 }
 
 std::string_view StockIndex::descr1Of(const Item& item) const {
@@ -166,8 +265,7 @@ void StockIndex::compact() {
     segments_.swap(segments);
 }
 
-StockHits StockIndex::find(const QString& fragment, const QString& typed, bool secondDescription,
-                           int listUpTo) {
+StockMatches StockIndex::find(const QString& fragment, const QString& typed, bool secondDescription) {
     std::vector<char> hit(items_.size(), 0);
     const std::string needle = bytes(fragment);
     const bool plain = needle.find(kBetween) == std::string::npos && needle.find(kEnd) == std::string::npos;
@@ -214,28 +312,17 @@ StockHits StockIndex::find(const QString& fragment, const QString& typed, bool s
          i != codes_.end() && i->first.compare(0, prefix.size(), prefix) == 0; ++i)
         hit[i->second] = 1;
 
-    StockHits out;
-    std::string_view lowest;
-    bool anyDescr = false;
-    for (size_t i = 0; i < items_.size(); ++i) {
-        if (!hit[i]) continue;
-        const Item& item = items_[i];
-        if (++out.count <= listUpTo) out.items << QString::fromStdString(item.code);
-        if (!item.hasDescr1) {
-            out.anyWithoutDescr = true;
-        } else if (const std::string_view d = descr1Of(item); !anyDescr || d < lowest) {
-            lowest = d;
-            anyDescr = true;
-        }
-    }
-    if (out.count > listUpTo) out.items.clear();
-    if (anyDescr) out.lowestDescr = QString::fromUtf8(lowest.data(), qsizetype(lowest.size()));
+    if (!orderKept_) sortOrder();
+    StockMatches out;
+    out.index_ = shared_from_this();
+    for (const uint32_t i : order_)
+        if (hit[i]) out.items_.push_back(i);
     return out;
 }
 
 size_t StockIndex::memoryBytes() const {
     size_t n = text_.capacity() + segments_.capacity() * sizeof(Segment) + items_.capacity() * sizeof(Item) +
-               codes_.capacity() * sizeof(codes_[0]);
+               codes_.capacity() * sizeof(codes_[0]) + order_.capacity() * sizeof(uint32_t);
     // Texts longer than the short-string buffer live on the heap, the codes
     // twice (the item and the sorted list).
     for (const Item& i : items_) {
@@ -248,6 +335,13 @@ size_t StockIndex::memoryBytes() const {
     n += byBarcode_.size() * (sizeof(std::string) + 2 * sizeof(void*) + sizeof(uint32_t)) +
          byBarcode_.bucket_count() * sizeof(void*);
     return n;
+}
+
+QStringList StockMatches::next(int n) {
+    QStringList out;
+    for (; n > 0 && at_ < items_.size(); --n, ++at_)
+        out << QString::fromStdString(index_->items_[items_[at_]].code);
+    return out;
 }
 
 }  // namespace sale

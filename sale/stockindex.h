@@ -6,8 +6,10 @@
 // STOCKSEEN, where a trigger notes the transaction that last changed an
 // item's code, descriptions or barcodes, whichever till made the change.
 //
-// The index only finds which items match; the rows the list shows are still
-// read from the database, so prices and quantities are always current.
+// The index finds which items match and in which order the list shows them;
+// the rows themselves are still read from the database, a batch of codes at
+// a time, so prices and quantities are always current, and an item deleted
+// since (which the index still holds) is simply not there.
 
 #include <QElapsedTimer>
 #include <QString>
@@ -19,20 +21,32 @@
 #include <unordered_map>
 #include <vector>
 
-namespace db {
-class Connection;
-}
+#include "data/db/connection.h"
 
 namespace sale {
 
-struct StockHits {
-    int count = 0;                 // items found
-    QStringList items;             // their codes, when there are at most the limit asked for
-    QString lowestDescr;           // the smallest DESCR1 among them (for a range)
-    bool anyWithoutDescr = false;  // a match has no DESCR1
+class StockIndex;
+
+// The items one search found, in the order the list shows them: by DESCR1 as
+// the database sorts it (items without one first), equal descriptions by
+// code. Handed out a batch of codes at a time; it keeps what it needs of
+// the index, so it stays valid when the index is dropped.
+class StockMatches {
+public:
+    int count() const { return int(items_.size()); }
+    bool atEnd() const { return at_ >= items_.size(); }
+    void rewind() { at_ = 0; }
+    // The codes of the next `n` matches (fewer at the end).
+    QStringList next(int n);
+
+private:
+    friend class StockIndex;
+    std::shared_ptr<const StockIndex> index_;
+    std::vector<uint32_t> items_;
+    size_t at_ = 0;
 };
 
-class StockIndex {
+class StockIndex : public std::enable_shared_from_this<StockIndex> {
 public:
     // The index of the database `c` is connected to, read at the first call.
     // Throws when the items cannot be read; nullptr when the database cannot
@@ -48,8 +62,7 @@ public:
     // `fragment`, whose code starts with `typed` or whose BARCODE1..4 equals
     // it; as the database compares: case-sensitive, LIKE on the
     // descriptions and code, "=" (trailing blanks ignored) on the barcodes.
-    // The codes are listed when at most `listUpTo` items match.
-    StockHits find(const QString& fragment, const QString& typed, bool secondDescription, int listUpTo);
+    StockMatches find(const QString& fragment, const QString& typed, bool secondDescription);
 
     int itemCount() const { return int(items_.size()); }
     // Bytes held, roughly: the texts and the tables over them.
@@ -58,6 +71,7 @@ public:
     qint64 loadMilliseconds() const { return loadMs_; }
 
 private:
+    friend class StockMatches;
     struct Item {
         std::string code;
         std::string barcodes;  // each barcode it has, ended by \x1f
@@ -72,10 +86,17 @@ private:
     };
 
     void load(db::Connection& c);
+    // The rows of the items changed from transaction since_ on.
+    std::vector<db::Row> changedSince(db::Connection& c);
     void put(const QString& code, const QString& d1, bool hasD1, const QString& d2,
              const QStringList& barcodes);
     void compact();
     std::string_view descr1Of(const Item& item) const;
+    // The list's order: items without DESCR1 first, then by DESCR1, then code.
+    bool before(uint32_t a, uint32_t b) const;
+    void sortOrder();
+    void unlist(uint32_t at);
+    void list(uint32_t at);
 
     // DESCR1 \x1f DESCR2 \x1e of every item, one segment each; a changed
     // item gets a new segment and its old one is skipped.
@@ -87,6 +108,12 @@ private:
     // The items by code, for the code prefix; sorted again after a change.
     std::vector<std::pair<std::string, uint32_t>> codes_;
     bool codesSorted_ = false;
+    // Every item in the list's order, kept in step with each change while
+    // `orderKept_` (a large batch of changes sorts it afresh instead).
+    std::vector<uint32_t> order_;
+    bool orderKept_ = false;
+    std::unique_ptr<db::Statement> changed_;  // kept prepared for changedSince
+    const db::Connection* changedOn_ = nullptr;
     int64_t since_ = 0;  // transactions from this one on are read again
     qint64 loadMs_ = 0;
 };

@@ -4,8 +4,7 @@
 
 PagedDatasetModel::PagedDatasetModel(Dataset* ds, QStringList columns, QStringList headers, QObject* parent)
     : QAbstractTableModel(parent), ds_(ds), columns_(std::move(columns)), headers_(std::move(headers)) {
-    connect(ds, &Dataset::opened, this, &PagedDatasetModel::reset);
-    connect(ds, &Dataset::closed, this, &PagedDatasetModel::reset);
+    // Opening and closing signal a change of rows as well: one reset each.
     connect(ds, &Dataset::rowsChanged, this, &PagedDatasetModel::reset);
     reset();
 }

@@ -1,6 +1,8 @@
 #include "sale/stocksearch.h"
 
 #include <QDebug>
+#include <algorithm>
+#include <memory>
 
 #include "data/dataset.h"
 #include "data/db/connection.h"
@@ -25,9 +27,9 @@ QString likeLiteral(const QString& text) {
 
 namespace {
 
-// At most this many found items are read by their codes: a long list of
-// values costs the database more than a walk from the first match.
-constexpr int kListedHits = 100;
+// The items the index found are read this many at a time, by their codes:
+// a screenful and more at once, and always the same statement.
+constexpr int kBatch = 100;
 
 QString searchLine(bool secondDescription) {
     return QStringLiteral("where (descr1 like :mydescr escape '\\'") +
@@ -43,47 +45,60 @@ QString asCode(const QString& text) {
     return text.size() > kCodeWidth ? QString() : text;
 }
 
-// The filter line for a search: the items the in-memory index found, by
-// their codes, when they are few; otherwise the search itself, starting at
-// the first description that matches, so the database does not walk the
-// description order from its start. The search as it stands when the index
-// cannot be used.
-QString indexedLine(Dataset& stock, const QString& line, const QString& trimmed, const QString& typed,
-                    bool secondDescription) {
+// The codes of one batch bound to the filter line's kBatch places, the last
+// one repeated when fewer are left, so the statement never changes.
+void bindBatch(Dataset& stock, const QStringList& codes) {
+    for (int i = 0; i < kBatch; ++i)
+        stock.setParam(QStringLiteral("k%1").arg(i), codes.value(std::min(i, int(codes.size()) - 1)));
+}
+
+QString batchLine() {
+    QStringList keys;
+    for (int i = 0; i < kBatch; ++i) keys << QStringLiteral(":k%1").arg(i);
+    return QStringLiteral("where item in (") + keys.join(u',') + u')';
+}
+
+// Reads the items the in-memory index found, in the list's order, a batch of
+// codes at a time: the first screenful comes at once however far down the
+// description order the matches lie, and the grid reads the next batches as
+// it scrolls. False (nothing set) when the index cannot be used; the search
+// then asks the database alone.
+bool readIndexed(Dataset& stock, const QString& trimmed, const QString& typed, bool secondDescription) {
     db::Connection* c = stock.connection();
-    if (!c) return line;
+    if (!c) return false;
     try {
         StockIndex* index = StockIndex::of(*c);
-        if (!index) return line;
+        if (!index) return false;
         index->catchUp(*c);
-        const StockHits hits = index->find(trimmed, typed, secondDescription, kListedHits);
-        if (hits.count == 0) return QStringLiteral("where (1 = 0)");
-        if (hits.count <= kListedHits) {
-            QStringList keys;
-            for (qsizetype i = 0; i < hits.items.size(); ++i) {
-                keys << QStringLiteral(":k%1").arg(i);
-                stock.setParam(QStringLiteral("k%1").arg(i), hits.items[i]);
-            }
-            return QStringLiteral("where item in (") + keys.join(u',') + u')';
+        auto matches = std::make_shared<StockMatches>(index->find(trimmed, typed, secondDescription));
+        if (matches->count() == 0) {
+            stock.setSqlLine(kStockFilterLine, QStringLiteral("where (1 = 0)"));
+            return true;
         }
-        if (hits.anyWithoutDescr) return line;  // those come first, before any description
-        stock.setParam(QStringLiteral("mylow"), hits.lowestDescr);
-        return QStringLiteral("where (descr1 >= :mylow) and ") + line.mid(int(qstrlen("where ")));
+        stock.setSqlLine(kStockFilterLine, batchLine());
+        stock.setBatches([matches](Dataset& ds, bool start) {
+            if (start) matches->rewind();
+            if (matches->atEnd()) return false;
+            bindBatch(ds, matches->next(kBatch));
+            return true;
+        });
+        return true;
     } catch (const std::exception& e) {
         qWarning() << "stock search: the item index cannot be used:" << e.what();
-        return line;
+        return false;
     }
 }
 
 void narrow(Dataset& stock, const QString& line, const QString& trimmed, const QString& typed,
             bool secondDescription) {
     stock.close();
-    const QString indexed = indexedLine(stock, line, trimmed, typed, secondDescription);
-    stock.setSqlLine(kStockFilterLine, indexed);
-    stock.setParam(QStringLiteral("mydescr"),
-                   QStringLiteral("%") + likeLiteral(trimmed) + QStringLiteral("%"));
-    stock.setParam(QStringLiteral("mytext"), asCode(typed));
-    stock.setParam(QStringLiteral("myprefix"), likeLiteral(typed.left(kCodeWidth)) + QStringLiteral("%"));
+    if (!readIndexed(stock, trimmed, typed, secondDescription)) {
+        stock.setSqlLine(kStockFilterLine, line);
+        stock.setParam(QStringLiteral("mydescr"),
+                       QStringLiteral("%") + likeLiteral(trimmed) + QStringLiteral("%"));
+        stock.setParam(QStringLiteral("mytext"), asCode(typed));
+        stock.setParam(QStringLiteral("myprefix"), likeLiteral(typed.left(kCodeWidth)) + QStringLiteral("%"));
+    }
     stock.open();
 }
 

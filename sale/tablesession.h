@@ -43,8 +43,6 @@ public:
 
     // The clock of a table's opening time (tests set another).
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
-    // How long a write waits for another till before it says so.
-    int lockWaitSeconds = 5;
 
     // The bill of `tableNo` in `hall` the board opens: its open bill, else
     // its first booked or mobile bill; null when there is none.

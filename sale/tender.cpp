@@ -100,7 +100,7 @@ QString closeInvoice(Dataset& bills, const Tender& t) {
         }
         bill.post();
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        return errorText(e);
     }
     return QString();
 }
@@ -129,7 +129,7 @@ QString attachCustomer(Tposmodule& m, int contactId, const QString& name) {
         b.post();
     } catch (const std::exception& e) {
         rollBack(bill);
-        return QString::fromUtf8(e.what());
+        return errorText(e);
     }
     try {
         m.tocontact->close();
@@ -150,7 +150,7 @@ QString attachCustomer(Tposmodule& m, int contactId, const QString& name) {
         }
     } catch (const std::exception& e) {
         rollBack(lines);
-        return QString::fromUtf8(e.what());
+        return errorText(e);
     }
     return QString();
 }

@@ -371,8 +371,11 @@ void Tf_config::addHall() {
         halls[QStringLiteral("ID")].setValue(next);
         halls[QStringLiteral("NAME")].setValue(QStringLiteral("Hall %1").arg(next));
         halls.post();
-        GridZale->setCurrentIndex(GridZale->model()->index(halls.recordCount() - 1, 1));
+        // The new hall's name is edited at once, on its own row.
+        const QModelIndex name = GridZale->model()->index(halls.recordCount() - 1, 1);
         GridZale->setFocus();
+        GridZale->setCurrentIndex(name);
+        GridZale->edit(name);
     }));
 }
 

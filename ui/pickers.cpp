@@ -157,7 +157,7 @@ QString applyNote(Dataset& items, Dataset& itemsinfo) {
     try {
         itemsinfo.applyUpdates();
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        return errorText(e);
     }
     return QString();
 }

@@ -4,14 +4,16 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/dialogs.h"
+#include "platform/report/printer.h"
 #include "platform/report/report.h"
 
 namespace ui {
@@ -132,16 +134,53 @@ void PreviewWindow::paintRequested(QPrinter* printer) {
     paintAll(*printer, r);
 }
 
+PrinterChoice::PrinterChoice(const QStringList& printers, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("PrinterChoice"));
+    setWindowTitle(QStringLiteral("Print"));
+    auto* layout = new QVBoxLayout(this);
+    auto* prompt = new QLabel(QStringLiteral("Print on:"), this);
+    printerList = new QListWidget(this);
+    printerList->setObjectName(QStringLiteral("printerList"));
+    printerList->addItems(printers);
+    printerList->addItem(pdfFile());
+    printerList->setCurrentRow(0);
+    for (int i = 0; i < printerList->count(); ++i) printerList->item(i)->setSizeHint(QSize(0, 44));
+    okButton = key(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setDefault(true);
+    QPushButton* cancel = key(QStringLiteral("Cancel"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancel);
+    layout->addWidget(prompt);
+    layout->addWidget(printerList, 1);
+    layout->addLayout(buttons);
+    resize(420, 360);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(printerList, &QListWidget::itemActivated, this, &QDialog::accept);
+}
+
+QString PrinterChoice::pdfFile() {
+    return QStringLiteral("PDF file");
+}
+
+QString PrinterChoice::chosen() const {
+    const QListWidgetItem* item = printerList->currentItem();
+    return item ? item->text() : QString();
+}
+
 void PreviewWindow::printClick() {
-    QPrinter printer(QPrinter::HighResolution);
-    setUpPrinter(printer, report_.prepared());
-    printer.setDocName(QFileInfo(report_.templateName()).completeBaseName());
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    paintAll(printer, report_.prepared());
-    if (printer.printerState() == QPrinter::Error)
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("Printer %1 failed").arg(printer.printerName()));
+    PrinterChoice choice(report::installedPrinters(), this);
+    if (choice.exec() != QDialog::Accepted || choice.chosen().isEmpty()) return;
+    if (choice.chosen() == PrinterChoice::pdfFile()) {
+        exportClick();
+        return;
+    }
+    const report::PrintResult r = report::printReport(report_.prepared(), choice.chosen(), 1,
+                                                      QFileInfo(report_.templateName()).completeBaseName());
+    if (!r.ok) ui::show(Outcome::failed(QStringLiteral("The report was not printed."), r.error));
 }
 
 void PreviewWindow::exportClick() {

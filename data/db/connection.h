@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -143,6 +145,29 @@ void inTransaction(Connection& c, const TransactionOptions& options, Fn&& fn) {
 template <class Fn>
 void inTransaction(Connection& c, Fn&& fn) {
     inTransaction(c, TransactionOptions{}, std::forward<Fn>(fn));
+}
+
+// Runs `fn` in a transaction that waits up to `seconds` for rows another
+// transaction holds. A holder that commits during the wait leaves a
+// conflict on the row it changed: `fn` then runs again, on what the holder
+// committed, within what is left of the wait. Past the wait the lock
+// conflict is thrown. `fn` must be safe to run again (plain statements,
+// not dataset edits).
+template <class Fn>
+void inWaitingTransaction(Connection& c, int seconds, Fn&& fn) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(until - Clock::now()).count();
+        TransactionOptions options;
+        options.lockTimeoutSeconds = std::max(1, int(left));
+        try {
+            inTransaction(c, options, fn);
+            return;
+        } catch (const Error& e) {
+            if (!e.isLockConflict() || Clock::now() >= until) throw;
+        }
+    }
 }
 
 }  // namespace db

@@ -533,7 +533,10 @@ private:
         isc_tr_handle* tr = &sh.tr;
         try {
             if (!sh.tr) {
-                startTransaction(&sh.db, &temporary);
+                // Read-only: preparing reads the metadata only, and a
+                // read-write transaction would have the engine write its
+                // header page to disk (forced writes) for every prepare.
+                startTransaction(&sh.db, &temporary, true);
                 tr = &temporary;
             }
             outDa_.allocate(20);

@@ -187,6 +187,18 @@ PrintResult printToCups(const PreparedReport& report, const QString& name, int c
 
 }  // namespace
 
+QStringList installedPrinters() {
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        if (!dests[i].instance) names << QString::fromUtf8(dests[i].name);
+    cupsFreeDests(count, dests);
+    names.removeDuplicates();
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
 bool isFolderPrinter(const QString& name) {
     return name.contains(u'/') || name.contains(u'\\');
 }

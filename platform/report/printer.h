@@ -30,6 +30,10 @@ QString printerFolder(const QString& name);
 // "Default" and "" are the system's default printer; "" when none is set up.
 QString systemPrinterName(const QString& name);
 
+// The print queues CUPS offers this till, by name, sorted; empty when CUPS
+// has none or cannot be reached.
+QStringList installedPrinters();
+
 // Prints `copies` copies of the report on `printerName`. An empty report
 // prints nothing and succeeds.
 PrintResult printReport(const PreparedReport& report, const QString& printerName, int copies,

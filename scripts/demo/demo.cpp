@@ -289,7 +289,8 @@ QList<UserSpec> userSpecs() {
          true,
          db::Value()},
         {{QStringLiteral("Cashier"), QStringLiteral("1111"),
-          QStringLiteral("sells and closes bills; no discounts, price changes, deletes, settings or Zed")},
+          QStringLiteral("sells and closes bills; no discounts, price changes, deletes, settings, Zed or "
+                         "database tools")},
          QStringLiteral("YES"),
          {QStringLiteral("POSREPORT"), QStringLiteral("CLOSETABLE"), QStringLiteral("POSCARD")},
          false,

@@ -26,6 +26,7 @@
 #include "app/p_pospr.h"
 #include "data/configedit.h"
 #include "data/db/fbconnection.h"
+#include "data/db/sqliteconnection.h"
 #include "data/p_posmodule.h"
 #include "modalwindow.h"
 #include "scripteddialogs.h"
@@ -105,12 +106,48 @@ private slots:
         QVERIFY(till.w->btnbar->isHidden());
         QCOMPARE(till.stored("SELECT POSBAR FROM CONFIGS").toString(), QStringLiteral("False"));
         QCOMPARE(till.stored("SELECT CASHNAME FROM CONFIGS").toString(), QStringLiteral("Bar 2"));
+        // The main window shows the new till name at once.
+        QCOMPARE(till.w->DBTextCashName->text(), QStringLiteral("Bar 2"));
         QCOMPARE(till.stored("SELECT COUNT(*) FROM MYZALE").toInt(), till.m->ZALE->recordCount());
         QCOMPARE(till.stored("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN ('INVOICE2JOB', "
                              "'ITEMS2JOB')")
                      .toInt(),
                  2);
         QVERIFY(till.dlg.messages().isEmpty());
+    }
+
+    // "Add Hall" opens the editor on the new hall's row; what is typed there
+    // names the new hall, and the row stays current after the editor saves.
+    void addHallEditsTheNewRow() {
+        Till till;
+        QVERIFY(till.start());
+        QString first;
+        till.settings([&](Tf_config& f) {
+            for (int i = 0; i < f.Pages->count(); ++i)
+                if (f.Pages->tabText(i) == QLatin1String("Printers And Halls")) f.Pages->setCurrentIndex(i);
+            QApplication::setActiveWindow(&f);
+            QAbstractItemModel* halls = f.GridZale->model();
+            const int added = halls->rowCount();
+            QVERIFY(added > 0);
+            first = halls->index(0, 1).data().toString();
+            f.HallAdd->click();
+            QCOMPARE(halls->rowCount(), added + 1);
+            QCOMPARE(f.GridZale->currentIndex().row(), added);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY(editor);
+            QVERIFY(f.GridZale->isAncestorOf(editor));
+            editor->selectAll();
+            QTest::keyClicks(editor, "Garden");
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_COMPARE(halls->index(added, 1).data().toString(), QStringLiteral("Garden"));
+            QCOMPARE(halls->index(0, 1).data().toString(), first);
+            QCOMPARE(f.GridZale->currentIndex().row(), added);
+            f.RzBitBtn1->click();
+        });
+        QCOMPARE(till.stored("SELECT NAME FROM MYZALE WHERE ID = (SELECT MAX(ID) FROM MYZALE)").toString(),
+                 QStringLiteral("Garden"));
+        QCOMPARE(till.stored("SELECT NAME FROM MYZALE WHERE ID = (SELECT MIN(ID) FROM MYZALE)").toString(),
+                 first);
     }
 
     void settingsCancelDropsPrintersAndHalls() {
@@ -327,13 +364,60 @@ private slots:
             1);
     }
 
+    // Each database tool asks its own right of the current user: a user
+    // with every right but that one is refused, asked nothing more, and the
+    // till goes on as it was. The demo's cashier holds none of them.
+    void databaseToolsAskTheirRight_data() {
+        QTest::addColumn<QString>("tool");  // the menu item, or the SQL console's hot key
+        QTest::addColumn<QString>("right");
+        QTest::newRow("Maintenance Of Next Invoice") << "Maintenance Of Next Invoice"
+                                                     << "UMAINT";
+        QTest::newRow("Maintenance With New SN") << "Maintenance With New SN"
+                                                 << "UMAINT";
+        QTest::newRow("Upgrade to 2023") << "Upgrade to 2023"
+                                         << "UMAINT";
+        QTest::newRow("Update Performance") << "Update Performance"
+                                            << "UMAINT";
+        QTest::newRow("Database Maintenance") << "Database Maintenance"
+                                              << "UMAINT";
+        QTest::newRow("Empty Pos data") << "Empty Pos data"
+                                        << "UDESIGN";
+        QTest::newRow("SQL console") << "Ctrl+Alt+Shift+S"
+                                     << "USQL";
+    }
+    void databaseToolsAskTheirRight() {
+        QFETCH(QString, tool);
+        QFETCH(QString, right);
+        Till till;
+        {
+            db::SqliteConnection users(till.folder.file(QStringLiteral("user_.db")));
+            users.open();
+            users.exec(
+                QStringLiteral("create temp table almost as select * from user_ where username = 'Manager'"));
+            users.exec(QStringLiteral("update almost set username = 'Almost', pass = '5555', %1 = 'False'")
+                           .arg(right));
+            users.exec(QStringLiteral("insert into user_ select * from almost"));
+        }
+        for (const QString& password : {QStringLiteral("5555"), QStringLiteral("1111")}) {
+            QVERIFY(till.start(password));
+            till.w->installHotKeys(nullptr);
+            if (tool.startsWith(QLatin1String("Ctrl+")))
+                QTest::keyClick(till.w.get(), Qt::Key_S,
+                                Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+            else
+                till.w->action(tool)->trigger();
+            QCOMPARE(till.dlg.messages(), QStringList{"You dont Have permission!!!"});
+            QCOMPARE(till.dlg.asked.size(), 1);
+            QVERIFY(till.w->isVisible());
+            QVERIFY(till.m->posConnected());
+            till.w.reset();
+            till.m.reset();
+        }
+    }
+
     void utilitiesMenuItems() {
         Till till;
-        QVERIFY(till.start(QStringLiteral("1111")));  // the cashier: no UDESIGN
-        till.w->action("Empty Pos data")->trigger();
-        QCOMPARE(till.dlg.messages(), QStringList{"You dont Have permission!!!"});
-
-        till.dlg.asked.clear();
+        QVERIFY(till.start());
         till.dlg.ok("confirm");
         till.w->action("Maintenance With New SN")->trigger();
         QCOMPARE(till.dlg.messages(), QStringList{"The Maintenance is Done."});

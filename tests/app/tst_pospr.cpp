@@ -408,6 +408,12 @@ private slots:
 
     void hotKeys() {
         Till till;
+        {
+            // A cashier who may use the SQL console, not design reports.
+            db::SqliteConnection users(till.folder.file(QStringLiteral("user_.db")));
+            users.open();
+            users.exec(QStringLiteral("update user_ set usql = 'True' where username = 'Cashier'"));
+        }
         QVERIFY(till.start(QStringLiteral("1111")));
         Tf_pospr& w = *till.w;
         QDialog calls;
@@ -463,6 +469,59 @@ private slots:
         }
         till.w->action(QStringLiteral("Restor Default View"))->trigger();
         for (const QString& f : files) QCOMPARE(QFile::exists(till.folder.file(f)), f == "toushcashm");
+    }
+
+    // The scrolling key help keeps to its own part of the status bar: it
+    // never runs under "Printer: ON", the clock or the two fields.
+    void statusBarKeyHelpKeepsItsPlace_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("language");
+        QTest::newRow("1024x768") << QSize(1024, 768) << 1;
+        QTest::newRow("1280x1024") << QSize(1280, 1024) << 1;
+        QTest::newRow("1024x768, right to left") << QSize(1024, 768) << 2;
+    }
+    void statusBarKeyHelpKeepsItsPlace() {
+        QFETCH(QSize, size);
+        QFETCH(int, language);
+        Till till;
+        QVERIFY(QFile::copy(QStringLiteral(TILL_SOURCE_DIR "/templates/poslumeria.mld"),
+                            till.folder.file(QStringLiteral("poslumeria.mld"))));
+        QVERIFY(till.start());
+        Tf_pospr& w = *till.w;
+        w.resize(size);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        platform::translator().setLanguage(language);
+        QCoreApplication::sendPostedEvents();
+        QWidget* help = w.findChild<QWidget*>(QStringLiteral("RzMarqueeStatus1"));
+        QVERIFY(help);
+        const QRect helpRect(help->mapTo(&w, QPoint(0, 0)), help->size());
+        QVERIFY(helpRect.width() > 0);
+        for (QWidget* field :
+             {static_cast<QWidget*>(w.RzStatusPrinter), w.findChild<QWidget*>("RzClockStatus1"),
+              static_cast<QWidget*>(w.RzFieldStatus1), static_cast<QWidget*>(w.RzFieldStatus2)}) {
+            QVERIFY(field && field->isVisible());
+            const QRect r(field->mapTo(&w, QPoint(0, 0)), field->size());
+            QVERIFY2(!helpRect.intersects(r), qPrintable(field->objectName()));
+            // Each field shows its whole text.
+            const QString text = field->property("text").toString();
+            QVERIFY2(field->width() >= field->fontMetrics().horizontalAdvance(text), qPrintable(text));
+        }
+        // The scrolling text stays short of the printer field: the strip of
+        // the help next to it shows nothing but the bar. The text fills the
+        // help's whole width now and then, so it is looked at for a while.
+        const int strip = 12;
+        const QRect edge = help->isRightToLeft() ? QRect(0, 0, strip, help->height())
+                                                 : QRect(help->width() - strip, 0, strip, help->height());
+        for (int shot = 0; shot < 6; ++shot) {
+            const QImage bar = help->grab(edge).toImage();
+            const QRgb background = bar.pixel(0, 0);
+            for (int y = 0; y < bar.height(); ++y)
+                for (int x = 0; x < bar.width(); ++x)
+                    QVERIFY2(bar.pixel(x, y) == background,
+                             qPrintable(QStringLiteral("shot %1, pixel %2,%3").arg(shot).arg(x).arg(y)));
+            QTest::qWait(150);
+        }
     }
 
     void renderMainWindow() {

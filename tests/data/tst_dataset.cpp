@@ -78,6 +78,37 @@ private slots:
         QCOMPARE(ds->recordCount(), 0);
     }
 
+    // A query read in batches: each batch's rows follow the last, a batch
+    // without rows is passed over, a refresh starts again at the first
+    // batch, and closing drops the batches.
+    void batchesFollowOneAnother() {
+        QObject owner;
+        Dataset* ds = bills(&owner);
+        ds->setSqlLine(1, "where id = :a or id = :b");
+        const QList<QList<int>> batches = {{3, 1}, {9, 9}, {2, 2}};
+        int next = 0;
+        ds->setBatches([&](Dataset& d, bool first) {
+            if (first) next = 0;
+            if (next >= batches.size()) return false;
+            d.setParam("a", Value(batches[next][0]));
+            d.setParam("b", Value(batches[next][1]));
+            ++next;
+            return true;
+        });
+        auto ids = [&] {
+            QList<int> out;
+            for (ds->first(); !ds->eof(); ds->next()) out << ds->fieldByName("ID").asInt();
+            return out;
+        };
+        ds->open();
+        QCOMPARE(ids(), (QList<int>{1, 3, 2}));
+        ds->refresh();
+        QCOMPARE(ids(), (QList<int>{1, 3, 2}));
+        ds->close();
+        ds->open();
+        QCOMPARE(ids(), (QList<int>{2}));  // the last parameters, no more batches
+    }
+
     void fieldChangeEventsInOrder() {
         QObject owner;
         Dataset* ds = bills(&owner);

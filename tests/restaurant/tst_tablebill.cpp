@@ -8,7 +8,10 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
+#include "data/db/fbconnection.h"
 #include "pdftext.h"
 #include "restaurant/p_touchinv.h"
 #include "restaurant/tablebill.h"
@@ -364,6 +367,58 @@ private slots:
         QCOMPARE(t.storedBill("SID"), QString("5301001"));
         QCOMPARE(t.storedBill("USER_"), t.m->CurrentUserName);
         QCOMPARE(t.storedLines(), 2);
+    }
+
+    // "Close Table" while another till writes the table's bill: the close
+    // waits for it; past the wait the waiter reads in words that another
+    // till is working on it, and the table stays open as it was.
+    void closeTableWaitsForAnotherTill_data() {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("the other till commits within the wait") << 700 << true;
+        QTest::newRow("the other till holds past the wait") << 4000 << false;
+    }
+    void closeTableWaitsForAnotherTill() {
+        QFETCH(int, holdMs);
+        QFETCH(bool, closes);
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        QVERIFY(sale::printTableBill(*t.s, *t.rep).ok());
+        t.s->lockWaitSeconds = 2;
+        std::atomic<int> stage{0};
+        QString otherError;
+        std::thread other([&] {
+            try {
+                db::FbConnection c(t.folder.file("POSLUMERIA.gdb"));
+                c.open();
+                c.begin();
+                c.exec("update CURRFAC set EXTRANOTE = 'two guests' where ID = ?", {t.id});
+                stage = 1;
+                std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+                c.commit();
+                c.close();
+            } catch (const std::exception& e) {
+                otherError = QString::fromUtf8(e.what());
+            }
+            stage = 2;
+        });
+        while (stage == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        t.dlg.ok(QStringLiteral("closetable"), QStringLiteral("5301001"));
+        const sale::CloseResult r = sale::closeTableOnAccount(*t.s);
+        other.join();
+        QCOMPARE(otherError, QString());
+        if (closes) {
+            QCOMPARE(int(r.status), int(sale::CloseStatus::Closed));
+            QCOMPARE(t.storedBill("IACTIVE"), QString("False"));
+            QCOMPARE(t.storedBill("EXTRANOTE"), QString("two guests"));
+            return;
+        }
+        QCOMPARE(int(r.status), int(sale::CloseStatus::Failed));
+        const QString said = t.dlg.messages().join('|');
+        QVERIFY2(said.contains(db::lockConflictMessage()) && !said.contains("deadlock", Qt::CaseInsensitive),
+                 qPrintable(said));
+        QCOMPARE(t.storedBill("IACTIVE"), QString("True"));
     }
 
     // "Close Credit": every line takes the card's discount, whatever it had;

@@ -7,6 +7,7 @@
 // card closing, and a station whose printer fails.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
@@ -359,6 +360,88 @@ private slots:
         QCOMPARE(r.status, CloseStatus::Closed);
         QCOMPARE(r.kitchenNumber, M("43"));
         QCOMPARE(till.lines(id), QStringList({"Burger False 43"}));
+    }
+
+    // Another till holds the bill's row (it is writing the bill) while this
+    // one closes it: the close waits for it. When the other till lets go
+    // within the wait, by rolling back or by committing, the bill closes;
+    // past the wait the cashier reads in words that another till is working
+    // on it, and nothing of the close is written.
+    void closeWaitsForAnotherTill_data() {
+        QTest::addColumn<QString>("holder");  // what the other till does at last
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("rolls back within the wait") << "rollback" << 700 << true;
+        QTest::newRow("commits within the wait") << "commit" << 700 << true;
+        QTest::newRow("holds past the wait") << "rollback" << 4000 << false;
+    }
+    void closeWaitsForAnotherTill() {
+        QFETCH(QString, holder);
+        QFETCH(int, holdMs);
+        QFETCH(bool, closes);
+        Till till;
+        QVERIFY(till.ready);
+        till.ring("3005");
+        QCOMPARE(sale::attachCustomer(till.m, 1, "Rami Haddad"), QString());
+        till.tender({"20000"});
+        till.dlg.ok("closetable", "5301001");
+        const Value id = till.billId();
+        const QStringList linesBefore = till.lines(id);
+
+        std::atomic<int> stage{0};
+        QString otherError;
+        std::thread other([&] {
+            try {
+                db::FbConnection c(till.folder.file("POSLUMERIA.gdb"));
+                c.open();
+                c.begin();
+                c.exec("update CURRFAC set EXTRANOTE = 'other till' where ID = ?", {id});
+                stage = 1;
+                std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+                if (holder == "commit")
+                    c.commit();
+                else
+                    c.rollback();
+                c.close();
+            } catch (const std::exception& e) {
+                otherError = QString::fromUtf8(e.what());
+            }
+            stage = 2;
+        });
+        while (stage == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        sale::BillSession session(till.m, sale::BillKind::TakeAway);
+        session.lockWaitSeconds = 2;
+        QElapsedTimer waited;
+        waited.start();
+        const sale::CloseResult r = sale::cashAndPrint(session, *till.rep);
+        const qint64 ms = waited.elapsed();
+        other.join();
+        QCOMPARE(otherError, QString());
+
+        if (closes) {
+            QCOMPARE(r.status, CloseStatus::Closed);
+            QVERIFY2(ms >= holdMs - 100, qPrintable(QString::number(ms)));
+            QCOMPARE(till.stored(id, "IACTIVE"), QString("False"));
+            QCOMPARE(till.pointRows(id), 1);
+            return;
+        }
+        QCOMPARE(r.status, CloseStatus::Failed);
+        QVERIFY2(ms >= 1900, qPrintable(QString::number(ms)));
+        const QString said = till.dlg.messages().join('|');
+        QVERIFY2(said.contains("Error To Save!!!") && said.contains(db::lockConflictMessage()) &&
+                     !said.contains("deadlock", Qt::CaseInsensitive) && !said.contains("lock conflict"),
+                 qPrintable(said));
+        // Nothing of the close: the bill open, unprinted, no points, no receipt.
+        QCOMPARE(till.stored(id, "IACTIVE"), QString("C"));
+        QVERIFY(till.stored(id, "PRN") != "True");
+        QCOMPARE(till.pointRows(id), 0);
+        QCOMPARE(till.printed().size(), 0);
+        QCOMPARE(till.lines(id), linesBefore);
+
+        // Once the other till is done, the same close goes through.
+        till.dlg.asked.clear();
+        QCOMPARE(sale::cashAndPrint(session, *till.rep).status, CloseStatus::Closed);
+        QCOMPARE(till.stored(id, "IACTIVE"), QString("False"));
     }
 
     // "hash.exe" beside the till takes the bill's identifier in "inv.txt"

@@ -32,6 +32,13 @@ QStringList items(Dataset& stock) {
     return out;
 }
 
+// Trailing blanks make no difference to the database's order: descriptions
+// that differ only there are equal, and equal ones may come in any order.
+QString unpadded(QString s) {
+    while (s.endsWith(u' ')) s.chop(1);
+    return s;
+}
+
 }  // namespace
 
 class TestStockSearch : public QObject {
@@ -141,6 +148,109 @@ private slots:
         QCOMPARE(items(stock), QStringList{"1003"});
         sale::searchStockAsTyped(stock, QStringLiteral("Zebra"));
         QCOMPARE(items(stock), (QStringList{"1002", "7001"}));
+    }
+
+    // The list reads the items the index found a batch at a time, in the
+    // index's description order: the rows and their order must be those the
+    // database itself gives for the search, across batches, with outliers
+    // far up the order, items without a description, equal and padded
+    // descriptions and letters beyond ASCII; and they must stay so when
+    // another till changes, adds or deletes items between two searches.
+    void searchReadsInDescriptionOrder() {
+        sale::StockIndex::forgetAll();
+        SaleTill t;
+        QVERIFY(t.ready);
+        db::Connection& c = t.m->pos();
+        db::inTransaction(c, [&] {
+            auto st = c.prepare(QStringLiteral("insert into stock (item, descr1, descr2) values (?, ?, ?)"));
+            const QStringList kinds = {"Zesty", "Mild", "Éclair", "Apple", "apple", "Zebra"};
+            for (int i = 0; i < 330; ++i) {
+                const QString d = QStringLiteral("%1 Soup %2").arg(kinds[i % kinds.size()]).arg(i % 37);
+                st->bindAll({db::Value(QStringLiteral("Q%1").arg(i, 3, 10, QChar(u'0'))), db::Value(d),
+                             i % 5 == 0 ? db::Value(QStringLiteral("Broth")) : db::Value()});
+                st->execute();
+                st->reset();
+            }
+            // Outliers, no description, a padded one and one with a control
+            // character, which sort apart from the bulk (the database orders
+            // bytes, trailing blanks ignored).
+            for (const auto& [item, d1] :
+                 std::initializer_list<std::pair<const char*, const char*>>{{"QA1", "Aaa Soup"},
+                                                                            {"QA2", nullptr},
+                                                                            {"Q0Z", "Zesty Soup 1  "},
+                                                                            {"Q0Y", "Zesty Soup 1\x01"}}) {
+                st->bindAll({db::Value(QString::fromLatin1(item)),
+                             d1 ? db::Value(QString::fromLatin1(d1)) : db::Value(), db::Value()});
+                st->execute();
+                st->reset();
+            }
+        });
+        Dataset& stock = *t.m->stock;
+        sale::StockFilterGuard keep(stock);
+        // What the database gives for the search: its descriptions in
+        // order and its items.
+        // The descriptions of `codes` (unpadded), from the database; items
+        // deleted since the index saw them are left out, as the database
+        // leaves them out of the list.
+        auto descriptionsOf = [&](const QStringList& codes) {
+            QStringList out;
+            for (const QString& code : codes) {
+                const db::Result r =
+                    c.query(QStringLiteral("select descr1 from stock where item = ?"), {code});
+                if (r.rows.empty()) continue;
+                const db::Value& d = r.rows.front()[0];
+                out << (d.isNull() ? QStringLiteral("<null>") : unpadded(d.toString()));
+            }
+            return out;
+        };
+        auto reference = [&](const QString& text) {
+            const db::Result r = c.query(
+                QStringLiteral("select item, descr1 from stock where descr1 like ? or descr2 like ? or "
+                               "barcode1 = ? or item like ? order by descr1"),
+                {QStringLiteral("%") + text + u'%', QStringLiteral("%") + text + u'%', text, text + u'%'});
+            QStringList descrs, codes;
+            for (const db::Row& row : r.rows) {
+                descrs << (row[1].isNull() ? QStringLiteral("<null>") : unpadded(row[1].toString()));
+                codes << row[0].toString();
+            }
+            codes.sort();
+            return std::pair{descrs, codes};
+        };
+        auto found = [&] {
+            QStringList descrs, codes;
+            for (stock.first(); !stock.eof(); stock.next()) {
+                const Field& d = stock[QStringLiteral("DESCR1")];
+                descrs << (d.isNull() ? QStringLiteral("<null>") : unpadded(d.asString()));
+                codes << stock[QStringLiteral("ITEM")].asString();
+            }
+            codes.sort();
+            return std::pair{descrs, codes};
+        };
+        auto check = [&] {
+            for (const QString text : {"Soup", "Soup 1", "Broth", "Q", "Q0", "pple", "Éclair"}) {
+                sale::searchStockAsTyped(stock, text);
+                const auto want = reference(text);
+                const auto got = found();
+                QCOMPARE(got.first, want.first);
+                QCOMPARE(got.second, want.second);
+                // The index's own order, which decides what each batch holds.
+                sale::StockMatches matches = sale::StockIndex::of(c)->find(text, text, true);
+                QCOMPARE(descriptionsOf(matches.next(matches.count())), want.first);
+            }
+        };
+        check();
+
+        db::FbConnection other(c.databaseName());
+        other.open();
+        other.exec("update stock set descr1 = 'Aardvark Soup' where item = 'Q200'");
+        other.exec("update stock set descr1 = null where item = 'Q201'");
+        other.exec("update stock set descr2 = 'Broth' where item = 'Q202'");
+        other.exec("delete from stock where item in ('Q203', 'QA1')");
+        other.exec("insert into stock (item, descr1) values ('Q999', 'Mild Soup 0')");
+        check();
+        // A large batch of changes sorts the order afresh.
+        other.exec("update stock set descr1 = 'Bisque ' || descr1 where item starting with 'Q1'");
+        check();
     }
 
     // Cancel or OK, the item query gets its filter back and an item is
