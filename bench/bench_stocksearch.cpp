@@ -139,18 +139,18 @@ BENCHMARK(BM_IndexLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 void BM_OneInTen(benchmark::State& state) {
     search(state, {"Juice", "Cola", "Pizza", "Salad"}, 200, "word in 1 of 10 items, 100,000 items");
 }
-BENCHMARK(BM_OneInTen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_OneInTen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 
 void BM_OneInHundred(benchmark::State& state) {
     search(state, {"Spicy Juice", "Fresh Cola", "House Pizza", "Extra Salad"}, 200,
            "two words in 1 of 100 items, 100,000 items");
 }
-BENCHMARK(BM_OneInHundred)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_OneInHundred)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 
 void BM_Rare(benchmark::State& state) {
     search(state, {"77123", "45678", "98765", "31416"}, 1, "number in a few items, 100,000 items");
 }
-BENCHMARK(BM_Rare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_Rare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 

@@ -115,12 +115,15 @@ inline void dropAddedLine(benchmark::State& state, Tposmodule& m, int lines) {
     dropLastLine(m);
 }
 
-// The median, p99 and max of `ms` as counters of `state`.
+// The median, p99 and max of `ms` as counters of `state`. The p99 is the
+// nearest-rank percentile: the smallest time that at least 99 % of the runs
+// stay within (of 100 runs the 99th, not the slowest).
 inline void reportTimes(benchmark::State& state, std::vector<double>& ms) {
     if (ms.empty()) return;
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
+    const size_t rank = (ms.size() * 99 + 99) / 100;  // ceil(0.99 n), 1-based
+    state.counters["p99_ms"] = ms[std::clamp<size_t>(rank, 1, ms.size()) - 1];
     state.counters["max_ms"] = ms.back();
 }
 

@@ -50,8 +50,20 @@ void CallerIdLink::release() {
 void CallerIdLink::showRinging() {
     if (!f_mytel) return;
     f_mytel->refreshNumber();
-    f_mytel->show();
+    showInCorner();
     f_mytel->raise();
+}
+
+void CallerIdLink::showInCorner() {
+    // Above the status bar at the right, over the mobile orders: the tables
+    // and the delivery cards stay in sight.
+    if (board_.isVisible()) {
+        f_mytel->adjustSize();
+        const QPoint corner = board_.RzPanel3->mapToGlobal(QPoint(board_.RzPanel3->width(), 0));
+        const QSize size = f_mytel->frameGeometry().size();
+        f_mytel->move(corner.x() - size.width() - 8, corner.y() - size.height() - 8);
+    }
+    f_mytel->show();
 }
 
 Outcome CallerIdLink::open() {
@@ -76,7 +88,7 @@ void CallerIdLink::ringing(const QString& number) {
     f_mytel->refreshNumber();
     if (board_.isActiveWindow()) {
         f_mytel->close();
-        f_mytel->show();
+        showInCorner();
     }
 }
 
@@ -85,7 +97,7 @@ void CallerIdLink::RzPanel3Click() {
     if (f_mytel->isVisible())
         f_mytel->hide();
     else
-        f_mytel->show();
+        showInCorner();
 }
 
 bool CallerIdLink::eventFilter(QObject* watched, QEvent* event) {

@@ -47,6 +47,8 @@ protected:
 
 private:
     void ringing(const QString& number);
+    // Shows the incoming-call window in the board's lower right corner.
+    void showInCorner();
     Tf_mytoush& board_;
     CallerIdParser parser_;
     // Whose window the incoming-call window was before the board took it:

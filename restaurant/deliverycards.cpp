@@ -62,7 +62,9 @@ void DeliveryCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     qreal y = area.top() + head;
     const QStringList lines = index.data(DeliveryCardModel::LinesRole).toStringList();
     for (int i = 0; i < lines.size(); ++i) {
-        const QFont f = ui::theme::font(i == lines.size() - 1 ? 14 : 12, i == lines.size() - 1);
+        // The total (the last line) shrinks rather than lose a digit.
+        const bool total = i == lines.size() - 1;
+        const QFont f = total ? headingFont(lines[i], area.width(), 14, 8) : ui::theme::font(12);
         p->setFont(f);
         const QFontMetricsF fm(f);
         p->drawText(QRectF(area.left(), y, area.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,

@@ -17,12 +17,15 @@ Tf_mytel::Tf_mytel(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Ringing"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
     setModal(false);
-    setMinimumSize(320, 200);
+    // Small enough to stand in the tables board's right-hand panel; a long
+    // number shrinks its font rather than lose a digit.
+    setMinimumSize(236, 160);
     auto* page = new QVBoxLayout(this);
-    DBText1 = new QLabel(this);
+    DBText1 = new ui::FigureLabel(this);
     DBText1->setObjectName(QStringLiteral("DBText1"));
     DBText1->setAlignment(Qt::AlignCenter);
     DBText1->setFont(ui::theme::font(28, true));
+    DBText1->setPixelRange(28, 10);
     page->addWidget(DBText1, 1);
     RzBitBtn1 = new QPushButton(QStringLiteral("New Delivery"), this);
     RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));

@@ -5,7 +5,8 @@
 
 #include <QDialog>
 
-class QLabel;
+#include "ui/figurelabel.h"
+
 class QPushButton;
 
 class Tf_mytel : public QDialog {
@@ -14,7 +15,7 @@ public:
     explicit Tf_mytel(QWidget* parent = nullptr);
     ~Tf_mytel() override;
 
-    QLabel* DBText1 = nullptr;  // the last caller's number
+    ui::FigureLabel* DBText1 = nullptr;  // the last caller's number
     QPushButton* RzBitBtn1 = nullptr;
 
     // Shows the last caller's number again.

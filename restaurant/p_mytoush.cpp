@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "data/p_posmodule.h"
+#include "data/users.h"
 #include "platform/dialogs.h"
 #include "restaurant/callerlink.h"
 #include "restaurant/cardpaint.h"
@@ -22,6 +23,7 @@
 #include "sale/linecommands.h"
 #include "sale/saleloops.h"
 #include "sale/touchcash_launch.h"
+#include "ui/figurelabel.h"
 #include "ui/fillscreen.h"
 #include "ui/theme.h"
 
@@ -45,7 +47,7 @@ QLabel* legend(const QString& text, int colour, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     const QColor c = windowsColour(colour);
     l->setAlignment(Qt::AlignCenter);
-    l->setMinimumWidth(90);
+    l->setMinimumWidth(76);
     l->setFont(ui::theme::font(14, true));
     l->setMargin(4);
     ui::theme::setDataColours(l, c);
@@ -112,7 +114,8 @@ void TableCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     qreal y = area.top() + head + 2;
     const QStringList lines = index.data(TableCardModel::LinesRole).toStringList();
     for (int i = 0; i < lines.size(); ++i) {
-        const QFont& f = i == 0 ? bold : small;
+        // The net amount shrinks rather than lose a digit.
+        const QFont f = i == 0 ? headingFont(lines[i], area.width(), bold.pixelSize(), 8) : small;
         p->setFont(f);
         const QFontMetricsF fm(f);
         p->drawText(QRectF(area.left(), y, area.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -267,7 +270,7 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     // Right panel: delivery and mobile orders.
     RzPanel4 = new QFrame(groundFrame);
     RzPanel4->setObjectName(QStringLiteral("RzPanel4"));
-    RzPanel4->setFixedWidth(250);
+    RzPanel4->setFixedWidth(kRightPanelWidth);
     auto* right = new QVBoxLayout(RzPanel4);
     right->setContentsMargins(4, 4, 4, 4);
     right->setSpacing(4);
@@ -295,8 +298,11 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     rightButton(Label1, "Label1", QStringLiteral("Mobile"));
     Label1->setMinimumHeight(36);
     Label1->setCursor(Qt::PointingHandCursor);
+    // In the delivery view the column stands beside the cards: its buttons
+    // keep to the top.
+    buttons->addStretch(1);
     right->addWidget(RzPanel7);
-    cxGrid2 = new CardGrid(QString(), RzPanel4);
+    cxGrid2 = new CardGrid(QStringLiteral("No Delivery Order"), RzPanel4);
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
     right->addWidget(cxGrid2, 2);
     cxGrid3 = new CardGrid(QStringLiteral("No Mobile Order"), RzPanel4);
@@ -318,17 +324,23 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     RzBitBtn11->setMinimumHeight(44);
     RzBitBtn11->setFont(ui::theme::font(14, true));
     status->addWidget(RzBitBtn11);
-    status->addStretch(1);
-    countPanel = new QLabel(RzPanel3);
+    // The counts take the rest of the bar, standing at its right; on a
+    // narrow screen their font shrinks rather than push the bar past its
+    // edge.
+    countPanel = new ui::FigureLabel(RzPanel3);
     countPanel->setObjectName(QStringLiteral("countPanel"));
     countPanel->setFont(ui::theme::font(18, true));
-    status->addWidget(countPanel);
-    status->addSpacing(20);
-    totalPanel = new QLabel(RzPanel3);
+    countPanel->setPixelRange(18, 10);
+    countPanel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    status->addWidget(countPanel, 2);
+    status->addSpacing(12);
+    totalPanel = new ui::FigureLabel(RzPanel3);
     totalPanel->setObjectName(QStringLiteral("totalPanel"));
     totalPanel->setFont(ui::theme::font(20, true));
-    status->addWidget(totalPanel);
-    status->addSpacing(20);
+    totalPanel->setPixelRange(20, 10);
+    totalPanel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    status->addWidget(totalPanel, 2);
+    status->addSpacing(12);
     RzBitBtn15 = new QPushButton(QStringLiteral("Minimize"), RzPanel3);
     RzBitBtn15->setObjectName(QStringLiteral("RzBitBtn15"));
     RzBitBtn15->setMinimumHeight(44);
@@ -357,6 +369,23 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     refreshCards();
     attachMobileOrders();
     attachCallerId();
+    // FormCreate: the layout store is active for a user who may design.
+    try {
+        toushOn_ = users::hasRight(*m.touser, QStringLiteral("UDESIGN"), users::Reading::YesNo);
+    } catch (const std::exception& e) {
+        qWarning() << "tables board, UDESIGN:" << e.what();
+    }
+    if (toushOn_) {
+        for (QListView* cards : {static_cast<QListView*>(cxGrid1), static_cast<QListView*>(cxGrid2),
+                                 static_cast<QListView*>(cxGrid3)})
+            toush.add(cards);
+        toush.restore();
+    }
+}
+
+void Tf_mytoush::done(int r) {
+    if (toushOn_) toush.save();
+    QDialog::done(r);
 }
 
 void Tf_mytoush::attachMobileOrders() {
@@ -403,9 +432,13 @@ void Tf_mytoush::buildHalls() {
 void Tf_mytoush::applyUserMode() {
     const bool closing = m.setting(QStringLiteral("CLOSINGREST")) == QLatin1String("True");
     const bool full = !closing && !waiterMode(m);
+    // The delivery view is the right-hand panel alone: without the panel (a
+    // waiter, the restaurant closing) the board keeps to the restaurant view
+    // and offers no switch to an empty screen.
+    if (!full && RzBitBtn13->text() == kRestaurantCaption) showDeliveryView(false);
     RzPanel4->setVisible(full);
     RzBitBtn7->setVisible(full);
-    RzBitBtn13->setVisible(!closing);
+    RzBitBtn13->setVisible(full);
     RzBitBtn11->setVisible(!closing);
 }
 

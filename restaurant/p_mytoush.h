@@ -12,6 +12,8 @@
 
 #include "restaurant/delivery.h"
 #include "restaurant/tables.h"
+#include "ui/figurelabel.h"
+#include "ui/layoutstore.h"
 
 class QButtonGroup;
 class QFrame;
@@ -65,8 +67,15 @@ public:
     explicit Tf_mytoush(Tposmodule& module, QWidget* parent = nullptr);
     ~Tf_mytoush() override;
 
+    // The right-hand panel's width in the restaurant view.
+    static constexpr int kRightPanelWidth = 250;
+
     restaurant::TablesBoard board;
     restaurant::DeliveryBoard delivery{board.m, board};
+    // The card views' layout, kept in "MYTOUSH" for a user who may design
+    // the screens (UDESIGN): read back when the board is made, written when
+    // it closes.
+    ui::LayoutStore toush{QStringLiteral("MYTOUSH")};
 
     // Shows or hides the right-hand panel and "Manage" for the current
     // user (hidden in waiter mode and when the restaurant is closing).
@@ -105,10 +114,10 @@ public:
     restaurant::CardGrid* cxGrid3 = nullptr;  // mobile cards
     // --- status bar -------------------------------------------------------
     QFrame* RzPanel3 = nullptr;
-    QPushButton* RzBitBtn11 = nullptr;  // "Mobile Auto Order"
-    QLabel* countPanel = nullptr;       // "Count: " MYCOUNT COVER
-    QLabel* totalPanel = nullptr;       // "Total : " MYTOTAL
-    QPushButton* RzBitBtn15 = nullptr;  // "Minimize"
+    QPushButton* RzBitBtn11 = nullptr;      // "Mobile Auto Order"
+    ui::FigureLabel* countPanel = nullptr;  // "Count: " MYCOUNT COVER
+    ui::FigureLabel* totalPanel = nullptr;  // "Total : " MYTOTAL
+    QPushButton* RzBitBtn15 = nullptr;      // "Minimize"
     // The mobile orders: cards, "Mobile", the timer, "Mobile Auto Order".
     restaurant::MobilePanel* mobile = nullptr;
     // The caller-ID modem and the status bar's incoming-call window.
@@ -135,7 +144,13 @@ public slots:
     void RzBitBtn13Click();  // the view switch "Delivery" / "Restaurent"
     void cxGridDBCardView1CellClick(const QModelIndex& card);
 
+protected:
+    void done(int r) override;  // FormCloseQuery
+
 private:
+    // The board in its delivery view (the right-hand panel filling it) or
+    // its restaurant view.
+    void showDeliveryView(bool deliveries);
     void attachMobileOrders();
     void attachCallerId();
     void buildHalls();
@@ -143,6 +158,7 @@ private:
     void setUpDelivery();
     void refreshDeliveries();
     Tposmodule& m;
+    bool toushOn_ = false;  // toush is kept for this user
 };
 
 namespace restaurant {

@@ -2,6 +2,7 @@
 // Delivery By No, Driver Manager and the switch between the restaurant and
 // the delivery view. The logic is in restaurant/delivery.h.
 
+#include <QBoxLayout>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,20 +89,34 @@ void Tf_mytoush::RzBitBtn8Click() {
 }
 
 void Tf_mytoush::RzBitBtn13Click() {
-    const bool toDeliveries = RzBitBtn13->text() == kDeliveryCaption;
+    showDeliveryView(RzBitBtn13->text() == kDeliveryCaption);
+    refreshCards();
+    // The phone is answered from here: the incoming-call window comes up.
+    if (callerId) callerId->showRinging();
+}
+
+void Tf_mytoush::showDeliveryView(bool toDeliveries) {
     RzPanel5->setVisible(!toDeliveries);
+    // The delivery view: the right-hand panel fills the board, its button
+    // column kept at the right as wide as before, the delivery cards where
+    // the tables were. The restaurant view: the panel back at the right,
+    // the column over the cards.
+    auto* panel = static_cast<QBoxLayout*>(RzPanel4->layout());
     if (toDeliveries) {
+        RzPanel7->setFixedWidth(kRightPanelWidth - panel->contentsMargins().left() -
+                                panel->contentsMargins().right());
+        panel->setDirection(QBoxLayout::RightToLeft);
         RzPanel4->setMinimumWidth(0);
         RzPanel4->setMaximumWidth(QWIDGETSIZE_MAX);
         RzPanel4->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     } else {
-        RzPanel4->setFixedWidth(250);
+        panel->setDirection(QBoxLayout::TopToBottom);
+        RzPanel7->setMinimumWidth(0);
+        RzPanel7->setMaximumWidth(QWIDGETSIZE_MAX);
+        RzPanel4->setFixedWidth(kRightPanelWidth);
         RzPanel4->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
     cxGrid3->setVisible(!toDeliveries);
     RzBitBtn13->setText(toDeliveries ? kRestaurantCaption : kDeliveryCaption);
     delivery.setDeliveryView(toDeliveries);
-    refreshCards();
-    // The phone is answered from here: the incoming-call window comes up.
-    if (callerId) callerId->showRinging();
 }

@@ -105,7 +105,15 @@ Tf_touchinv::Tf_touchinv(Tposmodule& module, QWidget* parent)
     e_bar->installEventFilter(this);
 }
 
+void Tf_touchinv::fitCustomerName() {
+    const QString shown =
+        lname->fontMetrics().elidedText(customerName_, Qt::ElideRight, lname->contentsRect().width());
+    if (shown != lname->text()) lname->setText(shown);
+    lname->setToolTip(customerName_);
+}
+
 bool Tf_touchinv::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == lname && e->type() == QEvent::Resize) fitCustomerName();
     if (watched == e_bar && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -280,6 +288,10 @@ void Tf_touchinv::buildLayout() {
     customer->setText(QStringLiteral("Customer : "));
     status->addWidget(customer);
     status->addWidget(lname, 2);
+    // A long name takes its share of the bar, not the buttons' room: it is
+    // shortened with an ellipsis, whole in its tooltip.
+    lname->setSizePolicy(QSizePolicy::Ignored, lname->sizePolicy().verticalPolicy());
+    lname->installEventFilter(this);
     lineList_->RzPanel8->hide();
     auto* bar = new touch::CommandColumn(statusBar, Qt::Horizontal);
     panels_ << bar;
@@ -434,6 +446,9 @@ void Tf_touchinv::showBill() {
     const sale::Bill bill = session.bill();
     try {
         if (!bill.exists() || posmodule.CURRFAC->isEmpty()) return;
+        lineList_->ttttDBTableView1->setBillPrinted(session.printed());
+        customerName_ = bill.name();
+        fitCustomerName();
         tableNo->setText(bill.tableNo());
         // No guests counted (a delivery, a bill of another screen): blank.
         cover->setText(bill.cover() > 0 ? QString::number(bill.cover()) : QString());

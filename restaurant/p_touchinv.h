@@ -137,6 +137,8 @@ private:
     void buildMenus();
     Trepmodule& reports();
     void enableClosings();
+    // The customer's name in the status bar, shortened to its room.
+    void fitCustomerName();
 
     touch::QuantityKeypad* keypad_ = nullptr;
     touch::GramKeys* grams_ = nullptr;
@@ -144,6 +146,7 @@ private:
     QList<touch::CommandColumn*> panels_;
     std::unique_ptr<Trepmodule> ownReports_;
     bool storeOn_ = false;
+    QString customerName_;  // the bill's NAME, whole
 };
 
 // The window while it exists: the openers create it when empty and free it.

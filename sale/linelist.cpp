@@ -17,6 +17,7 @@
 #include "ui/bublinkinglabel.h"
 #include "ui/figurelabel.h"
 #include "ui/theme.h"
+#include "ui/theme_lines.h"
 
 using db::Value;
 
@@ -24,14 +25,13 @@ namespace touch {
 
 namespace {
 
-constexpr int kBookColour = 13421823;  // a line held back from the kitchen
-
 // Colours as the settings store them: 0x00BBGGRR.
 QColor tColor(int c) {
     return ui::theme::stored(c);
 }
 
 const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
+constexpr int kSmallestCaption = 8;  // pixels of a column caption on a narrow list
 
 }  // namespace
 
@@ -89,7 +89,7 @@ QVariant LinesModel::data(const QModelIndex& index, int role) const {
         const Field* prn = dataset()->findField(QStringLiteral("PRN"));
         const bool book =
             prn && dataset()->valueAt(index.row(), prn->index()).toString() == QLatin1String("BOOK");
-        return book ? QVariant(tColor(kBookColour)) : QVariant(ui::theme::kBase);
+        return book || billPrinted_ ? ui::theme::heldLineGround() : ui::theme::lineGround();
     }
     if (role == Qt::ForegroundRole) return QColor(ui::theme::kInk);
     if (role == Qt::DisplayRole) {
@@ -111,6 +111,12 @@ QVariant LinesModel::data(const QModelIndex& index, int role) const {
         return index.column() >= 2 ? int(Qt::AlignRight | Qt::AlignVCenter)
                                    : int(Qt::AlignLeft | Qt::AlignVCenter);
     return DatasetModel::data(index, role);
+}
+
+void LinesModel::setBillPrinted(bool printed) {
+    if (printed == billPrinted_) return;
+    billPrinted_ = printed;
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 QVariant LinesModel::headerData(int section, Qt::Orientation o, int role) const {
@@ -220,6 +226,7 @@ LineList::LineList(Dataset* lines, QWidget* parent, const LineListOptions& optio
     tttt->setTextElideMode(Qt::ElideRight);
     tttt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tttt->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    tttt->viewport()->installEventFilter(this);
     listBox->addWidget(tttt, 1);
 
     auto* footer = new QFrame(this);
@@ -317,7 +324,6 @@ void LineList::applyScale(double k, bool roomy) {
     QFont listFont = ui::theme::font(px(13));
     listFont.setStretch(QFont::Condensed);
     tttt->setFont(listFont);
-    tttt->horizontalHeader()->setFont(ui::theme::font(px(12), true));
     // Two lines of description in every row.
     tttt->verticalHeader()->setDefaultSectionSize(QFontMetrics(tttt->font()).lineSpacing() * 2 + px(6));
     RzBitBtn24->setFixedHeight(px(46));
@@ -413,16 +419,18 @@ void LineList::refreshLines() {
     }
 }
 
+bool LineList::eventFilter(QObject* watched, QEvent* event) {
+    // The list's width is known once it is laid out: the columns follow it.
+    if (watched == tttt->viewport() && event->type() == QEvent::Resize) fitColumns();
+    return QFrame::eventFilter(watched, event);
+}
+
 void LineList::fitColumns() {
     // Each figure column as wide as its widest text (its caption included).
     const QFontMetrics cell(tttt->font());
-    const QFontMetrics head(tttt->horizontalHeader()->font());
     // The cell's own text margins, a grid line and a little air.
     const int pad = 2 * (tttt->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tttt) + 1) + 4;
     int widths[5] = {0, 0, 0, 0, 0};
-    for (int c = 2; c <= 4; ++c)
-        widths[c] = head.horizontalAdvance(
-            ttttDBTableView1->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
     // Only the longest texts of a column are measured: figures differ in
     // width by their number of characters, hardly by which digits they are.
     const int rows = ttttDBTableView1->rowCount();
@@ -440,9 +448,28 @@ void LineList::fitColumns() {
         }
         for (const QString& text : longest) widths[c] = std::max(widths[c], cell.horizontalAdvance(text));
     }
+    // The captions: on a narrow list their font shrinks until every one of
+    // them, the description's too, fits beside the figures.
+    auto caption = [this](int c) {
+        return ttttDBTableView1->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    };
+    const int room = tttt->viewport()->width();
+    QFont headFont = ui::theme::font(qRound(12 * scale_), true);
+    int columns[5] = {0, 0, 0, 0, 0};
+    for (;;) {
+        const QFontMetrics head(headFont);
+        int used = head.horizontalAdvance(caption(1)) + pad;
+        for (int c = 2; c <= 4; ++c) {
+            columns[c] = std::max(widths[c], head.horizontalAdvance(caption(c))) + pad;
+            used += columns[c];
+        }
+        if (used <= room || headFont.pixelSize() <= kSmallestCaption) break;
+        headFont.setPixelSize(headFont.pixelSize() - 1);
+    }
+    if (tttt->horizontalHeader()->font() != headFont) tttt->horizontalHeader()->setFont(headFont);
     for (int c = 2; c <= 4; ++c) {
         tttt->setColumnHidden(c, false);
-        tttt->setColumnWidth(c, widths[c] + pad);
+        tttt->setColumnWidth(c, columns[c]);
     }
 }
 

@@ -61,16 +61,20 @@ struct LineListOptions {
 };
 
 // The bill's lines: description (one paragraph), quantity, discount and
-// total; a line held back from the kitchen in its own colour.
+// total; a line held back from the kitchen (and, where the screen says so,
+// every line of a printed bill) on its own ground.
 class LinesModel : public DatasetModel {
 public:
     LinesModel(Dataset* ds, QObject* parent, const QString& description = QStringLiteral("ALLDESCR"));
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     void setDiscountCaption(const QString& caption) { discountCaption_ = caption; }
+    // Every line of a printed bill stands out as a held-back one does.
+    void setBillPrinted(bool printed);
 
 private:
     QString discountCaption_ = QStringLiteral("%");
+    bool billPrinted_ = false;
 };
 
 // What the line column shows of the bill.
@@ -114,6 +118,9 @@ public:
     // Re-reads the lines: footer, column widths, the current line.
     void refreshLines();
     void applyScale(double k, bool roomy);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fitColumns();

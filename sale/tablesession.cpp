@@ -63,9 +63,15 @@ bool claimHere(db::Connection& c, const Value& id) {
 }
 
 // Holds the hall's row until the transaction ends: two tills that start a
-// table in one hall at the same moment do it one after the other.
+// table in one hall at the same moment do it one after the other. A bill
+// without a hall (a till with no halls) has no row to hold: the bill
+// counter's one row stands in for it, which the new bill takes its number
+// from in the same transaction anyway.
 void lockHall(db::Connection& c, const Value& hall) {
-    if (!hall.isNull()) c.exec(QStringLiteral("update MYZALE set ID = ID where ID = ?"), {hall});
+    if (hall.isNull())
+        c.exec(QStringLiteral("update NEXTC set NEXT_ = NEXT_"));
+    else
+        c.exec(QStringLiteral("update MYZALE set ID = ID where ID = ?"), {hall});
 }
 
 // The lines of bill `from` given to bill `to`: they take its account and

@@ -6,8 +6,9 @@
 // table, and left (removed when it has no lines).
 //
 // No table ever has two open bills in one hall: a new table is started
-// only while no other till starts one in that hall (the hall's row is
-// locked for the moment of the check and the insert), and an order or a
+// only while no other till starts one in that hall (the hall's row, or
+// the bill counter's row for a bill without a hall, is locked for the
+// moment of the check and the insert), and an order or a
 // booking opened on a table that is open already gives its lines to that
 // table's bill.
 

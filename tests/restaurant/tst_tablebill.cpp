@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -346,6 +347,71 @@ private slots:
         QVERIFY(!again.ok());
         QCOMPARE(again.text(), QString("No Previligies !!!"));
         QCOMPARE(t.printed().size(), 2);
+    }
+
+    // The line list's grounds: a held-back line and, once the bill is
+    // printed, every line on the light rose of a held line (the stored
+    // colour 0x00BBGGRR 13421823); white again when the bill is reopened.
+    void lineGrounds() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        t.tap("1001");
+        Tf_touchinv w(*t.m);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto grounds = [&w] {
+            QStringList out;
+            for (int row = 0; row < w.tttt->model()->rowCount(); ++row)
+                out << w.tttt->model()->index(row, 1).data(Qt::BackgroundRole).value<QColor>().name();
+            return out;
+        };
+        const QString rose = QStringLiteral("#ffcccc");
+        const QString white = QStringLiteral("#ffffff");
+        QCOMPARE(grounds(), QStringList({white, white}));
+        w.RzLabel2Click();  // "Booking" on the current (last) line
+        QCOMPARE(grounds(), QStringList({white, rose}));
+        w.RzBitBtn1Click();  // "Print"
+        QCOMPARE(t.storedBill("PRN"), QString("True"));
+        QCOMPARE(grounds(), QStringList({rose, rose}));
+        t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+        w.RzBitBtn19->click();  // "Void": the bill reopened
+        QCOMPARE(t.storedBill("PRN"), QString("False"));
+        QCOMPARE(grounds(), QStringList({white, rose}));
+    }
+
+    // The item cards' layout is kept in "toushview" when the screen closes
+    // and read back when it shows, only for a user who may design.
+    void layoutStoreFollowsUdesign_data() {
+        QTest::addColumn<QString>("udesign");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("True") << "True" << true;
+        QTest::newRow("False") << "False" << false;
+    }
+    void layoutStoreFollowsUdesign() {
+        QFETCH(QString, udesign);
+        QFETCH(bool, kept);
+        TableTill t;
+        QVERIFY(t.ready);
+        t.m->touser->edit();
+        (*t.m->touser)[QStringLiteral("UDESIGN")].setValue(udesign);
+        t.m->touser->post();
+        int spacing = 0;
+        {
+            Tf_touchinv w(*t.m);
+            QCOMPARE(QFileInfo(w.toushview.fileName()).fileName(), QStringLiteral("toushview"));
+            QVERIFY(!QFile::exists(w.toushview.fileName()));
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            spacing = w.cxGrid1->spacing() + 5;
+            w.cxGrid1->setSpacing(spacing);
+            w.accept();
+            QCOMPARE(QFile::exists(w.toushview.fileName()), kept);
+        }
+        Tf_touchinv again(*t.m);
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.cxGrid1->spacing() == spacing, kept);
     }
 
     // "Close Table": refused before the print; the picker cancelled leaves

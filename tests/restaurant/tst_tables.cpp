@@ -332,20 +332,33 @@ private slots:
     }
 
     // Two tills opening one new table number at the same moment: on every
-    // way of opening it, the table ends with one bill.
+    // way of opening it, in a hall or on a till without halls, the table
+    // ends with one bill.
     void twoTillsOpenOneNewTable_data() {
         QTest::addColumn<QString>("path");
-        QTest::newRow("Open Table") << "open";
-        QTest::newRow("Manage") << "manage";
-        QTest::newRow("Booking") << "book";
+        QTest::addColumn<bool>("halls");
+        for (const bool halls : {true, false}) {
+            const char* where = halls ? "" : ", no hall";
+            QTest::addRow("Open Table%s", where) << "open" << halls;
+            QTest::addRow("Manage%s", where) << "manage" << halls;
+            QTest::addRow("Booking%s", where) << "book" << halls;
+        }
     }
     void twoTillsOpenOneNewTable() {
         QFETCH(QString, path);
+        QFETCH(bool, halls);
         Till t;
         QVERIFY(t.ready);
+        if (!halls) {
+            t.m->pos().exec(QStringLiteral("delete from MYZALE"));
+            t.m->ZALE->close();
+            t.m->ZALE->open();
+        }
         QVERIFY(t.board->openCards().ok());
-        QCOMPARE(t.board->hallId().toInt(), int64_t(1));
-        // The other till is in the middle of opening table 20.
+        const Value hall = t.board->hallId();
+        QCOMPARE(hall.isNull(), !halls);
+        // The other till is in the middle of opening table 20, locking what
+        // a till locks to start a table.
         std::promise<void> started;
         std::thread other([&] {
             db::FbConnection c(t.folder.file("POSLUMERIA.gdb"));
@@ -353,7 +366,8 @@ private slots:
             c.begin(db::TransactionOptions{});
             c.exec("update MYZALE set ID = ID where ID = 1");
             const Value id = c.scalar("execute procedure GETNEXTC");
-            c.exec("insert into CURRFAC (ID, TABLENO, IACTIVE, ZALEID) values (?, '20', 'True', 1)", {id});
+            c.exec("insert into CURRFAC (ID, TABLENO, IACTIVE, ZALEID) values (?, '20', 'True', ?)",
+                   {id, hall});
             started.set_value();
             std::this_thread::sleep_for(std::chrono::milliseconds(600));
             c.commit();
@@ -361,21 +375,50 @@ private slots:
         });
         started.get_future().wait();
         Outcome o;
+        bool booked = false;
         if (path == "open") {
             o = t.board->openTable("20").outcome;
             t.board->finishTable(Value());
         } else if (path == "manage") {
-            restaurant::LineMover mover(*t.m, Value(1));
-            QVERIFY(mover.open().ok());
-            o = mover.openNewTable("20");
+            restaurant::LineMover mover(*t.m, hall);
+            if (mover.open().ok()) o = mover.openNewTable("20");
         } else {
-            bool booked = true;
             o = t.board->book("20", &booked);
-            QVERIFY(!booked);
         }
         other.join();
         if (path != "book") QVERIFY2(o.isRefused(), qPrintable(o.text()));
+        QVERIFY(!booked);
         QCOMPARE(t.count("select count(*) from CURRFAC where TABLENO = '20'"), int64_t(1));
+    }
+
+    // The board's card layout is kept in "MYTOUSH" and read back by the
+    // next board, only for a user who may design the screens.
+    void layoutStoreFollowsUdesign_data() {
+        QTest::addColumn<QString>("udesign");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("True") << "True" << true;
+        QTest::newRow("False") << "False" << false;
+    }
+    void layoutStoreFollowsUdesign() {
+        QFETCH(QString, udesign);
+        QFETCH(bool, kept);
+        Till t;
+        QVERIFY(t.ready);
+        t.m->touser->edit();
+        (*t.m->touser)[QStringLiteral("UDESIGN")].setValue(udesign);
+        t.m->touser->post();
+        int spacing = 0;
+        {
+            Tf_mytoush w(*t.m);
+            QVERIFY2(!QFile::exists(w.toush.fileName()), qPrintable(w.toush.fileName()));
+            QCOMPARE(QFileInfo(w.toush.fileName()).fileName(), QStringLiteral("MYTOUSH"));
+            spacing = w.cxGrid1->spacing() + 7;
+            w.cxGrid1->setSpacing(spacing);
+            w.RzBitBtn3->click();  // "Exit"
+            QCOMPARE(QFile::exists(w.toush.fileName()), kept);
+        }
+        Tf_mytoush again(*t.m);
+        QCOMPARE(again.cxGrid1->spacing() == spacing, kept);
     }
 
     // Waiter mode: only the waiter's own cards and counts; another user's
@@ -553,13 +596,28 @@ private slots:
             QVERIFY(hidden->isHidden());
     }
 
+    // A waiter's board: no right-hand panel, "Manage" or switch to the
+    // delivery view (which would show nothing but the left column); a
+    // waiter logging on while the delivery view shows gets the tables back.
     void waiterWindow() {
         Till t(QStringLiteral("2222"));
         QVERIFY(t.ready);
         Tf_mytoush w(*t.m);
         QVERIFY(w.RzPanel4->isHidden());
         QVERIFY(w.RzBitBtn7->isHidden());
+        QVERIFY(w.RzBitBtn13->isHidden());
+
+        t.dlg.ok("keypad", "1234");
+        w.RzBitBtn6Click();  // "Log Off": the manager
         QVERIFY(!w.RzBitBtn13->isHidden());
+        w.RzBitBtn13->click();
+        QVERIFY(w.RzPanel5->isHidden());
+        t.dlg.ok("keypad", "2222");
+        w.RzBitBtn6Click();  // the waiter
+        QVERIFY(!w.RzPanel5->isHidden());
+        QVERIFY(w.RzPanel4->isHidden());
+        QVERIFY(w.RzBitBtn13->isHidden());
+        QCOMPARE(w.RzBitBtn13->text(), QStringLiteral("Delivery"));
     }
 };
 
