@@ -47,6 +47,7 @@
 #include "ui/fillscreen.h"
 #include "ui/p_config.h"
 #include "ui/p_repmodule.h"
+#include "ui/theme.h"
 #include "ui/touchkeyboard.h"
 
 using db::Value;
@@ -77,13 +78,13 @@ QPixmap touchPicture(int side) {
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal u = side / 16.0;
-    p.setPen(QPen(QColor(20, 30, 45), u * 0.6));
-    p.setBrush(QColor(40, 52, 70));
+    p.setPen(QPen(ui::theme::kDeep, u * 0.6));
+    p.setBrush(ui::theme::kPanel);
     p.drawRoundedRect(QRectF(u, u * 2, u * 14, u * 10), u, u);
     p.drawRect(QRectF(u * 6.5, u * 12, u * 3, u * 1.5));
     p.drawRoundedRect(QRectF(u * 4, u * 13.5, u * 8, u * 1.2), u * 0.4, u * 0.4);
-    const QColor cards[] = {QColor(242, 153, 74), QColor(111, 207, 151), QColor(86, 204, 242),
-                            QColor(235, 87, 87),  QColor(187, 107, 217), QColor(242, 201, 76)};
+    const QColor cards[] = {ui::theme::kWarm, ui::theme::kGo,      ui::theme::kAccent,
+                            ui::theme::kStop, ui::theme::kHeading, ui::theme::kMarker};
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 6; ++i) {
         p.setBrush(cards[i]);
@@ -99,12 +100,11 @@ QPixmap panelPicture(int side) {
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal u = side / 16.0;
-    p.setPen(QPen(QColor(40, 52, 70), u * 0.7, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(ui::theme::kPanel, u * 0.7, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(u * 2, u * 14), QPointF(u * 14.5, u * 14));
     p.drawLine(QPointF(u * 2, u * 14), QPointF(u * 2, u * 1.5));
     const qreal heights[] = {5, 9, 7, 11.5};
-    const QColor colours[] = {QColor(86, 204, 242), QColor(111, 207, 151), QColor(242, 201, 76),
-                              QColor(242, 153, 74)};
+    const QColor colours[] = {ui::theme::kAccent, ui::theme::kGo, ui::theme::kMarker, ui::theme::kWarm};
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 4; ++i) {
         p.setBrush(colours[i]);
@@ -121,18 +121,18 @@ QPixmap userPicture(int side) {
     p.setRenderHint(QPainter::Antialiasing);
     const qreal u = side / 16.0;
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(47, 128, 237));
+    p.setBrush(ui::theme::kAccent);
     p.drawEllipse(QPointF(u * 7, u * 5), u * 2.8, u * 2.8);
     QPainterPath body;
     body.moveTo(u * 1.5, u * 15);
     body.cubicTo(u * 1.5, u * 9, u * 12.5, u * 9, u * 12.5, u * 15);
     body.closeSubpath();
     p.drawPath(body);
-    p.setPen(QPen(QColor(39, 174, 96), u * 1.1, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(ui::theme::kGo, u * 1.1, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(u * 10, u * 1, u * 5, u * 5), 90 * 16, 270 * 16);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(39, 174, 96));
+    p.setBrush(ui::theme::kGo);
     QPainterPath head;
     head.moveTo(u * 12.5, u * 0.2);
     head.lineTo(u * 14.4, u * 1.0);
@@ -150,13 +150,13 @@ QPixmap gearPicture(int side) {
     const qreal c = side / 2.0, r = side * 0.34;
     p.translate(c, c);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(90, 100, 115));
+    p.setBrush(ui::theme::kLine);
     for (int i = 0; i < 8; ++i) {
         p.drawRoundedRect(QRectF(-side * 0.07, -r - side * 0.12, side * 0.14, side * 0.2), 2, 2);
         p.rotate(45);
     }
     p.drawEllipse(QPointF(0, 0), r, r);
-    p.setBrush(QColor(235, 238, 242));
+    p.setBrush(ui::theme::kButton);
     p.drawEllipse(QPointF(0, 0), r * 0.42, r * 0.42);
     return pix;
 }
@@ -168,17 +168,17 @@ QPixmap tillPicture(int side) {
     p.setRenderHint(QPainter::Antialiasing);
     const qreal u = side / 16.0;
     p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
+    p.setBrush(ui::theme::kBase);
     p.drawRect(QRectF(u * 4.5, u * 0.8, u * 7, u * 8));
-    p.setPen(QPen(QColor(150, 160, 175), u * 0.5));
+    p.setPen(QPen(ui::theme::kPressed, u * 0.5));
     for (int i = 0; i < 4; ++i)
         p.drawLine(QPointF(u * 5.5, u * (2.3 + i * 1.5)), QPointF(u * 10.5, u * (2.3 + i * 1.5)));
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(242, 201, 76));
+    p.setBrush(ui::theme::kMarker);
     p.drawRoundedRect(QRectF(u * 1.5, u * 7.5, u * 13, u * 7.5), u, u);
-    p.setBrush(QColor(200, 150, 40));
+    p.setBrush(ui::theme::kWarm);
     p.drawRect(QRectF(u * 3.5, u * 7.5, u * 9, u * 1));
-    p.setBrush(QColor(40, 52, 70));
+    p.setBrush(ui::theme::kPanel);
     for (int i = 0; i < 6; ++i)
         p.drawRoundedRect(QRectF(u * (3 + (i % 3) * 3.7), u * (10 + (i / 3) * 2.2), u * 2.6, u * 1.5),
                           u * 0.3, u * 0.3);
@@ -336,40 +336,6 @@ QString changeUser(Tposmodule& m) {
 // ---------------------------------------------------------------------------
 // The window
 
-namespace {
-
-// The main window's panels style themselves: a style sheet on the window
-// would reach every dialog opened over it (white labels on light dialogs).
-const char* kStyle = R"(
-QWidget#central { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #16324f, stop:1 #0b1a2b); }
-QLabel { color: white; }
-QLabel#DBTextCashName { font-size: 34px; font-weight: bold; }
-QLabel#LabelUser, QLabel#DBTextPrinter { font-size: 17px; color: #cfe0f5; }
-QPushButton { color: #10203a; font-size: 17px; font-weight: bold; border: 1px solid #5b7aa3; border-radius: 12px;
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7f9fc, stop:1 #c6d4e6); padding: 6px 10px; }
-QPushButton:pressed { background: #9fb7d6; }
-QPushButton:focus { border: 3px solid #f2c94c; }
-QPushButton#btnbar, QPushButton#btncash, QPushButton#btnrest { font-size: 26px; border-radius: 18px; }
-QPushButton#btnbar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #7fd3a0, stop:1 #2e9b5a); color: white; }
-QPushButton#btncash { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #8cc8f5, stop:1 #2f80ed); }
-QPushButton#btnrest { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7c98b, stop:1 #e2862f); color: white; }
-QPushButton#AdvGlassButton4 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f08a8a, stop:1 #c0392b); color: white; }
-QPushButton#AdvGlassButton2 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #c9a8e8, stop:1 #8e44ad); color: white; }
-)";
-
-const char* kStatusStyle = R"(
-QStatusBar { background: #0b1a2b; color: #cfe0f5; }
-QLabel { color: #cfe0f5; font-size: 14px; }
-QPushButton { font-size: 13px; padding: 2px 10px; border-radius: 6px; }
-)";
-
-const char* kMenuStyle = R"(
-QMenuBar { background: #e9eef5; color: #1b222b; font-size: 15px; }
-QMenu { font-size: 15px; }
-)";
-
-}  // namespace
-
 Tf_pospr::Tf_pospr(Tposmodule& module, QWidget* parent) : QMainWindow(parent), posmodule_(module) {
     setObjectName(QStringLiteral("f_pospr"));
     showTouchCash = [this](bool multiPrice) { return showTouchCashScreen(posmodule_, this, multiPrice); };
@@ -380,9 +346,6 @@ Tf_pospr::Tf_pospr(Tposmodule& module, QWidget* parent) : QMainWindow(parent), p
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("central"));
-    central->setStyleSheet(QString::fromLatin1(kStyle));
-    statusBar()->setStyleSheet(QString::fromLatin1(kStatusStyle));
-    menuBar()->setStyleSheet(QString::fromLatin1(kMenuStyle));
     auto* page = new QVBoxLayout(central);
     page->setContentsMargins(18, 12, 18, 12);
     page->setSpacing(14);

@@ -18,6 +18,7 @@
 #include "ui/p_formula.h"
 #include "ui/p_fromto.h"
 #include "ui/p_repmodule.h"
+#include "ui/theme.h"
 
 namespace app {
 
@@ -57,9 +58,9 @@ int runTill(ui::Dialogs& dialogs, const std::function<void(Tposmodule&, Tf_pospr
     QSplashScreen splash;
     module.showSplash = [&] {
         QPixmap pix(480, 240);
-        pix.fill(QColor(30, 60, 110));
+        pix.fill(ui::theme::kScreen);
         splash.setPixmap(pix);
-        splash.showMessage(QStringLiteral("Starting the till..."), Qt::AlignCenter, Qt::white);
+        splash.showMessage(QStringLiteral("Starting the till..."), Qt::AlignCenter, ui::theme::kPaper);
         splash.show();
         QApplication::processEvents();
     };

@@ -7,6 +7,7 @@
 
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
+#include "ui/theme.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ public:
         p->setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(opt.rect).adjusted(2, 2, -2, -2);
         const bool chosen = opt.state & QStyle::State_Selected;
-        p->setPen(QPen(chosen ? QColor(242, 201, 76) : QColor(91, 122, 163), chosen ? 3 : 1));
-        p->setBrush(QColor(250, 252, 255));
+        p->setPen(QPen(chosen ? ui::theme::kMarker : ui::theme::kLine, chosen ? 3 : 1));
+        p->setBrush(ui::theme::kBase);
         p->drawRoundedRect(r, 6, 6);
 
         QStringList lines;
@@ -53,18 +54,18 @@ public:
         // The total on the right: light grey, red when the bill is worth 0.
         const QRectF totalBox(r.right() - 118, r.top() + 4, 114, 26);
         p->setPen(Qt::NoPen);
-        p->setBrush(zero ? QColor(220, 40, 40) : QColor(237, 230, 224));
+        p->setBrush(zero ? ui::theme::kStop : ui::theme::kButton);
         p->drawRoundedRect(totalBox, 4, 4);
         QFont big = opt.font;
         big.setPixelSize(15);
         big.setBold(true);
         p->setFont(big);
-        p->setPen(zero ? Qt::white : QColor(16, 32, 58));
+        p->setPen(zero ? ui::theme::kBase : ui::theme::kInk);
         p->drawText(totalBox.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, total);
 
         QFont small = opt.font;
         small.setPixelSize(13);
-        p->setPen(QColor(16, 32, 58));
+        p->setPen(ui::theme::kInk);
         double y = r.top() + 4;
         for (int i = 0; i < lines.size(); ++i) {
             QFont f = small;

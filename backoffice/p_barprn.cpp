@@ -27,6 +27,7 @@
 #include "platform/report/report.h"
 #include "ui/p_repmodule.h"
 #include "ui/reportdesigner.h"
+#include "ui/theme.h"
 #include "ui/touchkeys.h"
 #include "ui/windowguard.h"
 
@@ -119,22 +120,6 @@ private:
 
 namespace {
 
-const char* kStyle = R"(
-QDialog#f_barprn { background: #eef2f7; }
-QLabel { font-size: 17px; color: #10203a; }
-QLineEdit { font-size: 19px; min-height: 44px; padding: 0 8px; border: 1px solid #7d8ea6; border-radius: 6px; background: white; }
-QLineEdit:focus { border: 2px solid #2f80ed; }
-QPushButton { font-size: 16px; font-weight: bold; min-height: 52px; padding: 0 12px; color: #10203a;
-  border: 1px solid #5b7aa3; border-radius: 8px; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbfcfe, stop:1 #cdd9ea); }
-QPushButton:pressed { background: #9fb7d6; }
-QPushButton:focus { border: 3px solid #f2c94c; }
-QPushButton#btnDelete { min-height: 44px; font-size: 15px; }
-QTableView { font-size: 17px; background: white; gridline-color: #d5dbe3; selection-background-color: #2f80ed; }
-QHeaderView::section { font-size: 15px; font-weight: bold; padding: 6px; background: #dbe4f0; border: 0; border-right: 1px solid #b9c6d8; }
-QMenu { font-size: 18px; }
-QMenu::item { padding: 12px 28px; }
-)";
-
 QPushButton* button(const QString& caption, const char* name, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -148,7 +133,7 @@ Tf_barprn::Tf_barprn(Tposmodule& module, QWidget* parent)
     setObjectName(QStringLiteral("f_barprn"));
     if (!f_barprn) f_barprn = this;
     setWindowTitle(QStringLiteral("Bar Code Printing"));
-    setStyleSheet(QString::fromLatin1(kStyle));
+    ui::theme::setLook(this, "office");
     setFixedSize(714, 538);
 
     mitems = new Dataset(QStringLiteral("mitems"), this);

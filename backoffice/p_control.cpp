@@ -25,34 +25,13 @@
 #include "platform/dateformat.h"
 #include "platform/dialogs.h"
 #include "ui/p_repmodule.h"
+#include "ui/theme.h"
 
 Tf_control* f_control = nullptr;
 
 namespace {
 
 const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
-
-const char* kStyle = R"(
-QDialog#f_control { background: #eef2f7; }
-QLabel { font-size: 16px; color: #10203a; }
-QLineEdit, QDateEdit { font-size: 18px; min-height: 44px; padding: 0 8px; border: 1px solid #7d8ea6; border-radius: 6px; background: white; color: #10203a; }
-QLineEdit:focus, QDateEdit:focus { border: 2px solid #2f80ed; }
-QLineEdit#RzDBEdit1 { font-size: 20px; font-weight: bold; color: #8e1b1b; background: #fff7e6; }
-QPushButton { font-size: 16px; font-weight: bold; min-height: 48px; padding: 0 14px; color: #10203a;
-  border: 1px solid #5b7aa3; border-radius: 8px; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbfcfe, stop:1 #cdd9ea); }
-QPushButton:pressed { background: #9fb7d6; }
-QPushButton:focus { border: 3px solid #f2c94c; }
-QPushButton#Rzexit { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f08a8a, stop:1 #c0392b); color: white; }
-QPushButton#RzBitBtn1 { color: #8e1b1b; }
-QTabWidget::pane { border: 1px solid #b9c6d8; background: #f7f9fc; }
-QTabBar::tab { font-size: 17px; font-weight: bold; min-width: 190px; min-height: 44px; padding: 0 16px; color: #10203a; background: #dbe4f0; border: 1px solid #b9c6d8; }
-QTabBar::tab:selected { background: #f7f9fc; color: #0b3d91; }
-QTableView { font-size: 16px; background: white; color: #10203a; gridline-color: #d5dbe3; selection-background-color: #2f80ed; selection-color: white; }
-QHeaderView::section { font-size: 14px; font-weight: bold; padding: 6px; color: #10203a; background: #dbe4f0; border: 0; border-right: 1px solid #b9c6d8; }
-QListView { background: #e4ebf4; border: 1px solid #b9c6d8; }
-QMenu { font-size: 18px; }
-QMenu::item { padding: 12px 28px; }
-)";
 
 // Figures of a list of lines: amounts with two decimals, quantities as
 // they are.
@@ -96,7 +75,7 @@ Tf_control::Tf_control(Tposmodule& module, QWidget* parent) : QDialog(parent), p
     setObjectName(QStringLiteral("f_control"));
     if (!f_control) f_control = this;
     setWindowTitle(QStringLiteral("Control"));
-    setStyleSheet(QString::fromLatin1(kStyle));
+    ui::theme::setLook(this, "office");
     db::Connection* pos = &module.pos();
 
     currfac = new Dataset(QStringLiteral("currfac"), this);
@@ -168,7 +147,7 @@ Tf_control::Tf_control(Tposmodule& module, QWidget* parent) : QDialog(parent), p
     Rzexit->setMinimumWidth(120);
     connect(Rzexit, &QPushButton::clicked, this, &QDialog::reject);
     auto* title = new QLabel(QStringLiteral("Control"), this);
-    title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
+    title->setObjectName(QStringLiteral("title"));
     auto* top = new QHBoxLayout;
     top->addWidget(Rzexit);
     top->addSpacing(12);

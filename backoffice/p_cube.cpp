@@ -26,6 +26,7 @@
 #include "data/db/fbconnection.h"
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
+#include "ui/theme.h"
 
 QDate CubeFromDate;
 QDate CubeToDate;
@@ -106,26 +107,6 @@ private:
 
 namespace {
 
-const char* kStyle = R"(
-QDialog#f_cube { background: #eef2f7; }
-QLabel { font-size: 15px; color: #10203a; }
-QLabel[role="title"] { font-size: 14px; font-weight: bold; color: #0b3d91; }
-QLineEdit { font-size: 16px; min-height: 40px; padding: 0 6px; border: 1px solid #7d8ea6; border-radius: 6px; background: white; }
-QPushButton { font-size: 15px; font-weight: bold; min-height: 46px; padding: 0 10px; color: #10203a;
-  border: 1px solid #5b7aa3; border-radius: 8px; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbfcfe, stop:1 #cdd9ea); }
-QPushButton:pressed, QPushButton:checked { background: #9fb7d6; }
-QPushButton:focus { border: 3px solid #f2c94c; }
-QPushButton#btnExit { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f08a8a, stop:1 #c0392b); color: white; }
-QListWidget { font-size: 15px; background: white; color: #10203a; border: 1px solid #b9c6d8; }
-QListWidget::item { min-height: 34px; }
-QListWidget::item:selected { background: #2f80ed; color: white; }
-QTreeView { font-size: 15px; background: white; color: #10203a; alternate-background-color: #f3f6fa; }
-QTreeView::item { min-height: 30px; }
-QHeaderView::section { font-size: 14px; font-weight: bold; padding: 6px; color: #10203a; background: #dbe4f0; border: 0; border-right: 1px solid #b9c6d8; }
-QTabBar::tab { font-size: 16px; font-weight: bold; min-width: 140px; min-height: 42px; color: #10203a; background: #dbe4f0; border: 1px solid #b9c6d8; }
-QTabBar::tab:selected { background: white; color: #0b3d91; }
-)";
-
 QPushButton* button(const QString& caption, const QString& name, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -156,7 +137,7 @@ Tf_cube::Tf_cube(Tposmodule& module, QWidget* parent)
     setObjectName(QStringLiteral("f_cube"));
     if (!f_cube) f_cube = this;
     setWindowTitle(QString());
-    setStyleSheet(QString::fromLatin1(kStyle));
+    ui::theme::setLook(this, "office");
 
     // Top panel: two edit boxes, the exit and the slice's state.
     Edit1 = new QLineEdit(this);
@@ -479,8 +460,8 @@ void Tf_cube::rebuildChart() {
     auto* chart = new QChart;
     QLinearGradient back(0, 0, 0, 1);
     back.setCoordinateMode(QGradient::ObjectBoundingMode);
-    back.setColorAt(0, QColor(250, 252, 255));
-    back.setColorAt(1, QColor(205, 220, 238));
+    back.setColorAt(0, ui::theme::kBase);
+    back.setColorAt(1, ui::theme::kButton);
     chart->setBackgroundBrush(back);
     chart->setAnimationOptions(QChart::NoAnimation);
     // Categories: the outer row field's values (the first 30); sets: each
@@ -574,7 +555,6 @@ void Tf_cube::chooseValues() {
     QDialog box(this);
     box.setObjectName(QStringLiteral("f_cubevalues"));
     box.setWindowTitle(field);
-    box.setStyleSheet(styleSheet());
     auto* values = new QListWidget(&box);
     QSet<int32_t>& out = slice.excluded[field];
     // "[Null]" only when some line has no value.

@@ -96,7 +96,7 @@ Tf_extcomp::Tf_extcomp(Tposmodule& module, QWidget* parent) : QDialog(parent), p
     setWindowTitle(QStringLiteral("External Company"));
     setSizeGripEnabled(true);
     resize(591, 359);
-    setStyleSheet(ui::theme::listWindowStyle());
+    ui::theme::setLook(this, "list");
 
     Dataset& codes = *posmodule_.EXTCOMP;
     const QStringList titles = {QStringLiteral("Code"), QStringLiteral("Type"), QStringLiteral("Company")};

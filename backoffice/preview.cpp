@@ -9,9 +9,6 @@ namespace backoffice {
 Previewer& previewer() {
     static Previewer p = [](report::Report& r, QWidget* parent) {
         ui::PreviewWindow w(r, parent);
-        // The preview's keys keep their own size under the windows' styles.
-        w.setStyleSheet(
-            QStringLiteral("QPushButton { font-size: 14px; font-weight: bold; padding: 0 6px; }"));
         // The whole screen: room for every key and the page.
         ui::fillScreen(w);
         w.exec();

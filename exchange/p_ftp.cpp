@@ -19,6 +19,7 @@
 #include "exchange/transferparts.h"
 #include "platform/dateformat.h"
 #include "platform/dialogs.h"
+#include "ui/theme.h"
 #include "ui/touchkeys.h"
 #include "ui/windowguard.h"
 
@@ -40,10 +41,7 @@ Tf_ftp::Tf_ftp(Tposmodule& module, QWidget* parent)
     setObjectName(QStringLiteral("f_ftp"));
     if (!f_ftp) f_ftp = this;
     setWindowTitle(QStringLiteral("Ftp"));
-    setStyleSheet(ui::dialogFrameStyle(objectName()) +
-                  QStringLiteral(" QDialog#f_ftp { background: #eef2f7; }"
-                                 " QDialog#f_ftp QLabel, QDialog#f_ftp QGroupBox { color: #10203a; }"
-                                 " QDialog#f_ftp QGroupBox { font-weight: bold; }"));
+    ui::theme::setLook(this, "framed");
 
     auto date = [&](const char* name) {
         auto* d = new QDateEdit(this);

@@ -22,6 +22,7 @@
 #include "platform/dateformat.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "ui/theme.h"
 #include "ui/touchkeys.h"
 #include "ui/windowguard.h"
 
@@ -46,10 +47,7 @@ Tf_impexp::Tf_impexp(Tposmodule& module, QWidget* parent)
     setObjectName(QStringLiteral("f_impexp"));
     if (!f_impexp) f_impexp = this;
     setWindowTitle(QStringLiteral("backup"));
-    // Its own light look, whatever the window that opens it draws.
-    setStyleSheet(ui::dialogFrameStyle(objectName()) +
-                  QStringLiteral(" QDialog#f_impexp { background: #eef2f7; }"
-                                 " QDialog#f_impexp QLabel, QDialog#f_impexp QCheckBox { color: #10203a; }"));
+    ui::theme::setLook(this, "framed");
     endProgram = [this] {
         posmodule_.DataModuleDestroy();
         QCoreApplication::quit();
@@ -94,7 +92,6 @@ Tf_impexp::Tf_impexp(Tposmodule& module, QWidget* parent)
     CheckBox1->setFont(text);
     CheckBox1->setChecked(true);
     CheckBox1->setMinimumHeight(kRowHeight);
-    CheckBox1->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
 
     BitBtn2 =
         exchange::bigButton(QStringLiteral("Export To File (To Server)"), QStringLiteral("BitBtn2"), this);

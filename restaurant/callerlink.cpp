@@ -9,12 +9,9 @@
 #include "platform/dialogs.h"
 #include "restaurant/p_mytel.h"
 #include "restaurant/p_mytoush.h"
+#include "ui/theme.h"
 
 namespace restaurant {
-
-namespace {
-const QString kRinging = QStringLiteral("QPushButton#RzBitBtn4 { background: #ff0000; }");
-}
 
 CallerIdLink::CallerIdLink(Tf_mytoush& board) : QObject(&board), nrComm1(this), board_(board) {
     setObjectName(QStringLiteral("callerId"));
@@ -22,7 +19,7 @@ CallerIdLink::CallerIdLink(Tf_mytoush& board) : QObject(&board), nrComm1(this), 
     board.RzPanel3->installEventFilter(this);
     // "New Delivery" answers the call: the button is no longer red.
     connect(board.RzBitBtn4, &QPushButton::clicked, this,
-            [this] { board_.RzBitBtn4->setStyleSheet(QString()); });
+            [this] { ui::theme::setState(board_.RzBitBtn4, "ringing", false); });
     if (f_mytel) {
         mytelOwner_ = f_mytel->parentWidget();
         const bool shown = f_mytel->isVisible();
@@ -83,7 +80,7 @@ void CallerIdLink::nrComm1AfterReceive(const QByteArray& bytes) {
 }
 
 void CallerIdLink::ringing(const QString& number) {
-    board_.RzBitBtn4->setStyleSheet(kRinging);
+    ui::theme::setState(board_.RzBitBtn4, "ringing", true);
     bool isNew = false;
     const Outcome o =
         attempt(QStringLiteral("Error:"), [&] { isNew = rememberCaller(board_.board.m, number); });

@@ -13,7 +13,7 @@ void paintCardGround(QPainter* p, const QRectF& card, const QColor& ground, bool
     path.addRoundedRect(card, radius, radius);
     p->fillPath(path, ground);
     if (selected) {
-        p->setPen(QPen(QColor(0xe0, 0xa5, 0x26), 3));
+        p->setPen(QPen(ui::theme::kMarker, 3));
         p->drawPath(path);
     }
 }

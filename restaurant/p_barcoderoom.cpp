@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/dialogs.h"
+#include "ui/theme.h"
 #include "ui/touchkeys.h"
 
 Tf_barcoderoom* f_barcoderoom = nullptr;
@@ -20,10 +21,10 @@ Tf_barcoderoom::Tf_barcoderoom(Tposmodule& module, QWidget* parent)
 
     auto* picture1 = new QLabel(this);
     picture1->setObjectName(QStringLiteral("Image1"));
-    picture1->setPixmap(ui::cardPicture(QColor(40, 120, 110), QStringLiteral("ROOM")));
+    picture1->setPixmap(ui::cardPicture(ui::theme::kGo, QStringLiteral("ROOM")));
     auto* picture2 = new QLabel(this);
     picture2->setObjectName(QStringLiteral("Image2"));
-    picture2->setPixmap(ui::cardPicture(QColor(150, 70, 60), QStringLiteral("HOTEL")));
+    picture2->setPixmap(ui::cardPicture(ui::theme::kStop, QStringLiteral("HOTEL")));
 
     const ui::CardEntry entry = ui::cardEntry(this);
     RzButtonEdit1 = entry.number;

@@ -24,13 +24,6 @@ Tf_mob::Tf_mob(Tposmodule& module, QWidget* parent)
     setWindowTitle(QStringLiteral("Mobile Autu Order"));
     ui::fillScreen(*this, parent);
     setFont(ui::theme::font(14));
-    setStyleSheet(
-        QStringLiteral("QDialog { background: #2b3440; }"
-                       "QPushButton#Label1 { background: transparent; border: none; color: #ff5a4f; }"
-                       "QPushButton#RzBitBtn3 { border: 1px solid #1b222b; border-radius: 6px;"
-                       "  background: #a8362b; color: white; }"
-                       "QLabel#lastResult { color: white; }"
-                       "QListView { background: #6a6a6a; border: none; }"));
     auto* page = new QVBoxLayout(this);
     Label1 = new QPushButton(QStringLiteral("Auto Mobile Order"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

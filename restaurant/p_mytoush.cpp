@@ -43,39 +43,14 @@ QString timeText(const Value& v) {
     return t.toString(QStringLiteral("hh:mm AP"));
 }
 
-const char* kTopStyle =
-    "QPushButton { border: 1px solid #1b222b; border-radius: 6px; background: #34597e; color: white; }"
-    "QPushButton:pressed { background: #23405c; }"
-    "QPushButton:checked { background: #e0a526; color: #1b222b; }"
-    "QPushButton#RzBitBtn3 { background: #a8362b; }"
-    "QScrollArea, QWidget#qt_scrollarea_viewport, QFrame#DBCtrlGrid1 { background: transparent; }";
-
-const char* kRightStyle =
-    "QFrame#RzPanel4 { background: #3a4756; }"
-    "QPushButton { border: 1px solid #1b222b; border-radius: 6px; background: #34597e; color: white; }"
-    "QPushButton:pressed { background: #23405c; }"
-    "QPushButton:disabled { background: #3a4756; border: none; }"
-    "QPushButton#RzBitBtn5 { background: #1f7a35; }"
-    "QPushButton#Label1 { background: transparent; border: none; color: #ff5a4f; }"
-    "QListView { background: #2b3440; border: 1px solid #1b222b; color: white; }";
-
-const char* kStatusStyle =
-    "QFrame#RzPanel3 { background: #1b222b; }"
-    "QLabel { color: #cfe0f5; }"
-    "QLabel#countPanel { color: white; }"
-    "QLabel#totalPanel { color: #ff5a4f; }"
-    "QPushButton { border: 1px solid #0b1a2b; border-radius: 6px; background: #34597e; color: white;"
-    "  padding: 2px 12px; }"
-    "QPushButton:pressed { background: #23405c; }";
-
 QLabel* legend(const QString& text, int colour, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     const QColor c = windowsColour(colour);
     l->setAlignment(Qt::AlignCenter);
     l->setMinimumWidth(76);
     l->setFont(ui::theme::font(14, true));
-    l->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 4px; padding: 4px; }")
-                         .arg(c.name(), ui::theme::readableOn(c).name()));
+    l->setMargin(4);
+    ui::theme::setDataColours(l, c);
     return l;
 }
 
@@ -171,7 +146,7 @@ void CardGrid::paintEvent(QPaintEvent* e) {
     QListView::paintEvent(e);
     if (model() && model()->rowCount() > 0) return;
     QPainter p(viewport());
-    p.setPen(QColor(Qt::white));
+    p.setPen(ui::theme::kBase);
     p.setFont(ui::theme::font(20, true));
     p.drawText(viewport()->rect(), Qt::AlignCenter, emptyText_);
 }
@@ -207,8 +182,7 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     outer->setContentsMargins(0, 0, 0, 0);
     auto* groundFrame = new QFrame(this);
     groundFrame->setObjectName(QStringLiteral("ground"));
-    groundFrame->setStyleSheet(
-        QStringLiteral("QFrame#ground { background: %1; }").arg(ui::theme::kScreen.name()));
+    ui::theme::setLook(groundFrame, "board");
     outer->addWidget(groundFrame);
     auto* page = new QVBoxLayout(groundFrame);
     page->setContentsMargins(6, 6, 6, 6);
@@ -217,7 +191,6 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     // Top bar: the hall cards, then Exit, Log Off and Delivery.
     auto* top = new QFrame(groundFrame);
     top->setObjectName(QStringLiteral("topBar"));
-    top->setStyleSheet(QString::fromLatin1(kTopStyle));
     auto* topRow = new QHBoxLayout(top);
     topRow->setContentsMargins(0, 0, 0, 0);
     auto* hallScroll = new QScrollArea(top);
@@ -270,14 +243,12 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     // Centre: the table cards and their count.
     RzPanel5 = new QFrame(groundFrame);
     RzPanel5->setObjectName(QStringLiteral("RzPanel5"));
-    RzPanel5->setStyleSheet(QStringLiteral("QListView { background: %1; border: none; }"
-                                           "QLabel { color: white; }")
-                                .arg(windowsColour(kCardGround).name()));
     auto* centre = new QVBoxLayout(RzPanel5);
     centre->setContentsMargins(0, 0, 0, 0);
     centre->setSpacing(0);
     cxGrid1 = new CardGrid(QStringLiteral("No Active Tables"), RzPanel5);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    ui::theme::setDataColours(cxGrid1, windowsColour(kCardGround), ui::theme::kBase);
     cxGrid1DBCardView1 = new TableCardModel(board.MYREST, cxGrid1);
     cxGrid1DBCardView1->setObjectName(QStringLiteral("cxGrid1DBCardView1"));
     cxGrid1->setModel(cxGrid1DBCardView1);
@@ -300,7 +271,6 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     RzPanel4 = new QFrame(groundFrame);
     RzPanel4->setObjectName(QStringLiteral("RzPanel4"));
     RzPanel4->setFixedWidth(kRightPanelWidth);
-    RzPanel4->setStyleSheet(QString::fromLatin1(kRightStyle));
     auto* right = new QVBoxLayout(RzPanel4);
     right->setContentsMargins(4, 4, 4, 4);
     right->setSpacing(4);
@@ -343,7 +313,6 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     // Status bar: the legend, the counts and Minimize.
     RzPanel3 = new QFrame(groundFrame);
     RzPanel3->setObjectName(QStringLiteral("RzPanel3"));
-    RzPanel3->setStyleSheet(QString::fromLatin1(kStatusStyle));
     RzPanel3->setAutoFillBackground(true);
     auto* status = new QHBoxLayout(RzPanel3);
     status->setContentsMargins(6, 4, 6, 4);

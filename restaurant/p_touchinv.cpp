@@ -46,7 +46,7 @@ namespace {
 
 // Colours as the settings store them: 0x00BBGGRR.
 QColor tColor(int c) {
-    return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff);
+    return ui::theme::stored(c);
 }
 
 constexpr int kTileColour = 15791348;
@@ -64,7 +64,7 @@ QLabel* headerLabel(const char* name, QWidget* parent) {
     l->setObjectName(QString::fromLatin1(name));
     l->setFont(ui::theme::font(18, true));
     QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::WindowText, ui::theme::kBase);
     l->setPalette(pal);
     return l;
 }
@@ -437,7 +437,8 @@ void Tf_touchinv::refreshCategories() {
     const int rows = posmodule.settingInt(QStringLiteral("CATCOL"));
     tiles_->refresh(rows > 0 ? rows : 3,
                     touchinv::settingColour(posmodule, "CATCOLOR", touchinv::tColor(touchinv::kTileColour)),
-                    touchinv::settingColour(posmodule, "CATFONTCOLOR", Qt::black), scale_ > 0 ? scale_ : 1.0);
+                    touchinv::settingColour(posmodule, "CATFONTCOLOR", ui::theme::kInk),
+                    scale_ > 0 ? scale_ : 1.0);
 }
 
 void Tf_touchinv::showBill() {

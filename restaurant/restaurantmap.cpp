@@ -14,7 +14,7 @@
 #include "ui/theme.h"
 #include "ui/windowguard.h"
 
-TTable::TTable(QWidget* owner) : QWidget(owner) {
+TTable::TTable(QWidget* owner) : QWidget(owner), brush_(ui::theme::kBase) {
     resize(50, 50);
 }
 
@@ -26,7 +26,7 @@ void TTable::SetStatus(int value) {
 
 void TTable::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setPen(QPen(Qt::black, 1));
+    p.setPen(QPen(ui::theme::kInk, 1));
     p.setBrush(brush_);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     // Bold, as large as the table allows, for a room seen from the counter.
@@ -39,7 +39,7 @@ void TTable::paintEvent(QPaintEvent*) {
     // Centred as the text "0" is high: the same line for every table.
     const int x = (width() - fm.horizontalAdvance(text)) / 2;
     const int y = (height() - fm.height()) / 2;
-    p.setPen(Qt::black);
+    p.setPen(ui::theme::readableOn(brush_));
     p.drawText(x, y + fm.ascent(), text);
 }
 
@@ -73,7 +73,7 @@ TRestaurantMapForm::TRestaurantMapForm(Tposmodule& module, QWidget* parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setAutoFillBackground(true);
     QPalette map = Panel1->palette();
-    map.setColor(QPalette::Window, QColor(240, 247, 255));  // 16775408
+    map.setColor(QPalette::Window, ui::theme::stored(16775408));
     Panel1->setPalette(map);
     root->addWidget(Panel1, 1);
 

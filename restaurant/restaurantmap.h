@@ -28,7 +28,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    QColor brush_ = Qt::white;
+    QColor brush_;
 };
 
 class TRestaurantMapForm : public QDialog {

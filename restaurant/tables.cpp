@@ -7,6 +7,7 @@
 #include "data/users.h"
 #include "platform/dialogs.h"
 #include "sale/bill.h"
+#include "ui/theme.h"
 
 using db::Value;
 
@@ -25,7 +26,7 @@ const QString kEveryonesBills = QStringLiteral(" ");
 }  // namespace
 
 QColor windowsColour(int value) {
-    return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
+    return ui::theme::stored(value);
 }
 
 int cardColour(const QString& prn, const QString& state, int minutesToBooking) {

@@ -21,6 +21,7 @@ QPushButton* key(const char* name, const QString& caption, QWidget* parent) {
 
 BillStrip::BillStrip(Dataset* bills, QWidget* parent) : QWidget(parent), bills_(bills) {
     setObjectName(QStringLiteral("billStripPanel"));
+    ui::theme::setLook(this, "billStrip");
     auto* top = new QHBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(4);
@@ -40,6 +41,7 @@ BillStrip::BillStrip(Dataset* bills, QWidget* parent) : QWidget(parent), bills_(
 
     navigator_ = new QWidget(this);
     navigator_->setObjectName(QStringLiteral("DBNavigator2"));
+    ui::theme::setLook(navigator_, "navigator");
     auto* nav = new QHBoxLayout(navigator_);
     nav->setContentsMargins(0, 0, 0, 0);
     nav->setSpacing(4);
@@ -56,12 +58,6 @@ BillStrip::BillStrip(Dataset* bills, QWidget* parent) : QWidget(parent), bills_(
 
 void BillStrip::applyScale(double k) {
     scale_ = k;
-    setStyleSheet(QStringLiteral("QWidget#billStrip { background: %1; }"
-                                 "QScrollArea { border: none; background: transparent; }"
-                                 "QWidget#DBNavigator2 QPushButton { border: 1px solid #1b222b;"
-                                 "  border-radius: 6px; background: #e8ecf1; color: #1b222b; }"
-                                 "QWidget#DBNavigator2 QPushButton:pressed { background: #b9c4d0; }")
-                      .arg(ui::theme::kScreen.name()));
     grid_->setFixedHeight(qRound(48 * k));
     for (QPushButton* b : navigator_->findChildren<QPushButton*>()) {
         b->setFixedSize(qRound(56 * k), qRound(48 * k));
@@ -110,15 +106,7 @@ void BillStrip::refresh() {
         if (b->font().pixelSize() != pixels) b->setFont(ui::theme::font(pixels, true));
         // Restyled only when the panel becomes or stops being the current
         // one: a new style sheet costs a polish of the button.
-        const bool isCurrent = i == current;
-        if (b->property("current").isNull() || b->property("current").toBool() != isCurrent) {
-            b->setProperty("current", isCurrent);
-            b->setStyleSheet(isCurrent
-                                 ? QStringLiteral("QPushButton { background: #d0201a; color: white;"
-                                                  "  border: 1px solid #1b222b; border-radius: 6px; }")
-                                 : QStringLiteral("QPushButton { background: white; color: #c01810;"
-                                                  "  border: 1px solid #1b222b; border-radius: 6px; }"));
-        }
+        ui::theme::setState(b, "current", i == current);
     }
     if (current >= 0 && current < n) grid_->ensureWidgetVisible(panels_[current], 4, 0);
 }

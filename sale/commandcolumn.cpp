@@ -52,18 +52,11 @@ void fitCaption(QPushButton* b) {
 CommandColumn::CommandColumn(QWidget* parent, Qt::Orientation orientation)
     : QFrame(parent), orientation_(orientation) {
     setObjectName(QStringLiteral("commands"));
+    ui::theme::setLook(this, "commands");
     box_ =
         new QBoxLayout(orientation == Qt::Vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
     box_->setContentsMargins(0, 0, 0, 0);
     box_->setSpacing(4);
-    setStyleSheet(
-        QStringLiteral("QPushButton { border: 1px solid #1b222b; border-radius: 6px; background: #34597e;"
-                       "  color: white; }"
-                       "QPushButton:pressed { background: #23405c; }"
-                       "QPushButton:disabled { color: #c8ced6; background: #4d6378; }"
-                       "QPushButton#RzBitBtn6 { background: #1f7a35; }"
-                       "QPushButton#RzBitBtn6:pressed { background: #17692c; }"
-                       "QPushButton#RzBitBtn8 { background: #a8362b; }"));
     applyScale(1.0);
 }
 

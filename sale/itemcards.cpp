@@ -26,7 +26,7 @@ constexpr int kCardColour = 16770764;  // the card colour of an item without its
 
 // Colours as the settings store them: 0x00BBGGRR.
 QColor tColor(int c) {
-    return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff);
+    return ui::theme::stored(c);
 }
 
 // The largest pixel size from `pixels` down to `smallest` at which `text`
@@ -70,13 +70,15 @@ public:
         p->drawText(f.name, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap,
                     index.data(Qt::DisplayRole).toString());
         p->setPen(Qt::NoPen);
-        p->setBrush(QColor(255, 255, 255, 210));
+        QColor band = ui::theme::kBase;
+        band.setAlpha(210);
+        p->setBrush(band);
         p->drawRoundedRect(f.priceBox, 5, 5);
         p->setFont(f.priceFont);
-        p->setPen(QColor(140, 0, 0));
+        p->setPen(ui::theme::kWarning);
         p->drawText(f.price, Qt::AlignLeft | Qt::AlignVCenter, price);
         p->setFont(f.secondFont);
-        p->setPen(QColor(50, 50, 50));
+        p->setPen(ui::theme::kInk);
         p->drawText(f.second, Qt::AlignRight | Qt::AlignVCenter, second);
         p->restore();
     }
@@ -176,6 +178,7 @@ CardFaces cardFaces(const QRectF& r, const QFont& base, const QString& price, co
 
 ItemCards::ItemCards(Dataset* stock, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("cardsPanel"));
+    ui::theme::setLook(this, "itemCards");
     auto* centre = new QVBoxLayout(this);
     centre->setContentsMargins(0, 0, 0, 0);
     centre->setSpacing(4);
@@ -199,7 +202,6 @@ ItemCards::ItemCards(Dataset* stock, QWidget* parent) : QFrame(parent) {
     centre->addWidget(view_, 1);
     auto* noItems = new QLabel(QStringLiteral("No Item Found"), view_->viewport());
     noItems->setObjectName(QStringLiteral("noItems"));
-    noItems->setStyleSheet(QStringLiteral("color: #4a5460;"));
     noItems->setFont(ui::theme::font(18));
     noItems->move(16, 16);
     noItems->adjustSize();
@@ -208,6 +210,7 @@ ItemCards::ItemCards(Dataset* stock, QWidget* parent) : QFrame(parent) {
 
     navigator_ = new QWidget(this);
     navigator_->setObjectName(QStringLiteral("DBNavigator1"));
+    ui::theme::setLook(navigator_, "navigator");
     auto* nav = new QHBoxLayout(navigator_);
     nav->setContentsMargins(0, 0, 0, 0);
     for (const bool last : {false, true}) {
@@ -221,15 +224,6 @@ ItemCards::ItemCards(Dataset* stock, QWidget* parent) : QFrame(parent) {
         nav->addWidget(b);
     }
     centre->addWidget(navigator_);
-    setStyleSheet(
-        QStringLiteral("QListView#s { background: #f3f5f8; border: none; border-radius: 4px; }"
-                       "QScrollBar:vertical { background: #dfe4ea; }"
-                       "QScrollBar::handle:vertical { background: #8a96a3; border-radius: 3px;"
-                       "  min-height: 24px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       "QWidget#DBNavigator1 QPushButton { border: 1px solid #1b222b;"
-                       "  border-radius: 6px; background: #e8ecf1; color: #1b222b; }"
-                       "QWidget#DBNavigator1 QPushButton:pressed { background: #b9c4d0; }"));
     applyScale(1.0);
 }
 
@@ -253,12 +247,10 @@ void ItemCards::setCardColumns(int avail, double k) {
 
 CategoryTiles::CategoryTiles(Dataset* categ, QWidget* parent) : QScrollArea(parent), categ_(categ) {
     setObjectName(QStringLiteral("DBCtrlGrid2"));
+    ui::theme::setLook(this, "tiles");
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFixedHeight(126);
-    setStyleSheet(QStringLiteral("QScrollArea { border: none; background: transparent; }"
-                                 "QWidget#tiles { background: %1; }")
-                      .arg(ui::theme::kScreen.name()));
     auto* tiles = new QWidget;
     tiles->setObjectName(QStringLiteral("tiles"));
     auto* grid = new QGridLayout(tiles);
@@ -278,11 +270,6 @@ void CategoryTiles::refresh(int rows, const QColor& back, const QColor& ink, dou
     const int used = std::clamp((n + columns - 1) / columns, 1, rows);
     const int tileHeight = std::max(36, (height() - 4 - (used - 1) * 4) / used);
     const QColor selected = tColor(16761414);
-    const QString style =
-        QStringLiteral(
-            "QPushButton { background: %1; color: %2; border-radius: 6px; border: 1px solid #1b222b; }"
-            "QPushButton:checked { background: %3; color: %4; }")
-            .arg(back.name(), ink.name(), selected.name(), ui::theme::readableOn(selected).name());
     while (tiles_.size() < n) {
         auto* b = new QPushButton(widget());
         b->setObjectName(QStringLiteral("tile%1").arg(tiles_.size()));
@@ -307,14 +294,10 @@ void CategoryTiles::refresh(int rows, const QColor& back, const QColor& ink, dou
         tiles_[i]->setFixedHeight(tileHeight);
         tiles_[i]->setFont(ui::theme::font(qRound(17 * k), true));
         const std::optional<QColor> own = colour ? colour(i) : std::nullopt;
-        tiles_[i]->setStyleSheet(
-            own ? QStringLiteral(
-                      "QPushButton { background: %1; color: %2; border-radius: 6px;"
-                      " border: 1px solid #1b222b; }"
-                      "QPushButton:checked { background: %3; color: %4; border: 3px solid #1b222b; }")
-                      .arg(own->name(), ui::theme::readableOn(*own).name(), selected.name(),
-                           ui::theme::readableOn(selected).name())
-                : style);
+        if (own)
+            ui::theme::setDataColours(tiles_[i], *own, QColor(), selected);
+        else
+            ui::theme::setDataColours(tiles_[i], back, ink, selected);
         tiles_[i]->setChecked(i == current);
     }
     if (n > 0) grid->setRowStretch((n - 1) / columns + 1, 1);

@@ -27,7 +27,7 @@ namespace {
 
 // Colours as the settings store them: 0x00BBGGRR.
 QColor tColor(int c) {
-    return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff);
+    return ui::theme::stored(c);
 }
 
 const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
@@ -131,6 +131,7 @@ QVariant LinesModel::headerData(int section, Qt::Orientation o, int role) const 
 LineList::LineList(Dataset* lines, QWidget* parent, const LineListOptions& options)
     : QFrame(parent), lines_(lines), options_(options) {
     setObjectName(QStringLiteral("leftColumn"));
+    ui::theme::setLook(this, "lineList");
     auto* leftBox = new QVBoxLayout(this);
     leftBox->setContentsMargins(4, 4, 4, 4);
     leftBox->setSpacing(4);
@@ -182,7 +183,7 @@ LineList::LineList(Dataset* lines, QWidget* parent, const LineListOptions& optio
     }
     for (VerticalLabel* l : labels) {
         QPalette pal = l->palette();
-        pal.setColor(QPalette::Button, QColor(0xf1, 0xd3, 0x6b));
+        pal.setColor(QPalette::Button, ui::theme::kMarker);
         pal.setColor(QPalette::ButtonText, ui::theme::kInk);
         l->setPalette(pal);
         strip->addWidget(l, 1);
@@ -315,38 +316,8 @@ LineList::LineList(Dataset* lines, QWidget* parent, const LineListOptions& optio
 void LineList::applyScale(double k, bool roomy) {
     scale_ = k;
     auto px = [k](int n) { return qRound(n * k); };
-    // The column's own sheet: nothing of it reaches the dialogs the screen
-    // opens. Figures get their fonts from FigureLabel, not from the sheet.
-    setStyleSheet(
-        QStringLiteral(
-            "QFrame#leftColumn { background: %1; border-radius: 4px; }"
-            "QLineEdit#e_bar { padding: 3px; border: 2px solid #2f6fb3; border-radius: 4px;"
-            "  background: white; color: #1b222b; }"
-            "QPushButton#RzBitBtn24 { border: 1px solid #1b222b; border-radius: 6px;"
-            "  background: #e8ecf1; color: #1b222b; }"
-            "QPushButton#RzBitBtn24:pressed { background: #b9c4d0; }"
-            "QTableView { background: white; color: #1b222b; gridline-color: #e3e7ec;"
-            "  selection-background-color: #2f6fb3; selection-color: white; }"
-            "QHeaderView::section { background: #1b222b; color: white; padding: 2px 3px;"
-            "  border: none; font-weight: bold; }"
-            "QScrollBar:vertical { width: %2px; background: #dfe4ea; }"
-            "QScrollBar::handle:vertical { background: #8a96a3; border-radius: 3px; min-height: 24px; }"
-            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-            "QFrame#ttttFooter { background: #dfe4ea; }"
-            "QFrame#ttttFooter QLabel { color: #1b222b; padding: 1px 4px; }"
-            "QLabel#mylqty { color: white; }"
-            "QLabel#lvat { color: #ffb0a8; }"
-            "QLabel#unitsCaption, QLabel#vatCaption, QLabel#totalCaption { color: %3; }"
-            "QLabel#ltotal { background: %4; color: %5; padding: 2px 8px; border-radius: 4px; }"
-            "QFrame#RzPanel8 { background: %4; border-radius: 4px; }"
-            "QFrame#RzPanel8 QLabel, QFrame#RzPanel8 QCheckBox { color: white; }"
-            "QLabel#printerCaption { color: #aeb8c3; }"
-            "QLabel#lname { color: #ffd34d; }"
-            "QCheckBox::indicator { width: %6px; height: %6px; }")
-            .arg(ui::theme::kPanel.name())
-            .arg(px(12))
-            .arg(ui::theme::kDimInk.name(), ui::theme::kDeep.name(), ui::theme::kFigureRed.name())
-            .arg(px(26)));
+    // Sizes of the scroll bar and check boxes that follow the screen's size.
+    ui::theme::setTouchSizes(this, k);
     e_bar->setFont(ui::theme::font(px(20)));
     // A condensed face where one is installed: more of each description and
     // narrower figures in the quarter of the screen the list has.
@@ -391,8 +362,7 @@ void LineList::applyScale(double k, bool roomy) {
 void LineList::showMessage(const QString& text, int colour, bool blinking) {
     const QColor back = tColor(colour);
     messageColour_ = colour;
-    plabel->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 4px;")
-                              .arg(back.name(), ui::theme::readableOn(back).name()));
+    ui::theme::setDataColours(plabel, back);
     plabel->setFont(ui::theme::font(qRound(18 * scale_), true));
     plabel->setText(text);
     plabel->setBlinking(blinking);
@@ -400,14 +370,15 @@ void LineList::showMessage(const QString& text, int colour, bool blinking) {
 
 void LineList::showPending(Money p) {
     if (!p.isZero()) {
-        lqty->setStyleSheet(QStringLiteral("background: #d00000; color: white; border-radius: 4px;"));
         lqty->setFont(ui::theme::font(qRound(20 * scale_), true));
         lqty->setText(p.toExactString());
+        ui::theme::setState(lqty, "pending", true);
         lqty->show();
         lqty->setBlinking(true);
     } else {
         lqty->setBlinking(false);
         lqty->setText(QStringLiteral(" "));
+        ui::theme::setState(lqty, "pending", false);
         lqty->hide();
     }
 }

@@ -42,7 +42,7 @@
 namespace {
 
 QColor tColor(int c) {
-    return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff);
+    return ui::theme::stored(c);
 }
 
 const QString kStatusText = QStringLiteral(
@@ -99,28 +99,6 @@ private:
     DatasetModel* source_;
     int rows_ = 0;
 };
-
-// The screen's colours, one style sheet on its panel (dialogs the screen
-// opens are not inside the panel and keep the till's look).
-QString panelStyle() {
-    using namespace ui::theme;
-    return QStringLiteral(
-               "QWidget#screenPanel { background-color: %1; }"
-               "QLabel[role=\"caption\"] { color: %2; }"
-               "QLabel[role=\"value\"], QCheckBox#cbsp, QLabel#statusText { color: %3; font-weight: bold; }"
-               "QLabel#lineInfo { background: black; color: yellow; font-size: 22px; font-weight: bold; }"
-               "QLabel#billTotal { color: %4; background: %5; font-weight: bold; }"
-               "QLabel#im1 { background: %5; }"
-               "QTableView#RzDBGrid1 { background: %3; color: %6; font-size: 16px; }")
-        .arg(kScreen.name(), kDimInk.name(), kPaper.name(), kFigureRed.name(), kDeep.name(), kInk.name());
-}
-
-// A label's colour, restyled only when it changes.
-void textColour(QWidget* w, const QColor& c) {
-    if (w->property("shownColour").value<QColor>() == c) return;
-    w->setProperty("shownColour", c);
-    w->setStyleSheet(QStringLiteral("color: %1;").arg(c.name()));
-}
 
 QPushButton* button(const QString& caption, const QString& name, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
@@ -202,7 +180,7 @@ void Tf_cashinv::buildLayout() {
     outer->setContentsMargins(0, 0, 0, 0);
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("screenPanel"));
-    panel->setStyleSheet(panelStyle());
+    ui::theme::setLook(panel, "cashScreen");
     outer->addWidget(panel);
     auto* root = new QVBoxLayout(panel);
     root->setContentsMargins(4, 4, 4, 4);
@@ -555,20 +533,20 @@ void Tf_cashinv::readScale() {
 
 void Tf_cashinv::showMessage(const QString& text, int c, bool blinking) {
     plabel->setText(text);
-    textColour(plabel, tColor(c == sale::kGreen ? 0x00ff00 : c));
+    ui::theme::setInk(plabel, tColor(c == sale::kGreen ? 0x00ff00 : c));
     plabel->setBlinking(blinking);
 }
 
 void Tf_cashinv::showPending() {
     if (!session.PendingQuantity.isZero()) {
         lqty->setText(session.PendingQuantity.toExactString());
-        textColour(lqty, QColor(0xff, 0x3b, 0x30));
+        ui::theme::setInk(lqty, ui::theme::kFigureRed);
         lqty->show();
         lqty->setBlinking(true);
     } else {
         lqty->setBlinking(false);
         lqty->setText(QStringLiteral(" "));
-        textColour(lqty, QColor(Qt::lightGray));
+        ui::theme::setInk(lqty, ui::theme::kDimInk);
         lqty->hide();
     }
 }

@@ -29,25 +29,6 @@ namespace {
 // "Close Invoice" with a cash text that is not a number: neither OK nor Cancel.
 constexpr int kNotClosed = 2;
 
-const char* kStyle = R"(
-Tf_helpdesk { background: #e9eef5; }
-QFrame#frame { background: #e9eef5; border: 2px solid #3d5a80; }
-QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #cfd9e6);
-              color: #13243d; border: 1px solid #6b84a3; border-radius: 8px; }
-QPushButton:pressed { background: #9fb4cf; }
-QPushButton#RzBitBtn1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5cc777, stop:1 #2c8f45);
-                        color: white; border-color: #1f6b33; }
-QPushButton#fcImageBtn1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4a259, stop:1 #d9731c);
-                          color: white; border-color: #a4520f; }
-QPushButton#RzBitBtn2 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6fa3e0, stop:1 #2f6bb5);
-                        color: white; border-color: #1e4d87; }
-QLabel { color: #13243d; }
-QLineEdit { background: white; border: 1px solid #6b84a3; border-radius: 4px; padding: 0 6px; }
-QLineEdit#Edit3 { color: #d00000; background: #fff7f7; }
-QLineEdit#Edit2 { background: #f3f6fa; }
-QLineEdit[active="true"] { border: 3px solid #2f6bb5; background: #fffbe8; }
-)";
-
 QLabel* caption(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setFont(ui::pixelFont(l->font(), 22, true));
@@ -86,7 +67,6 @@ Tf_helpdesk::Tf_helpdesk(Tposmodule& module, QWidget* parent)
     setObjectName(QStringLiteral("f_helpdesk"));
     setWindowTitle(QStringLiteral("Help Desk"));
     setFixedSize(568, 546);
-    setStyleSheet(QString::fromLatin1(kStyle));
 
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("frame"));

@@ -15,28 +15,15 @@
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
 #include "sale/stocksearch.h"
+#include "ui/theme.h"
 #include "ui/touchkeys.h"
 
 Tf_item* f_item = nullptr;
 
 namespace {
 
-const char* kStyle = R"(
-QDialog { background: #eef2f7; }
-QLabel { color: #13243d; }
-QLabel#category { background: #3d5a80; color: white; padding: 6px; }
-QSpinBox::up-button, QSpinBox::down-button { width: 36px; }
-QLineEdit, QComboBox, QSpinBox { background: white; color: #13243d; border: 1px solid #6b84a3;
-                                 border-radius: 4px; padding: 0 6px; min-height: 40px; }
-QComboBox QAbstractItemView { background: white; color: #13243d; selection-background-color: #2f6bb5; }
-QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #cfd9e6);
-              color: #13243d; border: 1px solid #6b84a3; border-radius: 8px; padding: 0 14px; }
-QPushButton#RzBitBtn1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5cc777, stop:1 #2c8f45);
-                        color: white; border-color: #1f6b33; }
-)";
-
 QColor fromBgr(int c) {
-    return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff);
+    return ui::theme::stored(c);
 }
 
 int toBgr(const QColor& c) {
@@ -58,7 +45,6 @@ Tf_item::Tf_item(Tposmodule& module, const QString& item, QWidget* parent)
     if (!f_item) f_item = this;
     setObjectName(QStringLiteral("f_item"));
     setWindowTitle(QStringLiteral("Item Design"));
-    setStyleSheet(QString::fromLatin1(kStyle));
     setSizeGripEnabled(true);
     resize(560, 420);
 
@@ -152,14 +138,12 @@ void Tf_item::setColour(int bgr) {
     colour_ = bgr;
     if (bgr == 0) {  // no colour of its own: the card keeps the card colour
         OFRE->setText(QStringLiteral("Card Color"));
-        OFRE->setStyleSheet(QString());
+        ui::theme::setDataColours(OFRE, QColor());
         return;
     }
     const QColor c = fromBgr(bgr);
     OFRE->setText(c.name());
-    OFRE->setStyleSheet(
-        QStringLiteral("QPushButton#OFRE { background: %1; color: %2; }")
-            .arg(c.name(), c.lightness() < 128 ? QStringLiteral("white") : QStringLiteral("black")));
+    ui::theme::setDataColours(OFRE, c);
 }
 
 void Tf_item::load() {

@@ -66,7 +66,7 @@ Tf_stocklist::Tf_stocklist(Tposmodule& module, QWidget* parent) : QDialog(parent
     setObjectName(QStringLiteral("f_stocklist"));
     setWindowTitle(QStringLiteral("Stock List"));
     ui::fillScreen(*this, parent);
-    setStyleSheet(ui::theme::listWindowStyle());
+    ui::theme::setLook(this, "list");
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));

@@ -32,7 +32,7 @@ Tf_stocklist2::Tf_stocklist2(Tposmodule& module, QWidget* parent) : QDialog(pare
     setObjectName(QStringLiteral("f_stocklist2"));
     setWindowTitle(QStringLiteral("Barcodes k List"));
     ui::fillScreen(*this, parent);
-    setStyleSheet(ui::theme::listWindowStyle());
+    ui::theme::setLook(this, "list");
 
     Query1 = std::make_unique<Dataset>(QStringLiteral("Query1"));
     Query1->setSql(sale::barcodeListSql());

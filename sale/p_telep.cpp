@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/translator.h"
 #include "ui/bublinkinglabel.h"
+#include "ui/theme.h"
 #include "ui/touchkeyboard.h"
 #include "ui/touchkeys.h"
 
@@ -28,27 +29,6 @@ namespace {
 // Values that match no telephone and no card, for a look-up by the other.
 const QString kNoCard = QStringLiteral("HHH");
 const QString kNoPhone = QStringLiteral("HHHH");
-
-const char* kStyle = R"(
-QDialog { background: #eef2f7; }
-QLabel { color: #13243d; }
-QLineEdit { background: white; color: #13243d; border: 1px solid #6b84a3; border-radius: 4px; padding: 0 6px; }
-QLineEdit:focus { border: 2px solid #2f6bb5; }
-QLineEdit#Edit1 { color: #c00000; font-weight: bold; }
-QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #cfd9e6);
-              color: #13243d; border: 1px solid #6b84a3; border-radius: 8px; padding: 0 8px; }
-QPushButton:pressed { background: #9fb4cf; }
-QPushButton:focus { border: 2px solid #2f6bb5; }
-QPushButton#BitBtn1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5cc777, stop:1 #2c8f45);
-                      color: white; border-color: #1f6b33; }
-QPushButton#RzBitBtn5, QPushButton#RzBitBtn1 {
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6fa3e0, stop:1 #2f6bb5);
-    color: white; border-color: #1e4d87; }
-QPushButton#TelBtn { background: transparent; border: none; text-align: left; }
-QLabel#pointsLabel, QLabel#amountLabel { color: #000080; }
-QTreeWidget { background: white; color: #13243d; alternate-background-color: #f3f6fa; }
-QHeaderView::section { background: #3d5a80; color: white; padding: 4px; border: none; }
-)";
 
 QPushButton* button(const char* name, const QString& text, QWidget* parent, QSize min = {150, 56}) {
     auto* b = new QPushButton(text, parent);
@@ -79,7 +59,7 @@ std::optional<sale::Contact> searchByName(const QList<sale::Contact>& all, QWidg
     QDialog d(parent);
     d.setObjectName(QStringLiteral("sss"));
     d.setWindowTitle(QStringLiteral("Search"));
-    d.setStyleSheet(QString::fromLatin1(kStyle));
+    ui::theme::setLook(&d, "contacts");
     d.resize(520, 520);
     auto* find = edit("SearchEdit", &d);
     auto* list = new QListWidget(&d);
@@ -126,7 +106,7 @@ Tf_telep::Tf_telep(Tposmodule& module, sale::ContactStore store, QWidget* parent
                                                           : QStringLiteral("f_telep2"));
     setWindowTitle(QStringLiteral("Contact Detail"));
     setFixedSize(877, 565);
-    setStyleSheet(QString::fromLatin1(kStyle));
+    ui::theme::setLook(this, "contacts");
     build();
     platform::translator().add(this);
 }
@@ -194,7 +174,6 @@ void Tf_telep::build() {
     lqty = new TBUBlinkingLabel(this);
     lqty->setObjectName(QStringLiteral("lqty"));
     lqty->setFont(ui::pixelFont(lqty->font(), 16, true));
-    lqty->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
     lqty->setProperty("translate", false);
     lqty->hide();
     RzBitBtn2 = button("RzBitBtn2", QStringLiteral("..."), this, {56, 40});
@@ -369,8 +348,9 @@ void Tf_telep::showPoints() {
         return;
     }
     const auto whole = [](Money v) { return v.format(QStringLiteral("0")); };
-    pointsLabel->setText(QStringLiteral("<span style='color:#c00000'>%1 - %2</span>&nbsp;&nbsp;&nbsp;%3")
-                             .arg(whole(Query1->pointIn), whole(Query1->pointOut), whole(Query1->balance())));
+    pointsLabel->setText(QStringLiteral("<span style='color:%4'>%1 - %2</span>&nbsp;&nbsp;&nbsp;%3")
+                             .arg(whole(Query1->pointIn), whole(Query1->pointOut), whole(Query1->balance()),
+                                  ui::theme::kWarning.name()));
     try {
         amountLabel->setText(
             whole(Query1->balance() * posmodule.settingMoney(QStringLiteral("POINTOUTAMOUNT"))));

@@ -38,7 +38,7 @@ namespace {
 
 // Colours as the settings store them: 0x00BBGGRR.
 QColor tColor(int c) {
-    return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff);
+    return ui::theme::stored(c);
 }
 
 constexpr int kTileColour = 15791348;  // the category tiles, in black bold
@@ -234,7 +234,7 @@ void Tf_touchcash::keyPressEvent(QKeyEvent* e) {
 
 void Tf_touchcash::refreshCategories() {
     tiles_->refresh(posmodule.settingInt(QStringLiteral("CATCOL")), touchcash::tColor(touchcash::kTileColour),
-                    Qt::black, scale_ > 0 ? scale_ : 1.0);
+                    ui::theme::kInk, scale_ > 0 ? scale_ : 1.0);
 }
 
 // ---------------------------------------------------------------------------

@@ -44,7 +44,7 @@ namespace {
 
 // Colours as the settings store them: 0x00BBGGRR.
 QColor tColor(int c) {
-    return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff);
+    return ui::theme::stored(c);
 }
 
 constexpr int kTileColour = 4539717;  // the category tiles
@@ -307,7 +307,7 @@ void Tf_touchcash2::showBill() {
 }
 
 void Tf_touchcash2::refreshCategories() {
-    QColor back = tColor(kTileColour), ink = Qt::white;
+    QColor back = tColor(kTileColour), ink = ui::theme::kBase;
     try {
         if (!posmodule.setting(QStringLiteral("CATCOLOR")).isEmpty())
             back = tColor(int(posmodule.settingMoney(QStringLiteral("CATCOLOR")).roundToInt()));

@@ -38,7 +38,7 @@ namespace {
 
 // Colours as the settings store them: 0x00BBGGRR.
 QColor tColor(int c) {
-    return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff);
+    return ui::theme::stored(c);
 }
 
 constexpr int kCardColour = 16770764;  // a category without a colour of its own
@@ -243,11 +243,7 @@ void Tf_touchcash3::layoutForSize() {
         Cbprice->setFont(ui::theme::font(qRound(20 * k), true));
         Cbprice->setFixedWidth(qRound(64 * k));
         // Levels big enough to pick with a finger.
-        Cbprice->setStyleSheet(
-            QStringLiteral("QComboBox { background: white; color: #1b222b; padding: 2px 4px; }"
-                           "QComboBox QAbstractItemView { background: white; color: #1b222b; }"
-                           "QComboBox QAbstractItemView::item { min-height: %1px; }")
-                .arg(qRound(44 * k)));
+        ui::theme::setTouchSizes(Cbprice, k);
         cxGrid2->setFixedHeight(qRound(93 * k));
     }
     const int avail = width() - leftWidth - keypad_->width() - grams_->width() - 28;
@@ -284,7 +280,8 @@ bool Tf_touchcash3::eventFilter(QObject* watched, QEvent* e) {
 // The categories
 
 void Tf_touchcash3::refreshCategories() {
-    tiles_->refresh(1, touchcash3::tColor(touchcash3::kCardColour), Qt::black, scale_ > 0 ? scale_ : 1.0);
+    tiles_->refresh(1, touchcash3::tColor(touchcash3::kCardColour), ui::theme::kInk,
+                    scale_ > 0 ? scale_ : 1.0);
 }
 
 // ---------------------------------------------------------------------------

@@ -27,9 +27,9 @@ QIcon glyph(bool keypad) {
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::white, 3));
+    p.setPen(QPen(ui::theme::kBase, 3));
     if (keypad) {
-        p.setBrush(Qt::white);
+        p.setBrush(ui::theme::kBase);
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) p.drawEllipse(QPointF(9 + c * 11, 9 + r * 11), 3, 3);
     } else {
@@ -40,7 +40,7 @@ QIcon glyph(bool keypad) {
         back.lineTo(36, 32);
         back.lineTo(14, 32);
         back.closeSubpath();
-        p.setPen(QPen(QColor(60, 60, 60), 3));
+        p.setPen(QPen(ui::theme::kInk, 3));
         p.drawPath(back);
         p.drawLine(19, 14, 30, 26);
         p.drawLine(30, 14, 19, 26);
@@ -48,18 +48,11 @@ QIcon glyph(bool keypad) {
     return QIcon(pm);
 }
 
-const char* const kKeyStyle =
-    "QPushButton { border: 1px solid #1b222b; border-radius: 6px; background: #e8ecf1; color: #1b222b; }"
-    "QPushButton:pressed { background: #b9c4d0; }"
-    "QPushButton:disabled { color: #5c6670; background: #c8ced6; }";
-
 }  // namespace
 
 QuantityKeypad::QuantityKeypad(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("keypad"));
-    setStyleSheet(QString::fromLatin1(kKeyStyle) +
-                  QStringLiteral("QPushButton#RzBitBtn2 { background: #d02020; }"
-                                 "QPushButton#RzBitBtn16 { background: #f1d36b; }"));
+    ui::theme::setLook(this, "keypad");
     auto* keys = new QVBoxLayout(this);
     keys->setContentsMargins(0, 0, 0, 0);
     keys->setSpacing(4);
@@ -100,7 +93,7 @@ QStringList GramKeys::touchCaptions() {
 
 GramKeys::GramKeys(QWidget* parent, const QStringList& captions) : QFrame(parent) {
     setObjectName(QStringLiteral("RzPanel10"));
-    setStyleSheet(QString::fromLatin1(kKeyStyle) + QStringLiteral("QPushButton { background: #f6efd0; }"));
+    ui::theme::setLook(this, "grams");
     auto* grams = new QVBoxLayout(this);
     grams->setContentsMargins(0, 0, 0, 0);
     grams->setSpacing(4);

@@ -11,6 +11,7 @@ namespace touch {
 
 TouchStatusBar::TouchStatusBar(QWidget* parent) : QStatusBar(parent) {
     setObjectName(QStringLiteral("StatusBar1"));
+    ui::theme::setLook(this, "touchStatus");
     setSizeGripEnabled(false);
     sbClock = new QLabel(this);
     sbClock->setObjectName(QStringLiteral("sbClock"));
@@ -25,11 +26,6 @@ TouchStatusBar::TouchStatusBar(QWidget* parent) : QStatusBar(parent) {
     addWidget(sbUser);
     addWidget(us, 1);
     addPermanentWidget(sbSalesMan);
-    setStyleSheet(QStringLiteral("QStatusBar { background: #1b222b; }"
-                                 "QStatusBar::item { border: none; }"
-                                 "QLabel { color: #d8dde3; padding: 0 8px; }"
-                                 "QLabel#us { color: %1; }")
-                      .arg(ui::theme::kFigureRed.name()));
     clock_ = new QTimer(this);
     clock_->setInterval(1000);
     auto tick = [this] { sbClock->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))); };

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/dialogs.h"
+#include "ui/theme.h"
 #include "ui/touchkeys.h"
 
 Tf_barcode* f_barcode = nullptr;
@@ -19,10 +20,10 @@ Tf_barcode::Tf_barcode(ui::CardLookUp lookUp, QWidget* parent)
 
     auto* picture1 = new QLabel(this);
     picture1->setObjectName(QStringLiteral("Image1"));
-    picture1->setPixmap(ui::cardPicture(QColor(40, 90, 160), QStringLiteral("ACC")));
+    picture1->setPixmap(ui::cardPicture(ui::theme::kAccent, QStringLiteral("ACC")));
     auto* picture2 = new QLabel(this);
     picture2->setObjectName(QStringLiteral("Image2"));
-    picture2->setPixmap(ui::cardPicture(QColor(170, 120, 30), QStringLiteral("CARD")));
+    picture2->setPixmap(ui::cardPicture(ui::theme::kWarm, QStringLiteral("CARD")));
 
     const ui::CardEntry entry = ui::cardEntry(this);
     RzButtonEdit1 = entry.number;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/translator.h"
+#include "ui/theme.h"
 #include "ui/touchkeys.h"
 
 Tf_barcode2* f_barcode2 = nullptr;
@@ -18,7 +19,7 @@ Tf_barcode2::Tf_barcode2(QWidget* parent) : QDialog(parent, ui::dialogFlags(true
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Image1"));
-    picture->setPixmap(ui::cardPicture(QColor(30, 130, 80), QStringLiteral("POINTS")));
+    picture->setPixmap(ui::cardPicture(ui::theme::kGo, QStringLiteral("POINTS")));
     picture->setAlignment(Qt::AlignCenter);
 
     const ui::CardEntry entry = ui::cardEntry(this);

@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "ui/theme.h"
 #include "ui/touchkeys.h"
 
 Tf_closetable* f_closetable = nullptr;
@@ -31,8 +32,8 @@ public:
         const QRect r = option.rect.adjusted(3, 3, -3, -3);
         const bool current = option.state & QStyle::State_Selected;
         p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(QPen(current ? QColor(208, 128, 0) : QColor(120, 130, 150), current ? 3 : 1));
-        p->setBrush(current ? QColor(255, 236, 190) : QColor(246, 248, 252));
+        p->setPen(QPen(current ? ui::theme::kMarker : ui::theme::kLine, current ? 3 : 1));
+        p->setBrush(current ? ui::theme::kNote : ui::theme::kGridAlt);
         p->drawRoundedRect(r, 6, 6);
 
         QFont label = ui::pixelFont(option.font, 13);
@@ -42,11 +43,11 @@ public:
         const QRect top(inner.left(), inner.top(), inner.width(), half);
         const QRect bottom(inner.left(), inner.top() + half, inner.width(), inner.height() - half);
 
-        p->setPen(QColor(90, 100, 120));
+        p->setPen(ui::theme::kLine);
         p->setFont(label);
         p->drawText(top, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Acc #"));
         p->drawText(bottom, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Account Name"));
-        p->setPen(Qt::black);
+        p->setPen(ui::theme::kInk);
         p->setFont(value);
         p->drawText(top, Qt::AlignLeft | Qt::AlignBottom, index.data(kSidRole).toString());
         const QFontMetrics fm(value);
@@ -98,7 +99,7 @@ Tf_closetable::Tf_closetable(ui::AccountSearch search, QWidget* parent)
     grid->setItemDelegate(new AccountPanel(grid));
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    grid->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: 24px; }"));  // for a finger
+    grid->setProperty("finger", true);  // scroll bars for a finger
     connect(grid, &QListWidget::itemDoubleClicked, this, &Tf_closetable::RzBitBtn1Click);
 
     auto* top = new QHBoxLayout;

@@ -40,7 +40,6 @@ Tf_mycompany::Tf_mycompany(QWidget* parent) : QDialog(parent, ui::dialogFlags(tr
     courier.setStyleHint(QFont::Monospace);
     Label2->setFont(ui::pixelFont(courier, 96, true));
     Label2->setAlignment(Qt::AlignCenter);
-    Label2->setStyleSheet(QStringLiteral("color: red;"));
     auto* panelBox = new QVBoxLayout(panel);
     panelBox->addWidget(Label2);
 

@@ -24,8 +24,9 @@
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
 #include "platform/translator.h"
+#include "ui/fillscreen.h"
 #include "ui/settingsgrid.h"
-#include "ui/toolstyle.h"
+#include "ui/theme.h"
 #include "ui/touchkeys.h"
 #include "ui/windowguard.h"
 
@@ -144,7 +145,7 @@ Tf_config::Tf_config(Tposmodule& module, QWidget* parent) : QDialog(parent), pos
     if (!f_config) f_config = this;
     setWindowTitle(QStringLiteral("Settings"));
     ui::fillScreen(*this, parent);
-    setStyleSheet(ui::toolWindowStyle());
+    ui::theme::setLook(this, "tool");
     setFont(ui::pixelFont(font(), 16));
     try {
         if (!posmodule_.CONFIGS->isActive()) posmodule_.CONFIGS->open();
@@ -191,7 +192,7 @@ Tf_config::Tf_config(Tposmodule& module, QWidget* parent) : QDialog(parent), pos
     Pages = new QTabWidget(this);
     Pages->setObjectName(QStringLiteral("Pages"));
     Pages->tabBar()->setFont(ui::pixelFont(font(), 18, true));
-    Pages->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: 44px; min-width: 220px; }"));
+    Pages->setProperty("finger", true);
     Pages->addTab(grids, QStringLiteral("Settings"));
     Pages->addTab(scroll, QStringLiteral("Printers And Halls"));
 
@@ -209,7 +210,7 @@ Tf_config::Tf_config(Tposmodule& module, QWidget* parent) : QDialog(parent), pos
     auto* buttons = new QHBoxLayout;
     auto* hint = new QLabel(
         QStringLiteral("Enter / Tab: next row   Ctrl+Tab: next page\nF2: Save All   Esc: Cancel"), this);
-    hint->setStyleSheet(QStringLiteral("color:#333;"));
+    hint->setProperty("tone", QStringLiteral("quiet"));
     buttons->addWidget(hint);
     buttons->addStretch();
     buttons->addWidget(RzBitBtn3);
@@ -292,7 +293,7 @@ QWidget* Tf_config::buildPrinters() {
         box->setObjectName(QString::fromLatin1(name));
         box->setFont(ui::pixelFont(font(), 16, true));
         box->setMinimumHeight(40);
-        box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 28px; height: 28px; }"));
+        box->setProperty("finger", true);
         connect(box, &QCheckBox::clicked, this, [this, column](bool on) {
             ui::show(configedit::setSetting(*posmodule_.CONFIGS, column,
                                             on ? QStringLiteral("True") : QStringLiteral("False")));

@@ -15,7 +15,8 @@
 #include "data/db/connection.h"
 #include "data/maintenance.h"
 #include "platform/dialogs.h"
-#include "ui/toolstyle.h"
+#include "ui/fillscreen.h"
+#include "ui/theme.h"
 #include "ui/touchkeys.h"
 
 Tf_esql* f_esql = nullptr;
@@ -25,7 +26,7 @@ Tf_esql::Tf_esql(db::Connection& pos, QWidget* parent) : QDialog(parent), pos_(p
     if (!f_esql) f_esql = this;
     setWindowTitle(QStringLiteral("Enter SQL"));
     ui::fillScreen(*this, parent);
-    setStyleSheet(ui::toolWindowStyle());
+    ui::theme::setLook(this, "tool");
     setFont(ui::pixelFont(font(), 16));
 
     Memo1 = new QPlainTextEdit(QStringLiteral("select * from configs "), this);

@@ -23,10 +23,6 @@ Tf_formula::Tf_formula(QWidget* parent) : QDialog(parent, ui::dialogFlags(true, 
     grid->setObjectName(QStringLiteral("grid"));
     grid->setUniformItemSizes(true);
     grid->setFont(ui::pixelFont(grid->font(), 19, true));
-    grid->setStyleSheet(QStringLiteral(
-        "QListWidget { background: #f6f2ea; }"
-        "QListWidget::item { color: red; border-bottom: 1px solid #c8c0b0; }"
-        "QListWidget::item:selected { color: red; background: #ffe0a0; border: 3px solid #d08000; }"));
     grid->setFixedHeight(3 * kPanelHeight + 2 * grid->frameWidth());
     grid->setMinimumWidth(380);
     grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);

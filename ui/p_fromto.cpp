@@ -10,6 +10,7 @@
 
 #include "data/p_posmodule.h"
 #include "platform/dateformat.h"
+#include "ui/theme.h"
 #include "ui/touchkeys.h"
 
 Tf_fromto* f_fromto = nullptr;
@@ -22,14 +23,14 @@ QPixmap calendarPicture() {
     pix.fill(Qt::transparent);
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(60, 70, 90), 2));
-    p.setBrush(Qt::white);
+    p.setPen(QPen(ui::theme::kLine, 2));
+    p.setBrush(ui::theme::kBase);
     p.drawRoundedRect(QRectF(4, 8, 64, 58), 6, 6);
-    p.setBrush(QColor(200, 40, 40));
+    p.setBrush(ui::theme::kStop);
     p.drawRoundedRect(QRectF(4, 8, 64, 16), 6, 6);
-    p.setPen(QColor(60, 70, 90));
+    p.setPen(ui::theme::kLine);
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c) p.fillRect(QRectF(12 + c * 14, 30 + r * 11, 8, 6), QColor(90, 100, 120));
+        for (int c = 0; c < 4; ++c) p.fillRect(QRectF(12 + c * 14, 30 + r * 11, 8, 6), ui::theme::kLine);
     return pix;
 }
 

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/theme.h"
 #include "ui/touchkeys.h"
 
 Tf_msgdlg* f_msgdlg = nullptr;
@@ -12,7 +13,7 @@ Tf_msgdlg::Tf_msgdlg(QWidget* parent) : QDialog(parent, ui::dialogFlags(false, t
     setObjectName(QStringLiteral("f_msgdlg"));
     if (!f_msgdlg) f_msgdlg = this;
     setFixedSize(300, 117);
-    setStyleSheet(ui::dialogFrameStyle(objectName()));
+    ui::theme::setLook(this, "framed");
 
     mymsg = new QLabel(this);
     mymsg->setObjectName(QStringLiteral("mymsg"));

@@ -10,6 +10,7 @@
 
 #include "data/p_posmodule.h"
 #include "ui/pickers.h"
+#include "ui/theme.h"
 #include "ui/touchkeys.h"
 
 QString SelectedChefName;
@@ -22,10 +23,10 @@ QBrush cardBackground() {
     QPixmap pix(146, 64);
     QPainter p(&pix);
     QLinearGradient g(0, 0, 0, 64);
-    g.setColorAt(0, QColor(250, 246, 232));
-    g.setColorAt(1, QColor(226, 214, 180));
+    g.setColorAt(0, ui::theme::kNote);
+    g.setColorAt(1, ui::theme::kMarker);
     p.fillRect(pix.rect(), g);
-    p.setPen(QColor(160, 140, 100));
+    p.setPen(ui::theme::kWarm);
     p.drawRect(pix.rect().adjusted(0, 0, -1, -1));
     return QBrush(pix);
 }
@@ -57,9 +58,6 @@ Tf_mychef::Tf_mychef(Tposmodule& module, QWidget* parent)
     cards->setGridSize(QSize(152, 70));
     cards->setSpacing(0);
     cards->setFont(ui::pixelFont(cards->font(), 18, true));
-    cards->setStyleSheet(QStringLiteral(
-        "QListWidget { background: #5b4a36; }"
-        "QListWidget::item:selected { color: black; background: #ffe6a0; border: 3px solid #f0a000; }"));
     connect(cards, &QListWidget::itemClicked, this, &Tf_mychef::cardClick);
     connect(cards, &QListWidget::itemActivated, this, &Tf_mychef::cardClick);
 
@@ -104,7 +102,7 @@ void Tf_mychef::load() {
         card->setTextAlignment(Qt::AlignCenter);
         card->setSizeHint(QSize(146, 64));
         card->setBackground(background);
-        card->setForeground(QColor(40, 30, 20));
+        card->setForeground(ui::theme::kInk);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/theme.h"
 #include "ui/touchkeys.h"
 
 Tf_myinput* f_myinput = nullptr;
@@ -14,7 +15,7 @@ Tf_myinput* f_myinput = nullptr;
 Tf_myinput::Tf_myinput(QWidget* parent) : QDialog(parent, ui::dialogFlags(false, true, true)) {
     setObjectName(QStringLiteral("f_myinput"));
     if (!f_myinput) f_myinput = this;
-    setStyleSheet(ui::dialogFrameStyle(objectName()));
+    ui::theme::setLook(this, "framed");
 
     mytxt = new QLabel(this);
     mytxt->setObjectName(QStringLiteral("mytxt"));

@@ -90,10 +90,6 @@ Tf_mynotes::Tf_mynotes(Tposmodule& module, QWidget* parent)
     grid->setUniformItemSizes(true);
     grid->setGridSize(kPhrase);
     grid->setFont(ui::pixelFont(grid->font(), 15, true));
-    grid->setStyleSheet(QStringLiteral(
-        "QListWidget { background: #eef1f6; }"
-        "QListWidget::item { background: white; border: 1px solid #9aa4b8; margin: 2px; }"
-        "QListWidget::item:selected { background: #ffe6b0; color: black; border: 2px solid #d08000; }"));
     connect(grid, &QListWidget::itemClicked, this, &Tf_mynotes::phraseClick);
     grid->installEventFilter(this);
 

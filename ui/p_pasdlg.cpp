@@ -17,6 +17,7 @@
 
 #include "platform/translator.h"
 #include "ui/keypadrule.h"
+#include "ui/theme.h"
 #include "ui/touchkeys.h"
 
 Tf_passdlg* f_passdlg = nullptr;
@@ -24,20 +25,6 @@ Tf_passdlg* f_passdlg = nullptr;
 namespace {
 
 constexpr QSize kKey{120, 88};  // a key a finger hits without looking twice
-
-const char* kStyle = R"(
-QFrame#Panel1 { background: rgba(18, 32, 58, 230); border: 2px solid #7fa7d8; border-radius: 18px; }
-QLabel#Label1 { color: white; }
-QLineEdit#Password { background: white; color: #10203a; border: 2px solid #7fa7d8; border-radius: 8px;
-                     padding: 4px 12px; }
-QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f7fb, stop:1 #c9d6e6);
-              color: #10203a; border: 1px solid #5b7aa3; border-radius: 12px; }
-QPushButton:pressed { background: #9fb7d6; }
-QPushButton#ButtonOK { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5fd07a, stop:1 #2e9b4a);
-                       color: white; }
-QPushButton#ButtonCancel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f07b6e, stop:1 #c2392b);
-                           color: white; }
-)";
 
 // Typed characters show as "*" whatever the platform's style would use.
 class StarEchoStyle : public QProxyStyle {
@@ -73,7 +60,6 @@ Tf_passdlg::Tf_passdlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("f_passdlg"));
     setWindowTitle(QStringLiteral("Password"));
-    setStyleSheet(QString::fromLatin1(kStyle));
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -179,9 +165,9 @@ void Tf_passdlg::paintEvent(QPaintEvent*) {
     // The background picture, stretched over the whole window.
     QPainter p(this);
     QLinearGradient g(rect().topLeft(), rect().bottomRight());
-    g.setColorAt(0.0, QColor(12, 30, 60));
-    g.setColorAt(0.55, QColor(30, 72, 120));
-    g.setColorAt(1.0, QColor(10, 22, 44));
+    g.setColorAt(0.0, ui::theme::kDeep);
+    g.setColorAt(0.55, ui::theme::kHeading);
+    g.setColorAt(1.0, ui::theme::kDeep);
     p.fillRect(rect(), g);
 }
 

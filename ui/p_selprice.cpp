@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "ui/theme.h"
 #include "ui/touchkeys.h"
 
 TF_SELprice* F_SELprice = nullptr;
@@ -12,8 +13,7 @@ TF_SELprice* F_SELprice = nullptr;
 TF_SELprice::TF_SELprice(QWidget* parent) : QDialog(parent, ui::dialogFlags(false, true, false)) {
     setObjectName(QStringLiteral("F_SELprice"));
     if (!F_SELprice) F_SELprice = this;
-    setStyleSheet(ui::dialogFrameStyle(objectName()) +
-                  QStringLiteral("QRadioButton::indicator { width: 28px; height: 28px; }"));
+    ui::theme::setLook(this, "framed");
 
     RDprice1 = new QRadioButton(QStringLiteral("Sp Price"), this);
     RDprice1->setObjectName(QStringLiteral("RDprice1"));

@@ -49,7 +49,7 @@ Tf_tableno::Tf_tableno(QWidget* parent) : QDialog(parent, ui::dialogFlags(true, 
     for (const ui::WeightKey& w : ui::kWeightKeys) {
         QPushButton* b = addKey(QString::fromLatin1(w.caption), QSize(64, 56));
         b->setFont(ui::pixelFont(b->font(), 17, true));
-        b->setStyleSheet(QStringLiteral("background: #e8f0e0;"));
+        b->setProperty("key", QStringLiteral("weight"));
         weights->addWidget(b);
     }
 

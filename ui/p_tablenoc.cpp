@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/pickers.h"
+#include "ui/theme.h"
 #include "ui/touchkeys.h"
 
 Tf_tablenoC* f_tablenoC = nullptr;
@@ -26,8 +27,8 @@ QIcon clearIcon() {
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
     QPolygonF shape({QPointF(1, 14), QPointF(12, 2), QPointF(39, 2), QPointF(39, 26), QPointF(12, 26)});
-    p.setPen(QPen(QColor(150, 30, 30), 2));
-    p.setBrush(QColor(255, 230, 230));
+    p.setPen(QPen(ui::theme::kStop, 2));
+    p.setBrush(ui::theme::kNote);
     p.drawPolygon(shape);
     p.drawLine(QPointF(19, 8), QPointF(31, 20));
     p.drawLine(QPointF(31, 8), QPointF(19, 20));
@@ -40,7 +41,7 @@ Tf_tablenoC::Tf_tablenoC(QWidget* parent) : QDialog(parent, ui::dialogFlags(fals
     setObjectName(QStringLiteral("f_tablenoC"));
     if (!f_tablenoC) f_tablenoC = this;
     setWindowTitle(QStringLiteral("Table No"));
-    setStyleSheet(ui::dialogFrameStyle(objectName()));
+    ui::theme::setLook(this, "framed");
 
     const auto press = [this](const QString& caption) { keyClick(caption); };
     auto addKey = [this, press](const QString& caption, QSize size) {

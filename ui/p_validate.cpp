@@ -14,7 +14,8 @@
 #include "data/maintenance.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
-#include "ui/toolstyle.h"
+#include "ui/fillscreen.h"
+#include "ui/theme.h"
 #include "ui/touchkeys.h"
 
 Tf_validate* f_validate = nullptr;
@@ -46,7 +47,7 @@ Tf_validate::Tf_validate(QWidget* parent) : QDialog(parent) {
     if (!f_validate) f_validate = this;
     setWindowTitle(QStringLiteral("Server Database Validation"));
     setFont(ui::pixelFont(font(), 16));
-    setStyleSheet(ui::toolWindowStyle());
+    ui::theme::setLook(this, "tool");
 
     Edit1 = new QLineEdit(platform::localFile(QStringLiteral("POSLUMERIA.gdb")), this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -68,7 +69,6 @@ Tf_validate::Tf_validate(QWidget* parent) : QDialog(parent) {
     myl->setObjectName(QStringLiteral("myl"));
     myl->setFont(ui::pixelFont(font(), 26, true));
     myl->setMinimumHeight(52);
-    myl->setStyleSheet(QStringLiteral("background:#101010; color:#30ff40; padding:4px 10px;"));
 
     connect(BtnBrowse, &QPushButton::clicked, this, &Tf_validate::BtnBrowseClick);
     connect(BtnValidation, &QPushButton::clicked, this, &Tf_validate::BtnValidationClick);
@@ -115,8 +115,7 @@ void Tf_validate::setLed(const QString& text, bool good) {
     ledText_ = text;
     offset_ = 0;
     myl->setText(text);
-    myl->setStyleSheet(good ? QStringLiteral("background:#101010; color:#30ff40; padding:4px 10px;")
-                            : QStringLiteral("background:#101010; color:#ff4030; padding:4px 10px;"));
+    ui::theme::setState(myl, "good", good);
 }
 
 void Tf_validate::showOutput(const QStringList& lines) {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "data/dataset.h"
+#include "ui/theme.h"
 #include "ui/touchkeys.h"
 
 Tf_zoom* f_zoom = nullptr;
@@ -21,7 +22,7 @@ Tf_zoom::Tf_zoom(QWidget* parent) : QDialog(parent, ui::dialogFlags(false, false
     DBImage1->setScaledContents(true);  // stretched over the window
     DBImage1->setAutoFillBackground(true);
     QPalette pal = DBImage1->palette();
-    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::Window, ui::theme::kDeep);
     DBImage1->setPalette(pal);
     DBImage1->setAttribute(Qt::WA_TransparentForMouseEvents);
 

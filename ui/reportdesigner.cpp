@@ -17,6 +17,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "ui/theme.h"
 
 namespace ui {
 
@@ -33,7 +34,7 @@ QPushButton* key(const QString& caption, const QString& name, QWidget* parent) {
 QImage pageImage(const report::PreparedPage& page, double dotsPerMm) {
     QImage img(std::max(1, int(page.width * dotsPerMm)), std::max(1, int(page.height * dotsPerMm)),
                QImage::Format_RGB32);
-    img.fill(Qt::white);
+    img.fill(ui::theme::kBase);
     QPainter p(&img);
     report::paintPage(p, page, dotsPerMm);
     return img;
@@ -60,7 +61,7 @@ ReportDesigner::ReportDesigner(report::Report& report, QWidget* parent) : QDialo
     pagesHost_->setObjectName(QStringLiteral("pages"));
     pagesHost_->setAutoFillBackground(true);
     QPalette pal = pagesHost_->palette();
-    pal.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    pal.setColor(QPalette::Window, ui::theme::kLine);
     pagesHost_->setPalette(pal);
     pagesLayout_ = new QVBoxLayout(pagesHost_);
     pagesLayout_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -158,7 +159,7 @@ void ReportDesigner::refreshPreview() {
     }
     const QStringList list = preview_.problems();
     problems->setText(list.isEmpty() ? QStringLiteral("No problems.") : list.join(u'\n'));
-    problems->setStyleSheet(list.isEmpty() ? QString() : QStringLiteral("color: #a00000;"));
+    ui::theme::setState(problems, "bad", !list.isEmpty());
 }
 
 bool ReportDesigner::save(const QString& path) {

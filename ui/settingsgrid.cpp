@@ -40,14 +40,14 @@ SettingsGrid::SettingsGrid(Dataset& data, const std::vector<Row>& rows, QWidget*
             case Editor::Heading: {
                 auto* label = new QLabel(r.caption, this);
                 label->setFont(ui::pixelFont(font(), 16, true));
-                label->setStyleSheet(QStringLiteral("background:#dde4ee; padding-left:6px;"));
+                label->setProperty("tone", QStringLiteral("section"));
                 captions.last() = QString();
                 editor = label;
                 break;
             }
             case Editor::Check: {
                 auto* box = new QCheckBox(this);
-                box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 30px; height: 30px; }"));
+                box->setProperty("finger", true);
                 connect(box, &QCheckBox::clicked, this,
                         [this, i](bool on) { write(i, on ? QStringLiteral("1") : QStringLiteral("0")); });
                 editor = box;

@@ -1,8 +1,10 @@
 #include "ui/theme.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QStyle>
 #include <QStyleFactory>
 #include <cmath>
 
@@ -31,40 +33,26 @@ QPalette palette() {
     QPalette p;
     p.setColor(QPalette::Window, kPaper);
     p.setColor(QPalette::WindowText, kInk);
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::AlternateBase, QColor(0xf3, 0xf5, 0xf8));
+    p.setColor(QPalette::Base, kBase);
+    p.setColor(QPalette::AlternateBase, kGridAlt);
     p.setColor(QPalette::Text, kInk);
-    p.setColor(QPalette::PlaceholderText, QColor(0x5c, 0x66, 0x73));
-    p.setColor(QPalette::Button, QColor(0xe8, 0xec, 0xf1));
+    p.setColor(QPalette::PlaceholderText, kLine);
+    p.setColor(QPalette::Button, kButton);
     p.setColor(QPalette::ButtonText, kInk);
-    p.setColor(QPalette::BrightText, Qt::white);
-    p.setColor(QPalette::Highlight, QColor(0x2f, 0x6f, 0xb3));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::ToolTipBase, QColor(0xff, 0xfb, 0xe0));
+    p.setColor(QPalette::BrightText, kBase);
+    p.setColor(QPalette::Highlight, kAccent);
+    p.setColor(QPalette::HighlightedText, kBase);
+    p.setColor(QPalette::ToolTipBase, kNote);
     p.setColor(QPalette::ToolTipText, kInk);
-    p.setColor(QPalette::Link, QColor(0x1f, 0x5a, 0x9c));
-    p.setColor(QPalette::Light, Qt::white);
-    p.setColor(QPalette::Midlight, QColor(0xdd, 0xe2, 0xe8));
-    p.setColor(QPalette::Mid, QColor(0xa8, 0xb1, 0xbc));
-    p.setColor(QPalette::Dark, QColor(0x6b, 0x75, 0x80));
-    p.setColor(QPalette::Shadow, QColor(0x30, 0x36, 0x3d));
+    p.setColor(QPalette::Link, kAccent);
+    p.setColor(QPalette::Light, kBase);
+    p.setColor(QPalette::Midlight, kButton);
+    p.setColor(QPalette::Mid, kPressed);
+    p.setColor(QPalette::Dark, kLine);
+    p.setColor(QPalette::Shadow, kPanel);
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, QColor(0x6b, 0x73, 0x7d));
+        p.setColor(QPalette::Disabled, role, kLine);
     return p;
-}
-
-QString styleSheet() {
-    // Only rules that suit every window: the dark screens style their own
-    // panels. No font sizes here, so a window's own fonts hold.
-    return QStringLiteral(
-        "QDialog, QMessageBox, QInputDialog { background: #eef1f5; }"
-        "QDialog QLabel, QMessageBox QLabel { color: #1b222b; }"
-        "QMessageBox QPushButton, QInputDialog QPushButton, QDialogButtonBox QPushButton {"
-        "  min-width: 96px; min-height: 40px; }"
-        "QInputDialog QLineEdit { min-height: 36px; }"
-        "QToolTip { color: #1b222b; background: #fffbe0; border: 1px solid #6b7580; }"
-        "QMenu { background: white; color: #1b222b; }"
-        "QMenu::item:selected { background: #2f6fb3; color: white; }");
 }
 
 void apply() {
@@ -75,6 +63,81 @@ void apply() {
     QApplication::setPalette(palette());
     QApplication::setFont(font(15));
     app->setStyleSheet(styleSheet());
+}
+
+namespace {
+// Applies the sheet's rules again after a property they test has changed.
+void restyle(QWidget* w) {
+    if (!w->testAttribute(Qt::WA_WState_Polished)) return;
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+    w->update();
+}
+
+// A selector of `w`'s own class only: a list keeps the look of its scroll bars.
+QString selfSelector(const QWidget* w) {
+    return QLatin1Char('.') + QString::fromLatin1(w->metaObject()->className())
+                                  .replace(QStringLiteral("::"), QStringLiteral("--"));
+}
+}  // namespace
+
+void setLook(QWidget* w, const char* look) {
+    const QString value = QString::fromLatin1(look);
+    if (w->property("look").toString() == value) return;
+    w->setProperty("look", value);
+    restyle(w);
+}
+
+void setState(QWidget* w, const char* name, const QVariant& value) {
+    if (w->property(name) == value) return;
+    w->setProperty(name, value);
+    restyle(w);
+}
+
+QColor stored(int bgr) {
+    return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
+}
+
+void setDataColours(QWidget* w, const QColor& back, const QColor& ink, const QColor& checkedBack) {
+    if (!back.isValid()) {  // back to the sheet's colours
+        if (w->property("dataColours").isValid()) {
+            w->setProperty("dataColours", QVariant());
+            w->setStyleSheet(QString());
+        }
+        return;
+    }
+    const QColor text = ink.isValid() ? ink : readableOn(back);
+    const QString key = back.name() + text.name() + (checkedBack.isValid() ? checkedBack.name() : QString());
+    // A new sheet costs a polish: set it only when the colours change.
+    if (w->property("dataColours").toString() == key) return;
+    w->setProperty("dataColours", key);
+    const bool button = qobject_cast<QAbstractButton*>(w) != nullptr;
+    const QString self = selfSelector(w);
+    QString sheet =
+        QStringLiteral("%5 { background: %1; color: %2; border-radius: %3px;%4 }")
+            .arg(back.name(), text.name(), QString::number(button ? 6 : 4),
+                 button ? QStringLiteral(" border: 1px solid %1;").arg(kInk.name()) : QString(), self);
+    if (checkedBack.isValid())
+        sheet += QStringLiteral(" %4:checked { background: %1; color: %2; border: 3px solid %3; }")
+                     .arg(checkedBack.name(), readableOn(checkedBack).name(), kInk.name(), self);
+    w->setStyleSheet(sheet);
+}
+
+void setInk(QWidget* w, const QColor& ink) {
+    // A new sheet costs a polish: set it only when the colour changes.
+    if (w->property("dataInk").value<QColor>() == ink) return;
+    w->setProperty("dataInk", ink);
+    w->setStyleSheet(QStringLiteral("%1 { color: %2; }").arg(selfSelector(w), ink.name()));
+}
+
+void setTouchSizes(QWidget* w, double k) {
+    auto px = [k](int n) { return qRound(n * k); };
+    w->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: %1px; }"
+                                    "QCheckBox::indicator { width: %2px; height: %2px; }"
+                                    "QComboBox QAbstractItemView::item { min-height: %3px; }")
+                         .arg(px(12))
+                         .arg(px(26))
+                         .arg(px(44)));
 }
 
 namespace {
@@ -90,7 +153,7 @@ double contrast(const QColor& a, const QColor& b) {
 }
 
 QColor readableOn(const QColor& back) {
-    return contrast(back, kInk) >= contrast(back, Qt::white) ? kInk : QColor(Qt::white);
+    return contrast(back, kInk) >= contrast(back, kBase) ? kInk : kBase;
 }
 
 void fitText(QLabel* label, int pixels, int minPixels) {
@@ -103,25 +166,6 @@ void fitText(QLabel* label, int pixels, int minPixels) {
     }
     f.setPixelSize(size);
     if (f != label->font()) label->setFont(f);
-}
-
-QString listWindowStyle() {
-    return QStringLiteral(R"(
-QDialog { background: #eef2f7; }
-QLineEdit { background: white; color: #13243d; border: 2px solid #6b84a3; border-radius: 4px; padding: 0 8px; }
-QLineEdit:focus { border-color: #2f6bb5; }
-QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #cfd9e6);
-              color: #13243d; border: 1px solid #6b84a3; border-radius: 8px; padding: 0 14px; }
-QPushButton:pressed { background: #9fb4cf; }
-QPushButton#RzBitBtn2, QPushButton#RzBitBtn3 {
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5cc777, stop:1 #2c8f45);
-    color: white; border-color: #1f6b33; }
-QTableView { background: white; color: #13243d; alternate-background-color: #f3f6fa;
-             selection-background-color: #2f6bb5; selection-color: white; gridline-color: #d5dde8; }
-QHeaderView::section { background: #3d5a80; color: white; padding: 4px; border: none;
-                       border-right: 1px solid #5b7aa0; }
-QLabel { color: #13243d; }
-)");
 }
 
 }  // namespace ui::theme

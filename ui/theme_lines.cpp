@@ -1,5 +1,7 @@
 #include "ui/theme_lines.h"
 
+#include "ui/theme.h"
+
 namespace ui::theme {
 
 namespace {
@@ -9,11 +11,11 @@ constexpr int kHeldLine = 13421823;
 }  // namespace
 
 QColor heldLineGround() {
-    return QColor(kHeldLine & 0xff, (kHeldLine >> 8) & 0xff, (kHeldLine >> 16) & 0xff);
+    return stored(kHeldLine);
 }
 
 QColor lineGround() {
-    return QColor(Qt::white);
+    return kBase;
 }
 
 }  // namespace ui::theme

@@ -1,4 +1,5 @@
 #include "ui/touchkeyboard.h"
+#include "ui/theme.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -31,15 +32,11 @@ TouchKeyboard::TouchKeyboard(QWidget* parent)
     : QWidget(parent,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
     setObjectName(QStringLiteral("ttt"));
+    ui::theme::setLook(this, "keyboard");
     // A QWERTY keyboard keeps its key order in right-to-left languages too.
     setLayoutDirection(Qt::LeftToRight);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
-    setStyleSheet(
-        QStringLiteral("TouchKeyboard { background: #2b2f36; }"
-                       "QPushButton { background: #eef0f3; border: 1px solid #9aa0a8; border-radius: 6px;"
-                       " font-size: 18px; font-weight: bold; }"
-                       "QPushButton:pressed { background: #a9c8f0; }"));
 
     auto* grid = new QGridLayout(this);
     grid->setSpacing(4);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ui/keypadrule.h"
+#include "ui/theme.h"
 #include "ui/windowguard.h"
 
 namespace ui {
@@ -34,10 +35,6 @@ Qt::WindowFlags dialogFlags(bool caption, bool border, bool onTop) {
     return f;
 }
 
-QString dialogFrameStyle(const QString& objectName) {
-    return QStringLiteral("QDialog#%1 { border: 2px solid #4a5a70; }").arg(objectName);
-}
-
 QPixmap cardPicture(const QColor& colour, const QString& mark) {
     QPixmap pix(150, 94);
     pix.fill(Qt::transparent);
@@ -46,11 +43,11 @@ QPixmap cardPicture(const QColor& colour, const QString& mark) {
     p.setPen(QPen(colour.darker(160), 2));
     p.setBrush(colour);
     p.drawRoundedRect(QRectF(2, 2, 146, 90), 10, 10);
-    p.fillRect(QRectF(2, 22, 146, 16), QColor(40, 40, 40));
-    p.setBrush(QColor(230, 200, 90));
+    p.fillRect(QRectF(2, 22, 146, 16), theme::kDeep);
+    p.setBrush(theme::kMarker);
     p.setPen(Qt::NoPen);
     p.drawRoundedRect(QRectF(14, 48, 28, 20), 3, 3);
-    p.setPen(Qt::white);
+    p.setPen(theme::readableOn(colour));
     p.setFont(pixelFont(p.font(), 16, true));
     p.drawText(QRectF(50, 44, 92, 40), Qt::AlignRight | Qt::AlignVCenter, mark);
     return pix;
@@ -208,10 +205,10 @@ QIcon clearKeyIcon(QSize size) {
     shape.lineTo(w - 3, h - 3);
     shape.lineTo(w * 0.29, h - 3);
     shape.closeSubpath();
-    p.setPen(QPen(QColor(120, 20, 20), 2));
-    p.setBrush(QColor(205, 55, 50));
+    p.setPen(QPen(theme::kStop.darker(160), 2));
+    p.setBrush(theme::kStop);
     p.drawPath(shape);
-    p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(theme::kBase, 4, Qt::SolidLine, Qt::RoundCap));
     const qreal left = w * 0.47, right = w * 0.76, top = h * 0.3, bottom = h * 0.7;
     p.drawLine(QPointF(left, top), QPointF(right, bottom));
     p.drawLine(QPointF(right, top), QPointF(left, bottom));

@@ -27,10 +27,6 @@ QFont pixelFont(QFont base, int pixels, bool bold = false);
 // (`caption` false) or none at all (`border` false), optionally on top.
 Qt::WindowFlags dialogFlags(bool caption, bool border, bool onTop);
 
-// The style sheet that draws the frame of a dialog without a caption bar
-// (the dialog's objectName picks it out from its children).
-QString dialogFrameStyle(const QString& objectName);
-
 // The picture of a clearing key: a red back key with a white cross, drawn at
 // `size` pixels.
 QIcon clearKeyIcon(QSize size);

@@ -17,6 +17,8 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
@@ -255,6 +257,25 @@ private slots:
             QTest::keyClick(f.focusWidget() ? f.focusWidget() : &f, Qt::Key_Backtab,
                             Qt::ControlModifier | Qt::ShiftModifier);
             QCOMPARE(f.Pages->currentIndex(), 0);
+            f.RzBitBtn2->click();
+        });
+    }
+
+    // Check boxes and page tabs are big enough for a finger on both pages.
+    void settingsControlsFitAFinger() {
+        Till till;
+        QVERIFY(till.start());
+        till.settings([&](Tf_config& f) {
+            f.resize(1024, 768);
+            QCOMPARE(f.Pages->tabBar()->tabRect(0).height() >= 44, true);
+            const QList<QCheckBox*> boxes = f.findChildren<QCheckBox*>();
+            QVERIFY(!boxes.isEmpty());
+            for (QCheckBox* box : boxes) {
+                QStyleOptionButton opt;
+                opt.initFrom(box);
+                const QRect mark = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, box);
+                QVERIFY2(mark.width() >= 28, qPrintable(box->objectName()));
+            }
             f.RzBitBtn2->click();
         });
     }

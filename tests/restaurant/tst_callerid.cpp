@@ -22,6 +22,7 @@
 #include "restaurant/p_mytoush.h"
 #include "sale/contacts.h"
 #include "sale/saletill.h"
+#include "ui/theme.h"
 
 using platform::SerialPort;
 
@@ -141,11 +142,11 @@ private slots:
                 bool isKnown;
             };
             for (const Call& call : {Call{"0999111222", false}, Call{known.phone, true}}) {
-                board.RzBitBtn4->setStyleSheet(QString());
+                ui::theme::setState(board.RzBitBtn4, "ringing", false);
                 modem.write("RING\r\n\r\nNMBR=" + call.number.toLatin1() + "\r\n");
                 modem.waitForBytesWritten(2000);
                 QTRY_COMPARE_WITH_TIMEOUT(restaurant::lastCaller(*t.m), call.number, 10000);
-                QVERIFY(board.RzBitBtn4->styleSheet().contains("#ff0000"));
+                QVERIFY(board.RzBitBtn4->property("ringing").toBool());
                 QCOMPARE(sale::openingPhone(*t.m, book), call.number);
                 QCOMPARE(book.find(call.number, QString()).has_value(), call.isKnown);
                 ringing.show();

@@ -25,6 +25,7 @@
 #include "app/p_pospr.h"
 #include "data/datasetmodel.h"
 #include "data/linearith.h"
+#include "readability.h"
 #include "sale/itemcards.h"
 #include "sale/p_helpdesk.h"
 #include "sale/p_touchcash2.h"
@@ -96,36 +97,6 @@ struct Screen {
         return nullptr;
     }
 };
-
-// Labels of `top` whose text does not stand out from what is behind it, read
-// from a picture of the window as shown: the commonest colour of the label's
-// area is its ground, and the text must reach a contrast of 4.5 against it.
-QStringList unreadableLabels(QWidget* top) {
-    QCoreApplication::processEvents();
-    const QImage shot = top->grab().toImage();
-    QStringList bad;
-    for (QLabel* l : top->findChildren<QLabel*>()) {
-        if (!l->isVisibleTo(top) || !l->isVisible() || l->text().trimmed().isEmpty() || !l->pixmap().isNull())
-            continue;
-        const QRect r = QRect(l->mapTo(top, QPoint(0, 0)), l->size()).intersected(shot.rect());
-        QHash<QRgb, int> count;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x) ++count[shot.pixel(x, y)];
-        QRgb ground = 0;
-        int most = -1;
-        for (auto it = count.cbegin(); it != count.cend(); ++it)
-            if (it.value() > most) {
-                most = it.value();
-                ground = it.key();
-            }
-        double best = 1;
-        for (auto it = count.cbegin(); it != count.cend(); ++it)
-            best = std::max(best, ui::theme::contrast(QColor(it.key()), QColor(ground)));
-        if (best < 4.5)
-            bad << QStringLiteral("%1 \"%2\" %3").arg(l->objectName(), l->text()).arg(best, 0, 'f', 1);
-    }
-    return bad;
-}
 
 // The pixel size of every label and button of `w`, by object name and text.
 QStringList fontsOf(QWidget* w) {
@@ -540,7 +511,7 @@ private slots:
         Tf_touchcash2& w = *sc.w;
         sc.type(QStringLiteral("1001"));
         w.showMessage(QStringLiteral("Item Exist :"), 0x00FF00, false);
-        QVERIFY2(unreadableLabels(&w).isEmpty(), qPrintable(unreadableLabels(&w).join(u';')));
+        QVERIFY2(unreadableTexts(&w).isEmpty(), qPrintable(unreadableTexts(&w).join(u';')));
 
         Tf_msgdlg message(&w);
         message.mymsg->setText(QStringLiteral("not enough Point Or Item No Support !!"));
@@ -564,7 +535,7 @@ private slots:
         for (QDialog* d : std::initializer_list<QDialog*>{&message, &input, &keypad, &table, &packs, &time,
                                                           &notes, &tender, &box, &prompt, &exit}) {
             d->show();
-            const QStringList bad = unreadableLabels(d);
+            const QStringList bad = unreadableTexts(d);
             QVERIFY2(bad.isEmpty(), qPrintable(d->objectName() + QStringLiteral(": ") + bad.join(u';')));
             const QString folder = qEnvironmentVariable("TILL_SCREENSHOTS");
             if (!folder.isEmpty()) {
