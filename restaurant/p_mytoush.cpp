@@ -69,13 +69,13 @@ int TableCardModel::rowCount(const QModelIndex& parent) const {
 QVariant TableCardModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !cards_.isActive()) return {};
     const int row = index.row();
-    auto v = [&](const char* column) {
-        const Field* f = cards_.findField(QString::fromLatin1(column));
+    auto v = [&](const QString& column) {
+        const Field* f = cards_.findField(column);
         return f ? cards_.valueAt(row, f->index()) : Value();
     };
     if (role == ColourRole)
         return windowsColour(
-            cardColour(v("PRN").toString(), v("IACTIVE").toString(), int(v("mytime2").toInt())));
+            cardColour(v("PRN").toString(), v(sale::kStateColumn).toString(), int(v("mytime2").toInt())));
     if (role == Qt::DisplayRole) return v("TABLENO").toString();
     if (role == LinesRole) {
         QStringList lines;

@@ -11,8 +11,9 @@ namespace restaurant {
 std::vector<MapTable> readTableMap(db::Connection& pos) {
     // What each table number has now: an open bill, else a booking.
     QHash<QString, int> now;
-    const db::Result bills = pos.query(QStringLiteral("select TABLENO, IACTIVE from CURRFAC where ") +
-                                       sale::stateIn({sale::BillState::Table, sale::BillState::Booked}));
+    const db::Result bills =
+        pos.query(QStringLiteral("select TABLENO, %1 from CURRFAC where ").arg(sale::kStateColumn) +
+                  sale::stateIn({sale::BillState::Table, sale::BillState::Booked}));
     for (const db::Row& b : bills.rows) {
         const int status = sale::stateOf(b[1].toString()) == sale::BillState::Table ? kOccupied : kBooked;
         int& kept = now[b[0].toString().trimmed()];

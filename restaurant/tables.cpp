@@ -234,8 +234,7 @@ void TablesBoard::runOpenTable(const ShowBill& show) {
 
 void TablesBoard::runOpenCard(int row, const ShowBill& show) {
     if (!MYREST.isActive() || row < 0 || row >= MYREST.recordCount()) return;
-    if (sale::stateOf(
-            MYREST.valueAt(row, MYREST.fieldByName(QStringLiteral("IACTIVE")).index()).toString()) ==
+    if (sale::stateOf(MYREST.valueAt(row, MYREST.fieldByName(sale::kStateColumn).index()).toString()) ==
         sale::BillState::Booked) {
         ui::Question q;
         q.kind = QStringLiteral("confirm");

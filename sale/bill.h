@@ -40,6 +40,9 @@ inline const QString kBooked = QStringLiteral("BOOK");   // a booked table
 inline const QString kMobile = QStringLiteral("MOB");    // an order a mobile device wrote, not yet taken
 }  // namespace billstate
 
+// The column of a bill's row (CURRFAC, and the cards' queries) that holds its state.
+inline const QString kStateColumn = QStringLiteral("IACTIVE");
+
 // The states of a bill, one for each IACTIVE text above.
 enum class BillState { Closed, Cash, Delivery, Table, Booked, Mobile };
 QString stateText(BillState state);
@@ -47,7 +50,7 @@ QString stateText(BillState state);
 BillState stateOf(const QString& text);
 // A condition on IACTIVE for a query's text: "IACTIVE in ('True', 'BOOK')".
 // The texts are the fixed ones above, never anything typed.
-QString stateIn(std::initializer_list<BillState> states, const QString& column = QStringLiteral("IACTIVE"));
+QString stateIn(std::initializer_list<BillState> states, const QString& column = kStateColumn);
 
 // TABLENO of a bill that is no table's.
 inline const QString kTakeAway = QStringLiteral("Take Away");
