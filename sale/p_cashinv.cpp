@@ -481,6 +481,8 @@ void Tf_cashinv::showEvent(QShowEvent* e) {
     showPending();
     openScale(false);
     refreshDisplay();
+    if (lastClosed_) resultll->setText(lastClosed_->toExactString());
+    lastClosed_.reset();
     backToEntry();
 }
 
@@ -774,6 +776,7 @@ void Tf_cashinv::bokClick() {
             break;
     }
     resultll->setText(r.total.toExactString());
+    lastClosed_ = r.total;
     if (!r.problems.isEmpty())
         ui::dialogs().message(QStringLiteral("The bill is closed, but:\n") + r.problems.join(u'\n'),
                               ui::Icon::Warning);

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QList>
 #include <functional>
+#include <optional>
 
 #include "sale/cashinvoice.h"
 
@@ -132,4 +133,7 @@ private:
     bool refreshing_ = false;
     bool entering_ = false;  // an entry is running: it shows the item's picture once at its end
     bool scaleTold_ = false;
+    // The total of the bill just closed: "Last Invoice" of the next bill's
+    // showing keeps it until that bill's first refresh.
+    std::optional<Money> lastClosed_;
 };

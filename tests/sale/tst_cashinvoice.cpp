@@ -637,6 +637,7 @@ private slots:
         Tf_pospr main(*t.m);
         QVERIFY(!main.btnbar->isHidden());
         QList<Value> bills;
+        QString lastInvoice;  // as the next bill's showing opens
         QTimer poll;
         poll.setInterval(20);
         connect(&poll, &QTimer::timeout, [&] {
@@ -652,6 +653,7 @@ private slots:
                 QTest::keyClick(w->e_bar, Qt::Key_Return);
                 QTest::keyClick(w->e_bar, Qt::Key_Return);
             } else {
+                lastInvoice = w->resultll->text();
                 w->bok->click();
             }
         });
@@ -659,6 +661,7 @@ private slots:
         main.btnbarClick();
         poll.stop();
         QCOMPARE(bills.size(), 2);
+        QCOMPARE(lastInvoice, QString("4"));
         QCOMPARE(t.m->pos().scalar("select IACTIVE from CURRFAC where ID = ?", {bills[0]}).toString(),
                  QString("False"));
         QCOMPARE(t.m->pos().scalar("select TOTAL from CURRFAC where ID = ?", {bills[0]}).toMoney(), M("4"));
