@@ -1,5 +1,7 @@
 #include "ui/p_repmodule.h"
 
+#include "data/configedit.h"
+#include "data/dataset.h"
 #include "data/p_posmodule.h"
 #include "data/users.h"
 #include "platform/dialogs.h"
@@ -53,6 +55,18 @@ void Trepmodule::registerDataset(const QString& name, report::DataSet* ds) {
 void Trepmodule::unregisterDataset(const QString& name) {
     registry_.remove(name);
     adapters_.erase(name.toLower());
+}
+
+QStringList Trepmodule::settingsPrinters() const {
+    QStringList folders;
+    Dataset* configs = module_ ? module_->CONFIGS : nullptr;
+    if (!configs || !configs->isActive() || configs->isEmpty()) return folders;
+    for (const configedit::Printer& p : configedit::printers()) {
+        const Field* f = configs->findField(p.column);
+        const QString name = f ? f->asString().trimmed() : QString();
+        if (report::isFolderPrinter(name) && !folders.contains(name)) folders << name;
+    }
+    return folders;
 }
 
 void Trepmodule::design(QWidget* parent) {

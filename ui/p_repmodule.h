@@ -46,6 +46,11 @@ public:
     report::DataSet* findDataset(const QString& name) const { return registry_.find(name); }
     const report::DatasetRegistry& datasets() const { return registry_; }
 
+    // The printers the settings name that are folders (PINVOICE, ORDERCHEF,
+    // the stations' columns), in the settings' order: the preview's
+    // "Print..." offers them beside the CUPS queues.
+    QStringList settingsPrinters() const;
+
     // The designer on the report loaded in frxReport1, modal. An empty report
     // opens when none is loaded.
     void design(QWidget* parent = nullptr);

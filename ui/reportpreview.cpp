@@ -4,8 +4,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
-#include <QMessageBox>
+#include <QMenu>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -13,8 +12,10 @@
 #include <QVBoxLayout>
 
 #include "platform/dialogs.h"
+#include "platform/report/pagesetup.h"
 #include "platform/report/printer.h"
 #include "platform/report/report.h"
+#include "ui/p_repmodule.h"
 
 namespace ui {
 
@@ -33,19 +34,11 @@ void setUpPrinter(QPrinter& printer, const PreparedReport& r) {
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-void paintAll(QPrinter& printer, const PreparedReport& r) {
-    QPainter p(&printer);
-    const double dotsPerMm = printer.resolution() / 25.4;
-    for (size_t i = 0; i < r.pages.size(); ++i) {
-        if (i > 0) printer.newPage();
-        report::paintPage(p, r.pages[i], dotsPerMm);
-    }
-}
-
-// A key of the bar: finger-sized, and as wide as its caption needs (the
-// arrows are narrower, so that the whole bar fits a 1024-pixel screen).
-QPushButton* key(const QString& caption, QWidget* parent) {
+// A key of the bars: finger-sized, and as wide as its caption needs (the
+// arrows are narrower).
+QPushButton* key(const QString& caption, const char* name, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
     b->setMinimumSize(caption.size() <= 2 ? 56 : 80, 48);
     b->setFocusPolicy(Qt::TabFocus);
     return b;
@@ -65,53 +58,60 @@ PreviewWindow::PreviewWindow(report::Report& report, QWidget* parent) : QDialog(
     connect(view_, &QPrintPreviewWidget::paintRequested, this, &PreviewWindow::paintRequested);
     connect(view_, &QPrintPreviewWidget::previewChanged, this, &PreviewWindow::updatePageLabel);
 
-    auto* bar = new QHBoxLayout;
-    QPushButton* print = key(QStringLiteral("Print..."), this);
-    QPushButton* pdf = key(QStringLiteral("Export PDF..."), this);
-    QPushButton* first = key(QStringLiteral("|<"), this);
-    QPushButton* prev = key(QStringLiteral("<"), this);
-    QPushButton* next = key(QStringLiteral(">"), this);
-    QPushButton* last = key(QStringLiteral(">|"), this);
-    QPushButton* zoomIn = key(QStringLiteral("Zoom +"), this);
-    QPushButton* zoomOut = key(QStringLiteral("Zoom -"), this);
-    QPushButton* fit = key(QStringLiteral("Whole Page"), this);
-    QPushButton* close = key(QStringLiteral("Close"), this);
-    print->setObjectName(QStringLiteral("printButton"));
-    pdf->setObjectName(QStringLiteral("exportButton"));
+    // The top bar acts on the report, the bottom bar moves through it.
+    QPushButton* print = key(QStringLiteral("Print..."), "printButton", this);
+    QPushButton* exportKey = key(QStringLiteral("Export..."), "exportButton", this);
+    QPushButton* setup = key(QStringLiteral("Page Setup..."), "pageSetupButton", this);
+    QPushButton* find = key(QStringLiteral("Find..."), "findButton", this);
+    QPushButton* close = key(QStringLiteral("Close"), "closeButton", this);
+    QPushButton* first = key(QStringLiteral("|<"), "firstButton", this);
+    QPushButton* prev = key(QStringLiteral("<"), "prevButton", this);
+    QPushButton* next = key(QStringLiteral(">"), "nextButton", this);
+    QPushButton* last = key(QStringLiteral(">|"), "lastButton", this);
+    QPushButton* zoomIn = key(QStringLiteral("Zoom +"), "zoomInButton", this);
+    QPushButton* zoomOut = key(QStringLiteral("Zoom -"), "zoomOutButton", this);
+    QPushButton* fit = key(QStringLiteral("Whole Page"), "fitButton", this);
     pageLabel_ = new QLabel(this);
+    pageLabel_->setObjectName(QStringLiteral("pageLabel"));
     pageLabel_->setMinimumWidth(90);
     pageLabel_->setAlignment(Qt::AlignCenter);
+
+    exportMenu = new QMenu(exportKey);
+    exportMenu->setObjectName(QStringLiteral("exportMenu"));
+    for (const report::ExportFormatInfo& f : report::exportFormats()) {
+        QAction* a = exportMenu->addAction(f.caption);
+        a->setObjectName(QStringLiteral("export_") + f.suffix);
+        const report::ExportFormat format = f.format;
+        connect(a, &QAction::triggered, this, [this, format] { exportAs(format); });
+    }
+    exportKey->setMenu(exportMenu);
+
+    auto* top = new QHBoxLayout;
+    for (QWidget* w : {print, exportKey, setup, find}) top->addWidget(w);
+    top->addStretch();
+    top->addWidget(close);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
     for (QWidget* w :
-         {static_cast<QWidget*>(print), static_cast<QWidget*>(pdf), static_cast<QWidget*>(first),
-          static_cast<QWidget*>(prev), static_cast<QWidget*>(pageLabel_), static_cast<QWidget*>(next),
-          static_cast<QWidget*>(last), static_cast<QWidget*>(zoomOut), static_cast<QWidget*>(zoomIn),
-          static_cast<QWidget*>(fit)})
-        bar->addWidget(w);
-    bar->addStretch();
-    bar->addWidget(close);
+         {static_cast<QWidget*>(first), static_cast<QWidget*>(prev), static_cast<QWidget*>(pageLabel_),
+          static_cast<QWidget*>(next), static_cast<QWidget*>(last)})
+        bottom->addWidget(w);
+    bottom->addSpacing(24);
+    for (QWidget* w : {zoomOut, zoomIn, fit}) bottom->addWidget(w);
+    bottom->addStretch();
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
+    layout->addLayout(top);
     layout->addWidget(view_, 1);
+    layout->addLayout(bottom);
 
     connect(print, &QPushButton::clicked, this, &PreviewWindow::printClick);
-    connect(pdf, &QPushButton::clicked, this, &PreviewWindow::exportClick);
-    connect(first, &QPushButton::clicked, this, [this] {
-        view_->setCurrentPage(1);
-        updatePageLabel();
-    });
-    connect(prev, &QPushButton::clicked, this, [this] {
-        view_->setCurrentPage(std::max(1, view_->currentPage() - 1));
-        updatePageLabel();
-    });
-    connect(next, &QPushButton::clicked, this, [this] {
-        view_->setCurrentPage(std::min(view_->pageCount(), view_->currentPage() + 1));
-        updatePageLabel();
-    });
-    connect(last, &QPushButton::clicked, this, [this] {
-        view_->setCurrentPage(view_->pageCount());
-        updatePageLabel();
-    });
+    connect(setup, &QPushButton::clicked, this, &PreviewWindow::pageSetupClick);
+    connect(find, &QPushButton::clicked, this, &PreviewWindow::findClick);
+    connect(first, &QPushButton::clicked, this, [this] { showPage(1); });
+    connect(prev, &QPushButton::clicked, this, [this] { showPage(view_->currentPage() - 1); });
+    connect(next, &QPushButton::clicked, this, [this] { showPage(view_->currentPage() + 1); });
+    connect(last, &QPushButton::clicked, this, [this] { showPage(view_->pageCount()); });
     connect(zoomIn, &QPushButton::clicked, view_, [this] { view_->zoomIn(); });
     connect(zoomOut, &QPushButton::clicked, view_, [this] { view_->zoomOut(); });
     connect(fit, &QPushButton::clicked, view_, &QPrintPreviewWidget::fitInView);
@@ -130,54 +130,45 @@ int PreviewWindow::pageCount() const {
     return view_->pageCount();
 }
 
+int PreviewWindow::currentPage() const {
+    return view_->currentPage();
+}
+
+void PreviewWindow::showPage(int page) {
+    view_->setCurrentPage(std::clamp(page, 1, std::max(1, view_->pageCount())));
+    updatePageLabel();
+}
+
 void PreviewWindow::paintRequested(QPrinter* printer) {
     const PreparedReport& r = report_.prepared();
     if (r.isEmpty()) return;
-    paintAll(*printer, r);
-}
-
-PrinterChoice::PrinterChoice(const QStringList& printers, QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("PrinterChoice"));
-    setWindowTitle(QStringLiteral("Print"));
-    auto* layout = new QVBoxLayout(this);
-    auto* prompt = new QLabel(QStringLiteral("Print on:"), this);
-    printerList = new QListWidget(this);
-    printerList->setObjectName(QStringLiteral("printerList"));
-    printerList->addItems(printers);
-    printerList->addItem(pdfFile());
-    printerList->setCurrentRow(0);
-    for (int i = 0; i < printerList->count(); ++i) printerList->item(i)->setSizeHint(QSize(0, 44));
-    okButton = key(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setDefault(true);
-    QPushButton* cancel = key(QStringLiteral("Cancel"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancel);
-    layout->addWidget(prompt);
-    layout->addWidget(printerList, 1);
-    layout->addLayout(buttons);
-    resize(420, 360);
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(printerList, &QListWidget::itemActivated, this, &QDialog::accept);
-}
-
-QString PrinterChoice::pdfFile() {
-    return QStringLiteral("PDF file");
-}
-
-QString PrinterChoice::chosen() const {
-    const QListWidgetItem* item = printerList->currentItem();
-    return item ? item->text() : QString();
+    QPainter p(printer);
+    const double dotsPerMm = printer->resolution() / 25.4;
+    for (int i = 0; i < int(r.pages.size()); ++i) {
+        if (i > 0) printer->newPage();
+        report::paintPage(p, r.pages[size_t(i)], dotsPerMm);
+        if (found_.page == i) {
+            // The text found, marked over the page in the theme's highlight.
+            QColor mark = palette().color(QPalette::Highlight);
+            mark.setAlpha(90);
+            const QRectF& f = found_.rect;
+            p.fillRect(
+                QRectF(f.x() * dotsPerMm, f.y() * dotsPerMm, f.width() * dotsPerMm, f.height() * dotsPerMm),
+                mark);
+        }
+    }
 }
 
 void PreviewWindow::printClick() {
-    PrinterChoice choice(report::installedPrinters(), this);
+    QStringList settings;
+    if (repmodule) settings = repmodule->settingsPrinters();
+    const report::PrinterChoices printers =
+        report::printerChoices(report::installedPrinters(), settings, report_.printerName(),
+                               report::systemPrinterName(QStringLiteral("Default")));
+    PrinterChoice choice(printers.names, std::max(printers.current, 0), this);
     if (choice.exec() != QDialog::Accepted || choice.chosen().isEmpty()) return;
     if (choice.chosen() == PrinterChoice::pdfFile()) {
-        exportClick();
+        exportAs(report::ExportFormat::Pdf);
         return;
     }
     const report::PrintResult r = report::printReport(report_.prepared(), choice.chosen(), 1,
@@ -185,13 +176,61 @@ void PreviewWindow::printClick() {
     if (!r.ok) ui::show(Outcome::failed(QStringLiteral("The report was not printed."), r.error));
 }
 
-void PreviewWindow::exportClick() {
-    const QString suggested = QFileInfo(report_.templateName()).completeBaseName() + QStringLiteral(".pdf");
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Export PDF"), suggested,
-                                                      QStringLiteral("PDF files (*.pdf)"));
-    if (file.isEmpty()) return;
-    QString error;
-    if (!report_.exportToPdf(file, &error)) QMessageBox::warning(this, windowTitle(), error);
+void PreviewWindow::exportAs(report::ExportFormat format) {
+    const report::ExportFormatInfo& info = report::exportFormatInfo(format);
+    const QString name = QFileInfo(report_.templateName()).completeBaseName();
+    QFileDialog dialog(this, QStringLiteral("Export - %1").arg(info.caption),
+                       (name.isEmpty() ? QStringLiteral("report") : name) + u'.' + info.suffix, info.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(info.suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const report::ExportResult r =
+        report::exportReport(report_.prepared(), format, dialog.selectedFiles().first(), name);
+    if (!r.ok) ui::show(Outcome::failed(QStringLiteral("The report was not exported."), r.error));
+}
+
+void PreviewWindow::findClick() {
+    const std::optional<QString> text =
+        ui::dialogs().input(QStringLiteral("Find"), QStringLiteral("Text to find:"), findText_);
+    if (!text || text->isEmpty()) return;
+    // The same text again goes on to its next place, round to the first.
+    if (*text != findText_ || hits_.empty()) {
+        findText_ = *text;
+        hits_ = report::findText(report_.prepared(), findText_);
+        hitIndex_ = -1;
+    }
+    if (hits_.empty()) {
+        found_ = report::TextHit{-1, {}};
+        view_->updatePreview();
+        ui::dialogs().message(QStringLiteral("\"%1\" was not found.").arg(findText_));
+        return;
+    }
+    hitIndex_ = (hitIndex_ + 1) % int(hits_.size());
+    found_ = hits_[size_t(hitIndex_)];
+    view_->updatePreview();
+    showPage(found_.page + 1);
+}
+
+void PreviewWindow::pageSetupClick() {
+    PageSetupDialog dialog(report_.pageSetup(), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const std::optional<report::PageSetup> page =
+        report::choosePage(report_.pageSetup(), dialog.paper(), dialog.landscape(), dialog.margins());
+    if (!page) {
+        ui::dialogs().message(QStringLiteral("The margins leave no room to print on."), Icon::Warning);
+        return;
+    }
+    report_.setPageSetup(*page);
+    relayout();
+}
+
+void PreviewWindow::relayout() {
+    hits_.clear();
+    hitIndex_ = -1;
+    found_ = report::TextHit{-1, {}};
+    setUpPrinter(*printer_, report_.prepared());
+    view_->updatePreview();
+    showPage(1);
 }
 
 void PreviewWindow::updatePageLabel() {

@@ -199,6 +199,30 @@ QStringList installedPrinters() {
     return names;
 }
 
+PrinterChoices printerChoices(const QStringList& queues, const QStringList& settingsPrinters,
+                              const QString& reportPrinter, const QString& defaultQueue) {
+    PrinterChoices c;
+    c.names = queues;
+    // CUPS queue names ignore case; folders are paths and do not.
+    const auto indexOf = [&c](const QString& name) {
+        for (int i = 0; i < c.names.size(); ++i)
+            if (c.names[i].compare(name, isFolderPrinter(name) ? Qt::CaseSensitive : Qt::CaseInsensitive) ==
+                0)
+                return i;
+        return -1;
+    };
+    QString own = reportPrinter.trimmed();
+    if (own.isEmpty() || own.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0) own = defaultQueue;
+    QStringList folders = settingsPrinters;
+    folders << own;
+    for (const QString& p : folders) {
+        const QString name = p.trimmed();
+        if (isFolderPrinter(name) && indexOf(name) < 0) c.names << name;
+    }
+    c.current = own.isEmpty() ? -1 : indexOf(own);
+    return c;
+}
+
 bool isFolderPrinter(const QString& name) {
     return name.contains(u'/') || name.contains(u'\\');
 }

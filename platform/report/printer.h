@@ -34,6 +34,17 @@ QString systemPrinterName(const QString& name);
 // has none or cannot be reached.
 QStringList installedPrinters();
 
+// What "Print..." offers: the CUPS queues, then the folder printers the
+// till's settings name, then the report's own printer when it is a folder
+// that neither lists. `current` is the entry the report would print on
+// ("Default" and "" stand for `defaultQueue`), -1 when none is.
+struct PrinterChoices {
+    QStringList names;
+    int current = -1;
+};
+PrinterChoices printerChoices(const QStringList& queues, const QStringList& settingsPrinters,
+                              const QString& reportPrinter, const QString& defaultQueue);
+
 // Prints `copies` copies of the report on `printerName`. An empty report
 // prints nothing and succeeds.
 PrintResult printReport(const PreparedReport& report, const QString& printerName, int copies,

@@ -205,6 +205,11 @@ void Report::loadFromText(const QString& text, const QString& name) {
     resetQueries();
 }
 
+void Report::setPageSetup(const PageSetup& page) {
+    tmpl_.page = page;
+    prepared_.reset();
+}
+
 void Report::clear() {
     loadFromText(QString());
 }

@@ -26,7 +26,6 @@
 #include "platform/report/render.h"
 #include "platform/report/template.h"
 
-
 namespace report {
 
 // Datasets by name, as templates see them ("frxcurrfac"). Not owned.
@@ -150,6 +149,11 @@ public:
     const QString& filePath() const { return path_; }      // where it was read; "" when missing
     const QString& text() const { return text_; }
     const Template& definition() const { return tmpl_; }
+    // The page the report is laid out on: the template's until the preview's
+    // page setup changes it (until the next load). Changing it lays the
+    // report out again when next asked.
+    const PageSetup& pageSetup() const { return tmpl_.page; }
+    void setPageSetup(const PageSetup& page);
     // The template's problems and the last preparation's warnings.
     QStringList problems() const { return tmpl_.errors + warnings_; }
 

@@ -6,19 +6,23 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "data/configedit.h"
 #include "data/p_posmodule.h"
+#include "modalwindow.h"
 #include "pdftext.h"
-#include "ui/reportpreview.h"
 #include "platform/report/printer.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
 #include "tilltestfolder.h"
 #include "ui/p_repmodule.h"
 #include "ui/reportdesigner.h"
+#include "ui/reportpreview.h"
 
 using db::Value;
 
@@ -261,6 +265,35 @@ private slots:
         out = r.printTemplate(report::PrintRequest("touchinv.fr3", t.folder.file("blocked/sub")));
         QCOMPARE(out.status, report::PrintOutcome::Status::Failed);
         QVERIFY2(out.reason.contains("blocked/sub"), qPrintable(out.reason));
+    }
+
+    void previewOffersTheSettingsFolderPrinters() {
+        Till t;
+        QVERIFY(t.ready);
+        configedit::resetPrinters(*t.m.CONFIGS);
+        for (const auto& [column, value] : std::vector<std::pair<QString, QString>>{
+                 {"PINVOICE", "printed/receipts"},
+                 {"KITCHEN", "printed/KITCHEN"},
+                 {"BAR", "Bar-Queue"},  // a CUPS queue, offered only when CUPS has it
+                 {"ORDERCHEF", "printed/KITCHEN"}})
+            QVERIFY(configedit::setSetting(*t.m.CONFIGS, column, value).ok());
+        const QStringList folders{"printed/KITCHEN", "printed/receipts"};
+        QCOMPARE(t.rep->settingsPrinters(), folders);
+
+        report::Report& r = t.rep->frxReport1;
+        r.loadFromFile("drawer.fr3");
+        r.setPrinterName("printed/receipts");
+        ui::PreviewWindow preview(r);
+        QStringList offered;
+        QString chosen;
+        whenShown<ui::PrinterChoice>([&](ui::PrinterChoice& c) {
+            for (int i = 0; i < c.printerList->count(); ++i) offered << c.printerList->item(i)->text();
+            chosen = c.chosen();
+            c.reject();
+        });
+        preview.findChild<QPushButton*>("printButton")->click();
+        QCOMPARE(offered.mid(offered.size() - 3), folders + QStringList{"PDF file"});
+        QCOMPARE(chosen, QString("printed/receipts"));
     }
 
     void userTableIsNotOpenedByTheReport() {

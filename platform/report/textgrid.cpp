@@ -1,0 +1,63 @@
+#include "platform/report/textgrid.h"
+
+#include <algorithm>
+
+namespace report {
+
+namespace {
+
+constexpr double kSameLineMm = 1.0;    // tops closer than this share a row
+constexpr double kSameColumnMm = 1.0;  // lefts closer than this share a column
+
+std::vector<GridCell> textsOf(const PreparedPage& page) {
+    std::vector<GridCell> cells;
+    for (const DrawOp& op : page.ops)
+        if (op.kind == DrawOp::Kind::Text && !op.text.trimmed().isEmpty())
+            cells.push_back(GridCell{0, op.rect, op.flags, op.text});
+    std::stable_sort(cells.begin(), cells.end(), [](const GridCell& a, const GridCell& b) {
+        return a.rect.top() != b.rect.top() ? a.rect.top() < b.rect.top() : a.rect.left() < b.rect.left();
+    });
+    return cells;
+}
+
+}  // namespace
+
+TextGrid textGrid(const PreparedReport& report) {
+    TextGrid grid;
+    std::vector<double> lefts;
+    for (int p = 0; p < int(report.pages.size()); ++p) {
+        for (GridCell& c : textsOf(report.pages[size_t(p)])) {
+            lefts.push_back(c.rect.left());
+            if (grid.rows.empty() || grid.rows.back().page != p ||
+                c.rect.top() > grid.rows.back().top + kSameLineMm)
+                grid.rows.push_back(GridRow{p, c.rect.top(), {}});
+            grid.rows.back().cells.push_back(std::move(c));
+        }
+    }
+    // Columns: the lefts of all texts, those within kSameColumnMm of the
+    // first of a run taken as one.
+    std::sort(lefts.begin(), lefts.end());
+    std::vector<double> starts;
+    for (double x : lefts)
+        if (starts.empty() || x > starts.back() + kSameColumnMm) starts.push_back(x);
+    grid.columns = int(starts.size());
+    for (GridRow& row : grid.rows) {
+        std::stable_sort(row.cells.begin(), row.cells.end(),
+                         [](const GridCell& a, const GridCell& b) { return a.rect.left() < b.rect.left(); });
+        for (GridCell& c : row.cells)
+            c.column =
+                int(std::upper_bound(starts.begin(), starts.end(), c.rect.left()) - starts.begin()) - 1;
+    }
+    return grid;
+}
+
+std::vector<TextHit> findText(const PreparedReport& report, const QString& needle) {
+    std::vector<TextHit> hits;
+    if (needle.isEmpty()) return hits;
+    for (const GridRow& row : textGrid(report).rows)
+        for (const GridCell& c : row.cells)
+            if (c.text.contains(needle, Qt::CaseInsensitive)) hits.push_back(TextHit{row.page, c.rect});
+    return hits;
+}
+
+}  // namespace report

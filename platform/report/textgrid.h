@@ -1,0 +1,46 @@
+#pragma once
+// The texts of a prepared report as a grid, for the exports that carry text
+// rather than pictures (spreadsheet, CSV, plain text) and for finding text:
+// texts whose tops lie within a millimetre form one row, and texts that
+// start within a millimetre of each other anywhere in the report share a
+// column.
+
+#include <QRectF>
+#include <QString>
+#include <vector>
+
+#include "platform/report/render.h"
+
+namespace report {
+
+struct GridCell {
+    int column = 0;
+    QRectF rect;  // mm on its page
+    int flags = 0;
+    QString text;
+};
+
+struct GridRow {
+    int page = 0;
+    double top = 0;               // mm
+    std::vector<GridCell> cells;  // left to right
+};
+
+struct TextGrid {
+    int columns = 0;
+    std::vector<GridRow> rows;  // page by page, top to bottom
+};
+
+TextGrid textGrid(const PreparedReport& report);
+
+// Where a text occurs: the page (from 0) and the text's box on it.
+struct TextHit {
+    int page = 0;
+    QRectF rect;
+};
+
+// Every text of the report holding `needle` (case ignored), in reading
+// order; none for an empty needle.
+std::vector<TextHit> findText(const PreparedReport& report, const QString& needle);
+
+}  // namespace report
