@@ -215,6 +215,7 @@ private slots:
         const ui::Question& q = till.dlg.asked.last();
         QCOMPARE(q.text, QStringLiteral("Are you sure To exit???"));
         QCOMPARE(q.icon, ui::Icon::Warning);
+        QCOMPARE(q.choices, QStringList({"OK", "Cancel"}));
         till.dlg.ok(QStringLiteral("confirm"));
         w.AdvGlassButton4->click();
         QVERIFY(!w.isVisible());
