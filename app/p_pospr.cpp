@@ -49,6 +49,7 @@
 #include "ui/p_repmodule.h"
 #include "ui/theme.h"
 #include "ui/touchkeyboard.h"
+#include "ui/windowkeys.h"
 
 using db::Value;
 
@@ -552,9 +553,9 @@ void Tf_pospr::buildMenus() {
     item(utilities, QStringLiteral("Restaurent Configuration"), [] {})->setVisible(false);
     utilities->addSeparator();
     item(utilities, QStringLiteral("Exit"), &Tf_pospr::exit1Click);
-    // F9 opens the menu itself, while the incoming-call hot key does not take it.
-    connect(new QShortcut(QKeySequence(Qt::Key_F9), this), &QShortcut::activated, this,
-            [bar, utilities] { bar->setActiveAction(utilities->menuAction()); });
+    // F12 is the Zed's key here; on the other screens it is theirs.
+    connect(new QShortcut(QKeySequence(Qt::Key_F12), this), &QShortcut::activated, this,
+            &Tf_pospr::AdvGlassButton2Click);
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     QMenu* language = help->addMenu(QStringLiteral("Language"));
@@ -593,7 +594,7 @@ void Tf_pospr::installHotKeys(QWidget* incomingCalls) {
     keys.add(Qt::ALT | Qt::Key_F4);
     keys.add(Qt::CTRL | Qt::ALT | Qt::Key_Delete);
     keys.add(Qt::CTRL | Qt::Key_K, [this] { AHMHotKeyHolder1GlobalKeys3KeyDown(); });
-    keys.add(QKeyCombination(Qt::Key_F12), [this] { AdvGlassButton2Click(); });
+    keys.add(QKeyCombination(Qt::Key_F12));
     keys.add(QKeyCombination(Qt::Key_F9), [this] {
         if (!incomingCalls_) return;
         incomingCalls_->show();
@@ -601,6 +602,9 @@ void Tf_pospr::installHotKeys(QWidget* incomingCalls) {
         incomingCalls_->activateWindow();
     });
     keys.add(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S, [this] { AHMHotKeyHolder1GlobalKeys6KeyDown(); });
+    // A key the open screen binds itself (the sale screens' F9 "Void", the
+    // table bill's F12 "Hardware Cash open") does that screen's command.
+    keys.setWindowBinds(ui::receiverWindowBindsKey);
     keys.install();
 }
 

@@ -424,14 +424,6 @@ private slots:
         // The open day follows the new header id.
         QVERIFY((*till.m->invoice)["ID"].asString().startsWith("SIBm"));
 
-        // F9 opens the Utilities menu while no hot key takes it.
-        QApplication::setActiveWindow(till.w.get());
-        QTest::keyClick(till.w.get(), Qt::Key_F9);
-        QMenuBar* bar = till.w->menuBar();
-        QVERIFY(bar->activeAction());
-        QCOMPARE(bar->activeAction()->text(), QStringLiteral("Utilities"));
-        if (QMenu* open = bar->activeAction()->menu()) open->close();
-
         till.w->action("Maintenance Of Next Invoice")->trigger();
         QVERIFY(!till.w->isVisible());
     }
