@@ -249,10 +249,25 @@ bool launcherVisible(const QString& setting) {
     return users::isYes(setting);
 }
 
-bool mayMaintainDatabase(Tposmodule& m) {
-    if (users::hasRight(*m.touser, kMaintenanceRight, users::Reading::YesNo)) return true;
-    ui::dialogs().message(kNoPermission);
-    return false;
+bool mayMaintainDatabase(Tposmodule& m, Dataset& users) {
+    if (!m.startFailed()) {
+        if (users::hasRight(*m.touser, kMaintenanceRight, users::Reading::YesNo)) return true;
+        ui::dialogs().message(kNoPermission);
+        return false;
+    }
+    bool granted = false;
+    try {
+        openLocalTable(m, users, QStringLiteral("user_.db"));
+        if (const auto typed = ui::dialogs().keypad()) {
+            granted = users::locatePassword(users, *typed) &&
+                      users::hasRight(users, kMaintenanceRight, users::Reading::YesNo);
+            if (!granted) ui::dialogs().message(kNoPermission);
+        }
+    } catch (const std::exception& e) {
+        ui::show(Outcome::failed(QStringLiteral("The users could not be read."), e));
+    }
+    users.close();
+    return granted;
 }
 
 void notAvailable(const QString& what) {
@@ -536,7 +551,7 @@ void Tf_pospr::buildMenus() {
     // away from the till: only a user with the maintenance right runs them.
     auto tool = [this](void (Tf_pospr::*slot)()) {
         return [this, slot] {
-            if (pospr::mayMaintainDatabase(posmodule_)) (this->*slot)();
+            if (pospr::mayMaintainDatabase(posmodule_, *touser)) (this->*slot)();
         };
     };
     item(utilities, QStringLiteral("Maintenance Of Next Invoice"),
