@@ -49,6 +49,7 @@
 #include "ui/p_repmodule.h"
 #include "ui/theme.h"
 #include "ui/touchkeyboard.h"
+#include "ui/windowkeys.h"
 
 using db::Value;
 
@@ -248,10 +249,25 @@ bool launcherVisible(const QString& setting) {
     return users::isYes(setting);
 }
 
-bool mayMaintainDatabase(Tposmodule& m) {
-    if (users::hasRight(*m.touser, kMaintenanceRight, users::Reading::YesNo)) return true;
-    ui::dialogs().message(kNoPermission);
-    return false;
+bool mayMaintainDatabase(Tposmodule& m, Dataset& users) {
+    if (!m.startFailed()) {
+        if (users::hasRight(*m.touser, kMaintenanceRight, users::Reading::YesNo)) return true;
+        ui::dialogs().message(kNoPermission);
+        return false;
+    }
+    bool granted = false;
+    try {
+        openLocalTable(m, users, QStringLiteral("user_.db"));
+        if (const auto typed = ui::dialogs().keypad()) {
+            granted = users::locatePassword(users, *typed) &&
+                      users::hasRight(users, kMaintenanceRight, users::Reading::YesNo);
+            if (!granted) ui::dialogs().message(kNoPermission);
+        }
+    } catch (const std::exception& e) {
+        ui::show(Outcome::failed(QStringLiteral("The users could not be read."), e));
+    }
+    users.close();
+    return granted;
 }
 
 void notAvailable(const QString& what) {
@@ -535,7 +551,7 @@ void Tf_pospr::buildMenus() {
     // away from the till: only a user with the maintenance right runs them.
     auto tool = [this](void (Tf_pospr::*slot)()) {
         return [this, slot] {
-            if (pospr::mayMaintainDatabase(posmodule_)) (this->*slot)();
+            if (pospr::mayMaintainDatabase(posmodule_, *touser)) (this->*slot)();
         };
     };
     item(utilities, QStringLiteral("Maintenance Of Next Invoice"),
@@ -552,9 +568,9 @@ void Tf_pospr::buildMenus() {
     item(utilities, QStringLiteral("Restaurent Configuration"), [] {})->setVisible(false);
     utilities->addSeparator();
     item(utilities, QStringLiteral("Exit"), &Tf_pospr::exit1Click);
-    // F9 opens the menu itself, while the incoming-call hot key does not take it.
-    connect(new QShortcut(QKeySequence(Qt::Key_F9), this), &QShortcut::activated, this,
-            [bar, utilities] { bar->setActiveAction(utilities->menuAction()); });
+    // F12 is the Zed's key here; on the other screens it is theirs.
+    connect(new QShortcut(QKeySequence(Qt::Key_F12), this), &QShortcut::activated, this,
+            &Tf_pospr::AdvGlassButton2Click);
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     QMenu* language = help->addMenu(QStringLiteral("Language"));
@@ -593,7 +609,7 @@ void Tf_pospr::installHotKeys(QWidget* incomingCalls) {
     keys.add(Qt::ALT | Qt::Key_F4);
     keys.add(Qt::CTRL | Qt::ALT | Qt::Key_Delete);
     keys.add(Qt::CTRL | Qt::Key_K, [this] { AHMHotKeyHolder1GlobalKeys3KeyDown(); });
-    keys.add(QKeyCombination(Qt::Key_F12), [this] { AdvGlassButton2Click(); });
+    keys.add(QKeyCombination(Qt::Key_F12));
     keys.add(QKeyCombination(Qt::Key_F9), [this] {
         if (!incomingCalls_) return;
         incomingCalls_->show();
@@ -601,6 +617,9 @@ void Tf_pospr::installHotKeys(QWidget* incomingCalls) {
         incomingCalls_->activateWindow();
     });
     keys.add(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S, [this] { AHMHotKeyHolder1GlobalKeys6KeyDown(); });
+    // A key the open screen binds itself (the sale screens' F9 "Void", the
+    // table bill's F12 "Hardware Cash open") does that screen's command.
+    keys.setWindowBinds(ui::receiverWindowBindsKey);
     keys.install();
 }
 

@@ -51,8 +51,11 @@ bool askRight(Tposmodule& m, Dataset& users, const QString& right, bool blankLon
 // the design right (data/maintenance).
 inline const QString kMaintenanceRight = QStringLiteral("UMAINT");
 inline const QString kSqlRight = QStringLiteral("USQL");
-// The current user may run the database tools; otherwise says so.
-bool mayMaintainDatabase(Tposmodule& m);
+// The current user may run the database tools; otherwise says so. After a
+// failed start, when nobody may be logged in, the keypad asks for the
+// password of a user (found in `users`, opened and closed here) who holds the
+// right; Cancel ends the check without a word.
+bool mayMaintainDatabase(Tposmodule& m, Dataset& users);
 
 // Change of user: the keypad comes back until a password (as typed or in
 // its shifted form) finds a user, who becomes the current user. Gives up

@@ -504,6 +504,7 @@ void Tposmodule::setUpDayHeader() {
 }
 
 Tposmodule::StartResult Tposmodule::DataModuleCreate() {
+    startFailed_ = true;  // until the start has gone through
     if (showSplash) showSplash();
     disconnectPos();
     disconnectServers();
@@ -549,7 +550,10 @@ Tposmodule::StartResult Tposmodule::DataModuleCreate() {
         ui::show(Outcome::failed(kStartFailure, e));
         return StartResult::Failed;
     }
-    if (!logIn()) return StartResult::Quit;
+    if (!logIn()) {
+        startFailed_ = false;
+        return StartResult::Quit;
+    }
     try {
         setUpDayHeader();
     } catch (const db::Error& e) {
@@ -568,6 +572,7 @@ Tposmodule::StartResult Tposmodule::DataModuleCreate() {
         return StartResult::Failed;
     }
     if (closeSplash) closeSplash();
+    startFailed_ = false;
     return StartResult::Ready;
 }
 

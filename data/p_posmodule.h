@@ -38,6 +38,9 @@ public:
     // header. Failed: a message was shown and nobody may be logged in; Quit:
     // the user cancelled the log-in and the program is to end.
     StartResult DataModuleCreate();
+    // The last start failed: the database tools then ask for the password of
+    // a user who may run them, since nobody may be logged in.
+    bool startFailed() const { return startFailed_; }
     // Cancels unfinished edits, closes the datasets, disconnects and copies
     // the database file (also run by the destructor).
     void DataModuleDestroy();
@@ -176,6 +179,7 @@ private:
     int connectTimeout_ = 5;
     bool terminate_ = false;
     bool destroyed_ = false;
+    bool startFailed_ = false;
 };
 
 // The program's one data module.

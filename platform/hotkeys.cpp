@@ -67,6 +67,9 @@ bool HotKeys::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const int k = combined(*key);
     if (!keys_.contains(k)) return QObject::eventFilter(watched, event);
+    // The open window's own command for the key comes first.
+    if (windowBinds_ && windowBinds_(watched, QKeyCombination::fromCombined(k)))
+        return QObject::eventFilter(watched, event);
     if (t == QEvent::ShortcutOverride) {
         // Keep menus and shortcuts of the windows from taking the key: it
         // arrives as a key press, caught below.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "data/p_posmodule.h"
@@ -34,6 +35,8 @@ Tf_mytel::Tf_mytel(QWidget* parent) : QDialog(parent) {
     RzBitBtn1->setAutoDefault(false);
     page->addWidget(RzBitBtn1);
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tf_mytel::RzBitBtn1Click);
+    // Without a window manager the window has no close box: Escape closes it.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QDialog::reject);
     f_mytel = this;
 }
 

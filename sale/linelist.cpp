@@ -159,6 +159,9 @@ LineList::LineList(Dataset* lines, QWidget* parent, const LineListOptions& optio
     plabel->setObjectName(QStringLiteral("plabel"));
     plabel->setAlignment(Qt::AlignCenter);
     plabel->setBlinking(false);
+    // Switched on, the message is shown 500 ms and hidden 200 ms in turn.
+    plabel->setBlinkingDelay(200);
+    plabel->setBlinkingTime(500);
     // Blinking hides the label half of the time: it keeps its room, so the
     // lines below never move.
     QSizePolicy messagePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

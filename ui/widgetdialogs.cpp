@@ -4,6 +4,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace ui {
 
@@ -13,21 +14,60 @@ QString captionOf(const Question& q) {
     return q.caption.isEmpty() ? QApplication::applicationDisplayName() : q.caption;
 }
 
+QMessageBox::Icon boxIcon(Icon icon) {
+    switch (icon) {
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::Warning:
+            return QMessageBox::Warning;
+        case Icon::Error:
+            return QMessageBox::Critical;
+        case Icon::Question:
+            return QMessageBox::Question;
+    }
+    return QMessageBox::Information;
+}
+
 Answer messageBox(const Question& q) {
-    QMessageBox::Icon icon = QMessageBox::Information;
-    if (q.icon == Icon::Warning) icon = QMessageBox::Warning;
-    if (q.icon == Icon::Error) icon = QMessageBox::Critical;
-    QMessageBox box(icon, captionOf(q), q.text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(boxIcon(q.icon), captionOf(q), q.text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
     Answer a;
     a.accepted = true;
     return a;
 }
 
-Answer yesNo(const Question& q) {
+// The buttons the caller names: the first accepts, the others decline.
+// "OK", "Cancel", "Yes" and "No" are the system's own buttons; without any,
+// the question is Yes / No.
+Answer confirmation(const Question& q) {
+    QMessageBox box(boxIcon(q.icon), captionOf(q), q.text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    const QStringList names =
+        q.choices.isEmpty() ? QStringList{QStringLiteral("Yes"), QStringLiteral("No")} : q.choices;
+    QAbstractButton* accept = nullptr;
+    QAbstractButton* last = nullptr;
+    for (const QString& name : names) {
+        const bool first = !accept;
+        QAbstractButton* b = nullptr;
+        if (name.compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0)
+            b = box.addButton(QMessageBox::Ok);
+        else if (name.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0)
+            b = box.addButton(QMessageBox::Cancel);
+        else if (name.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0)
+            b = box.addButton(QMessageBox::Yes);
+        else if (name.compare(QLatin1String("No"), Qt::CaseInsensitive) == 0)
+            b = box.addButton(QMessageBox::No);
+        else
+            b = box.addButton(name, first ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+        if (first) accept = b;
+        last = b;
+    }
+    box.setDefaultButton(qobject_cast<QPushButton*>(accept));
+    // Escape and the close box decline.
+    box.setEscapeButton(names.size() > 1 ? last : accept);
+    box.exec();
     Answer a;
-    a.accepted = QMessageBox::question(QApplication::activeWindow(), captionOf(q), q.text,
-                                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    a.accepted = box.clickedButton() == accept;
     return a;
 }
 
@@ -46,7 +86,7 @@ Answer textBox(const Question& q, QLineEdit::EchoMode mode) {
 
 WidgetDialogs::WidgetDialogs() {
     add(QStringLiteral("message"), messageBox);
-    add(QStringLiteral("confirm"), yesNo);
+    add(QStringLiteral("confirm"), confirmation);
     add(QStringLiteral("input"), [](const Question& q) { return textBox(q, QLineEdit::Normal); });
     add(QStringLiteral("password"), [](const Question& q) { return textBox(q, QLineEdit::Password); });
     add(QStringLiteral("keypad"), [](const Question& q) { return textBox(q, QLineEdit::Password); });

@@ -415,6 +415,45 @@ private slots:
         }
     }
 
+    // A start that failed before anybody logged in (ipm.txt missing) sends
+    // the user to the database tools: they ask for the password of a user
+    // who holds the maintenance right, then run.
+    void toolsAfterAFailedStart_data() {
+        QTest::addColumn<QString>("password");  // empty: Cancel on the keypad
+        QTest::addColumn<bool>("runs");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("manager") << "1234" << true << QStringList{};  // messages not compared
+        QTest::newRow("cashier, without the right")
+            << "1111" << false << QStringList{"You dont Have permission!!!"};
+        QTest::newRow("unknown password") << "9999" << false << QStringList{"You dont Have permission!!!"};
+        QTest::newRow("cancel") << "" << false << QStringList{};
+    }
+    void toolsAfterAFailedStart() {
+        QFETCH(QString, password);
+        QFETCH(bool, runs);
+        QFETCH(QStringList, messages);
+        Till till;
+        QVERIFY(QFile::remove(till.folder.file(QStringLiteral("ipm.txt"))));
+        till.m = std::make_unique<Tposmodule>();
+        QCOMPARE(till.m->DataModuleCreate(), Tposmodule::StartResult::Failed);
+        QVERIFY(till.m->CurrentUserName.isEmpty());
+        till.w = std::make_unique<Tf_pospr>(*till.m);
+        till.w->show();
+        till.dlg.asked.clear();
+        if (password.isEmpty())
+            till.dlg.cancel(QStringLiteral("keypad"));
+        else
+            till.dlg.ok(QStringLiteral("keypad"), password);
+        // "Maintenance Of Next Invoice" ends the program once it has run.
+        till.w->action(QStringLiteral("Maintenance Of Next Invoice"))->trigger();
+        QCOMPARE(till.dlg.asked.first().kind, QStringLiteral("keypad"));
+        QCOMPARE(!till.w->isVisible(), runs);
+        if (runs)
+            QVERIFY(!till.dlg.messages().contains(QStringLiteral("You dont Have permission!!!")));
+        else
+            QCOMPARE(till.dlg.messages(), messages);
+    }
+
     void utilitiesMenuItems() {
         Till till;
         QVERIFY(till.start());
@@ -423,14 +462,6 @@ private slots:
         QCOMPARE(till.dlg.messages(), QStringList{"The Maintenance is Done."});
         // The open day follows the new header id.
         QVERIFY((*till.m->invoice)["ID"].asString().startsWith("SIBm"));
-
-        // F9 opens the Utilities menu while no hot key takes it.
-        QApplication::setActiveWindow(till.w.get());
-        QTest::keyClick(till.w.get(), Qt::Key_F9);
-        QMenuBar* bar = till.w->menuBar();
-        QVERIFY(bar->activeAction());
-        QCOMPARE(bar->activeAction()->text(), QStringLiteral("Utilities"));
-        if (QMenu* open = bar->activeAction()->menu()) open->close();
 
         till.w->action("Maintenance Of Next Invoice")->trigger();
         QVERIFY(!till.w->isVisible());

@@ -215,6 +215,7 @@ private slots:
         const ui::Question& q = till.dlg.asked.last();
         QCOMPARE(q.text, QStringLiteral("Are you sure To exit???"));
         QCOMPARE(q.icon, ui::Icon::Warning);
+        QCOMPARE(q.choices, QStringList({"OK", "Cancel"}));
         till.dlg.ok(QStringLiteral("confirm"));
         w.AdvGlassButton4->click();
         QVERIFY(!w.isVisible());
@@ -438,6 +439,51 @@ private slots:
         QVERIFY(!calls.isModal());
         QTest::keyClick(&w, Qt::Key_K, Qt::ControlModifier);
         QVERIFY(w.ttt->isVisible());
+    }
+
+    // A key the open screen binds (the touch screen's F9 "Void Current Item",
+    // the table bill's F12 "Hardware Cash open") runs the screen's command;
+    // elsewhere F9 shows the incoming calls, and F12 is the Zed's key of the
+    // main window only.
+    void screenKeysComeFirst_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("screenBinds");
+        QTest::addColumn<bool>("onMainWindow");
+        QTest::addColumn<bool>("callsShown");
+        QTest::addColumn<bool>("zedAsked");
+        QTest::newRow("F9, screen binds it") << int(Qt::Key_F9) << true << false << false << false;
+        QTest::newRow("F9, screen does not") << int(Qt::Key_F9) << false << false << true << false;
+        QTest::newRow("F12, screen binds it") << int(Qt::Key_F12) << true << false << false << false;
+        QTest::newRow("F12, screen does not") << int(Qt::Key_F12) << false << false << false << false;
+        QTest::newRow("F12, main window") << int(Qt::Key_F12) << false << true << false << true;
+    }
+    void screenKeysComeFirst() {
+        QFETCH(int, key);
+        QFETCH(bool, screenBinds);
+        QFETCH(bool, onMainWindow);
+        QFETCH(bool, callsShown);
+        QFETCH(bool, zedAsked);
+        Till till;
+        QVERIFY(till.start());
+        Tf_pospr& w = *till.w;
+        QDialog calls;
+        w.installHotKeys(&calls);
+        w.show();
+        QDialog screen(&w);
+        auto* own = new QAction(&screen);
+        own->setShortcut(QKeySequence(key));
+        if (screenBinds) screen.addAction(own);
+        QSignalSpy ran(own, &QAction::triggered);
+        QWidget* target = &w;
+        if (!onMainWindow) {
+            screen.show();
+            target = &screen;
+        }
+        QApplication::setActiveWindow(target);
+        QTest::keyClick(target, Qt::Key(key));
+        QCOMPARE(ran.count(), screenBinds ? 1 : 0);
+        QCOMPARE(calls.isVisible(), callsShown);
+        QCOMPARE(!till.dlg.asked.isEmpty(), zedAsked);
     }
 
     // Without a window manager no window is active after the log-in keypad

@@ -201,6 +201,17 @@ private slots:
         QVERIFY(!ringing.isVisible());
     }
 
+    // Without a window manager "Ringing" has no close box: Escape closes it.
+    void escapeClosesRinging() {
+        QWidget mainWindow;
+        mainWindow.show();
+        Tf_mytel ringing(&mainWindow);
+        ringing.show();
+        QApplication::setActiveWindow(&ringing);
+        QTest::keyClick(&ringing, Qt::Key_Escape);
+        QVERIFY(!ringing.isVisible());
+    }
+
 private:
     QTemporaryDir runtime_;
 };

@@ -190,6 +190,9 @@ private slots:
         sc.type(QStringLiteral("99999999"));
         QCOMPARE(w.plabel->text(), sale::kItemNotExist);
         QVERIFY(w.plabel->Blinking());
+        // Blinking, the message is shown 500 ms and hidden 200 ms in turn.
+        QCOMPARE(w.plabel->BlinkingTime(), 500);
+        QCOMPARE(w.plabel->BlinkingDelay(), 200u);
         QCOMPARE(t.played.last(), QStringLiteral("ringin"));
 
         QTest::mouseClick(w.RzBitBtn6, Qt::LeftButton);  // payment comes with the tender dialog

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -53,6 +54,61 @@ private slots:
     void initTestCase() { initTestEnvironment(); }
     void init() { ui::setDialogs(&dialogs); }
     void cleanup() { ui::setDialogs(nullptr); }
+
+    // A confirmation shows the icon and the buttons its caller names ("Exit"
+    // asks with a warning, OK and Cancel); the first button accepts, the
+    // others and Escape decline.
+    void confirmationShowsWhatTheCallerNames_data() {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QStringList>("choices");
+        QTest::addColumn<int>("boxIcon");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<QString>("press");  // a button's text, or "Escape"
+        QTest::addColumn<bool>("accepted");
+        const QStringList okCancel{"OK", "Cancel"};
+        QTest::newRow("warning, OK") << int(ui::Icon::Warning) << okCancel << int(QMessageBox::Warning)
+                                     << okCancel << "OK" << true;
+        QTest::newRow("warning, Cancel") << int(ui::Icon::Warning) << okCancel << int(QMessageBox::Warning)
+                                         << okCancel << "Cancel" << false;
+        QTest::newRow("warning, Escape") << int(ui::Icon::Warning) << okCancel << int(QMessageBox::Warning)
+                                         << okCancel << "Escape" << false;
+        QTest::newRow("information, OK") << int(ui::Icon::Information) << okCancel
+                                         << int(QMessageBox::Information) << okCancel << "OK" << true;
+        QTest::newRow("no buttons named: Yes / No")
+            << int(ui::Icon::Question) << QStringList{} << int(QMessageBox::Question)
+            << QStringList{"Yes", "No"} << "Yes" << true;
+    }
+    void confirmationShowsWhatTheCallerNames() {
+        QFETCH(int, icon);
+        QFETCH(QStringList, choices);
+        QFETCH(int, boxIcon);
+        QFETCH(QStringList, buttons);
+        QFETCH(QString, press);
+        QFETCH(bool, accepted);
+        ui::Question q = question(QStringLiteral("confirm"));
+        q.text = QStringLiteral("Are you sure To exit???");
+        q.icon = ui::Icon(icon);
+        q.choices = choices;
+        QStringList shown;
+        int shownIcon = -1;
+        whenShown<QMessageBox>([&](QMessageBox& box) {
+            shownIcon = box.icon();
+            QAbstractButton* target = nullptr;
+            for (QAbstractButton* b : box.buttons()) {
+                shown << b->text().remove(u'&');
+                if (b->text().remove(u'&') == press) target = b;
+            }
+            if (target)
+                target->click();
+            else
+                QTest::keyClick(&box, Qt::Key_Escape);
+        });
+        QCOMPARE(ui::dialogs().ask(q).accepted, accepted);
+        QCOMPARE(shownIcon, boxIcon);
+        std::sort(shown.begin(), shown.end());
+        std::sort(buttons.begin(), buttons.end());
+        QCOMPARE(shown, buttons);
+    }
 
     void numberKeypad_data() {
         QTest::addColumn<QStringList>("keys");
