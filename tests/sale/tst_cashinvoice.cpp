@@ -331,11 +331,35 @@ private slots:
         const int asked = t.dlg.asked.size();
         t.dlg.ok("input", "5");
         QVERIFY(t.c->itemDisc());
-        t.dlg.ok("confirm");
+        t.dlg.ok("selprice");
         QVERIFY(t.c->spPrice());
         QCOMPARE(t.lineSummary(), QStringList{"Y1 1x1@18-5"});
         // No password was asked.
         QCOMPARE(t.dlg.asked.size(), asked + 2);
+    }
+
+    // "Sp Price" asks the price choice; only its OK gives each line its
+    // item's special price for the line's pack.
+    void spPriceAsksThePriceChoice() {
+        CashTill t;
+        QVERIFY(t.ready);
+        t.addItem("P1", M("10"), {{"PRICEE", M("8")}});
+        t.addItem("P2", M("10"), {{"PRICEF", M("7")}});
+        t.addItem("P3", M("5"),
+                  {{"BARCODE1", "P3X6"}, {"PACK1", M("6")}, {"PRICE1", M("55")}, {"PRICEF", M("50")}});
+        t.addItem("P4", M("10"));
+        for (const char* code : {"P1", "P2", "P3X6", "P4"}) t.c->enter(code);
+        const QStringList before = {"P1 1x1@10-0", "P2 1x1@10-0", "P3 1x6@55-0", "P4 1x1@10-0"};
+        QCOMPARE(t.lineSummary(), before);
+
+        t.dlg.cancel("selprice");
+        QVERIFY(!t.c->spPrice());
+        QCOMPARE(t.dlg.asked.last().kind, QString("selprice"));
+        QCOMPARE(t.lineSummary(), before);
+
+        t.dlg.ok("selprice");
+        QVERIFY(t.c->spPrice());
+        QCOMPARE(t.lineSummary(), QStringList({"P1 1x1@8-0", "P2 1x1@10-0", "P3 1x6@50-0", "P4 1x1@10-0"}));
     }
 
     // "-" adds to the line in hand under the same checks as a new line: the
