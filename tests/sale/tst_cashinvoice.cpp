@@ -7,9 +7,11 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QSerialPort>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +23,7 @@
 #include "sale/contacts.h"
 #include "sale/p_cashinv.h"
 #include "saletill.h"
+#include "ui/bublinkinglabel.h"
 #include "ui/p_repmodule.h"
 #include "ui/reportpreview.h"
 
@@ -758,6 +761,49 @@ private slots:
 
     // "Point" asks for the card alone; the picture zooms; a click on the paid
     // field opens the tender; "Print A4" shows the bill on an A4 sheet.
+    // The entry field opens the screen's command menu, the current line
+    // blinks in the status line, and the key help scrolls.
+    void screenWiring() {
+        CashTill t;
+        QVERIFY(t.ready);
+        t.addItem("W1", M("4"));
+        Trepmodule rep(*t.m);
+        Tf_cashinv w(*t.m, rep);
+        w.resize(1024, 768);
+        w.show();
+        QTest::keyClicks(w.e_bar, "W1");
+        QTest::keyClick(w.e_bar, Qt::Key_Return);
+        QCoreApplication::processEvents();
+
+        for (QWidget* on : {static_cast<QWidget*>(w.e_bar), static_cast<QWidget*>(w.RzDBGrid1->viewport())}) {
+            QStringList shown;
+            QTimer::singleShot(0, &w, [&] {
+                if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                    for (QAction* a : menu->actions()) shown << a->text();
+                    menu->close();
+                }
+            });
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                      on->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(on, &menuKey);
+            QVERIFY2(
+                shown.contains("Stock List") && shown.contains("Disc. Amount") && !shown.contains("&Undo"),
+                qPrintable(on->objectName() + ": " + shown.join(", ")));
+        }
+
+        auto* line = w.findChild<TBUBlinkingLabel*>("lineInfo");
+        QVERIFY(line);
+        QVERIFY(line->text().contains("Item W1"));
+        QVERIFY(line->Blinking());
+        QVERIFY(line->blinkTimer().isActive());
+
+        auto* help = w.findChild<QLabel*>("statusText");
+        QVERIFY(help);
+        QVERIFY(help->text().startsWith("F3 Open Cash Drawer"));
+        const QImage first = help->grab().toImage();
+        QTRY_VERIFY_WITH_TIMEOUT(help->grab().toImage() != first, 2000);
+    }
+
     void windowCommands() {
         CashTill t;
         QVERIFY(t.ready);
