@@ -45,6 +45,7 @@
 #include "sale/saleloops.h"
 #include "sale/touchcash_launch.h"
 #include "ui/fillscreen.h"
+#include "ui/marquee.h"
 #include "ui/p_config.h"
 #include "ui/p_repmodule.h"
 #include "ui/theme.h"
@@ -192,51 +193,6 @@ void openLocalTable(Tposmodule& m, Dataset& ds, const QString& file) {
     ds.setConnection(&m.local(file));
     ds.open();
 }
-
-// The status bar's key help, scrolling from right to left.
-class Marquee : public QLabel {
-public:
-    explicit Marquee(QWidget* parent) : QLabel(parent) {
-        setProperty("textOverflow", QStringLiteral("scroll"));  // its text moves through it
-        auto* t = new QTimer(this);
-        connect(t, &QTimer::timeout, this, [this] {
-            offset_ += 2;
-            update();
-        });
-        t->start(40);
-    }
-
-    // Room left free between the text and the fields beside it.
-    static constexpr int kGap = 16;
-
-    // The help takes whatever room the fields beside it leave; it never
-    // pushes them off their text.
-    QSize minimumSizeHint() const override { return {kGap * 4, QLabel::minimumSizeHint().height()}; }
-    QSize sizeHint() const override { return minimumSizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setPen(palette().color(QPalette::WindowText));
-        // The text runs in its own lane, short of the fields that follow
-        // the help (on its right, or on its left from right to left).
-        QRect lane = rect();
-        if (isRightToLeft())
-            lane.setLeft(lane.left() + kGap);
-        else
-            lane.setRight(lane.right() - kGap);
-        p.setClipRect(lane);
-        // The text starts at the lane's start, leaves to the left and comes
-        // back in from the right.
-        const int w = fontMetrics().horizontalAdvance(text()) + 80;
-        const int pos = offset_ % (w + lane.width());
-        const int x = lane.left() + (pos <= w ? -pos : lane.width() - (pos - w));
-        p.drawText(QRect(x, 0, w, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-    }
-
-private:
-    int offset_ = 0;
-};
 
 }  // namespace
 
@@ -457,7 +413,7 @@ Tf_pospr::Tf_pospr(Tposmodule& module, QWidget* parent) : QMainWindow(parent), p
     setCentralWidget(central);
 
     // Status bar: key help, printer, clock, "Minimize", "Ver. 2025".
-    RzMarqueeStatus1 = new Marquee(statusBar());
+    RzMarqueeStatus1 = new ui::Marquee(statusBar());
     RzMarqueeStatus1->setObjectName(QStringLiteral("RzMarqueeStatus1"));
     RzMarqueeStatus1->setText(kMarquee);
     RzStatusPrinter = new QLabel(statusBar());

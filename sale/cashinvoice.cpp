@@ -374,7 +374,10 @@ bool CashInvoice::cardManager() {
 bool CashInvoice::spPrice() {
     if (!hasLines() || !users::hasRight(*m.touser, QStringLiteral("posprice"), users::Reading::YesNo))
         return false;
-    if (!ui::dialogs().confirm(QStringLiteral("Sp Price"), QStringLiteral("Price"))) return false;
+    // The price choice offers the special price only; its OK is the answer.
+    ui::Question choice;
+    choice.kind = QStringLiteral("selprice");
+    if (!ui::dialogs().ask(choice).accepted) return false;
     Dataset& lines = *m.items;
     return changed(m, QStringLiteral("The special prices could not be given."), [&] {
         KeepLine keep(lines);

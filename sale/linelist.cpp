@@ -306,10 +306,11 @@ LineList::LineList(Dataset* lines, QWidget* parent, const LineListOptions& optio
     cbsp->setObjectName(QStringLiteral("cbsp"));
     cbsp->setFocusPolicy(Qt::NoFocus);
     darkRow->addWidget(cbsp);
+    if (options_.logoBesideEntry) entryRow->insertWidget(0, Image1);
     if (!options_.printer) {
         printerCaption->hide();
         lmyprn->hide();
-        Image1->hide();
+        if (!options_.logoBesideEntry) Image1->hide();
     }
     leftBox->addWidget(RzPanel8);
 
@@ -356,7 +357,7 @@ void LineList::applyScale(double k, bool roomy) {
     for (QWidget* w : RzPanel8->findChildren<QWidget*>()) w->setFont(ui::theme::font(px(13), true));
     lname->setFont(ui::theme::font(px(15), true));
     plabel->setFixedHeight(px(34));
-    Image1->setVisible(roomy && options_.printer);
+    Image1->setVisible(options_.logoBesideEntry || (roomy && options_.printer));
     findChild<QLabel*>(QStringLiteral("printerCaption"))->setVisible(width() >= 360 && options_.printer);
     showMessage(plabel->text(), messageColour_, plabel->Blinking());
     fitColumns();

@@ -55,6 +55,7 @@ struct LineListOptions {
     bool entryField = true;                                 // e_bar is shown
     bool units = true;                                      // every line's quantity
     bool printer = true;                                    // the printer state and the logo
+    bool logoBesideEntry = false;                           // the logo heads the entry row instead
     QString vatCaption = QStringLiteral("VAT");
     QString discountCaption = QStringLiteral("%");  // the discount column's title
     QString totalCaption;                           // beside the bill's total; none when empty

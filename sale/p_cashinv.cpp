@@ -35,6 +35,7 @@
 #include "ui/bublinkinglabel.h"
 #include "ui/figurelabel.h"
 #include "ui/fillscreen.h"
+#include "ui/marquee.h"
 #include "ui/p_repmodule.h"
 #include "ui/reportpreview.h"
 #include "ui/theme.h"
@@ -205,7 +206,8 @@ void Tf_cashinv::buildLayout() {
     plabel->setBlinkingDelay(200);
     plabel->setBlinkingTime(500);
     plabel->setMinimumWidth(320);
-    lineInfo = new QLabel(this);
+    // The current line blinks (at the label's own pace) to catch the eye.
+    lineInfo = new TBUBlinkingLabel(this);
     lineInfo->setObjectName(QStringLiteral("lineInfo"));
     lineInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     status->addWidget(plabel);
@@ -405,10 +407,9 @@ void Tf_cashinv::buildLayout() {
     root->addLayout(bottom);
 
     auto* bar = new QHBoxLayout;
-    statusText = new QLabel(kStatusText, this);
+    statusText = new ui::Marquee(this);
     statusText->setObjectName(QStringLiteral("statusText"));
-    // The key help takes two lines where one is too short for it.
-    statusText->setWordWrap(true);
+    statusText->setText(kStatusText);
     salesMan = value(QStringLiteral("salesMan"), this);
     myprn = value(QStringLiteral("myprn"), this);
     bar->addWidget(statusText, 1);
@@ -446,6 +447,10 @@ void Tf_cashinv::buildMenu() {
         connect(a, &QAction::triggered, this, [this, text] { command(text); });
         addAction(a);
     }
+    // The entry field offers the same commands, not the editing menu of a
+    // text field.
+    e_bar->setContextMenuPolicy(Qt::ActionsContextMenu);
+    e_bar->addActions(actions());
 }
 
 void Tf_cashinv::fitColumns() {

@@ -45,7 +45,7 @@ public:
 
     touch::BillStrip* billStrip = nullptr;  // DBCtrlGrid1
     TBUBlinkingLabel* plabel = nullptr;
-    QLabel* lineInfo = nullptr;  // the current line's DESCR and PRICE
+    TBUBlinkingLabel* lineInfo = nullptr;  // the current line's DESCR and PRICE
     QLabel* vatType = nullptr;
     QLabel* cashier = nullptr;
     QLabel* userName = nullptr;

@@ -15,6 +15,7 @@
 #include "data/dataset.h"
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
+#include "platform/report/report.h"
 #include "sale/billstrip.h"
 #include "sale/commandcolumn.h"
 #include "sale/itemcards.h"
@@ -103,12 +104,14 @@ void Tf_touchcash3::buildLayout() {
     lines.holdCaption = QStringLiteral("Bouking");
     lines.units = false;
     lines.printer = false;
+    lines.logoBesideEntry = true;
     lines.vatCaption = QStringLiteral("Vat ");
     lines.totalCaption = QStringLiteral("Net : ");
     lines.discountCaption = QStringLiteral("Dics%");
     useLineList(new touch::LineList(posmodule.items, this, lines));
     lvat = lineList_->lvat;
     ltotal = lineList_->ltotal;
+    Image1 = lineList_->Image1;
     cbsp->hide();
     lineList_->RzBitBtn24->hide();
     Cbprice = new QComboBox(lineList_);
@@ -219,6 +222,8 @@ void Tf_touchcash3::FormShow() {
         toushview.add(cxGrid2);
         toushview.restore();
     }
+    const QString logo = report::locateReportFile(QStringLiteral("POS.jpg"));
+    if (!logo.isEmpty()) Image1->setPixmap(QPixmap(logo));
     layoutForSize();
     refreshCategories();
     showPending();

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "ui/bublinkinglabel.h"
+#include "ui/keystates.h"
 #include "ui/theme.h"
 
 namespace touch {
@@ -15,6 +16,7 @@ TouchStatusBar::TouchStatusBar(QWidget* parent) : QStatusBar(parent) {
     setSizeGripEnabled(false);
     sbClock = new QLabel(this);
     sbClock->setObjectName(QStringLiteral("sbClock"));
+    keyStates = new ui::KeyStates(this);
     sbUser = new QLabel(this);
     sbUser->setObjectName(QStringLiteral("sbUser"));
     us = new TBUBlinkingLabel(this);
@@ -23,6 +25,7 @@ TouchStatusBar::TouchStatusBar(QWidget* parent) : QStatusBar(parent) {
     sbSalesMan = new QLabel(this);
     sbSalesMan->setObjectName(QStringLiteral("sbSalesMan"));
     addWidget(sbClock);
+    addWidget(keyStates);
     addWidget(sbUser);
     addWidget(us, 1);
     addPermanentWidget(sbSalesMan);
@@ -44,6 +47,7 @@ void TouchStatusBar::showSecondCurrency(Money amount) {
 void TouchStatusBar::applyScale(double k) {
     scale_ = k;
     for (QLabel* l : {sbClock, sbUser, sbSalesMan}) l->setFont(ui::theme::font(qRound(12 * k)));
+    for (QLabel* l : {keyStates->sbCaps, keyStates->sbNum}) l->setFont(ui::theme::font(qRound(12 * k), true));
     us->setFont(ui::theme::font(qRound(13 * k), true));
     setFixedHeight(QFontMetrics(ui::theme::font(qRound(13 * k), true)).height() + qRound(8 * k));
     fitSecond();

@@ -1,7 +1,7 @@
 #pragma once
-// The status bar of a touch sale screen: the clock, the user, the bill's
-// total in the second currency (blinking when not zero) and the bill's
-// sales person.
+// The status bar of a touch sale screen: the clock, the key states, the
+// user, the bill's total in the second currency (blinking when not zero)
+// and the bill's sales person.
 
 #include <QStatusBar>
 
@@ -11,6 +11,10 @@ class QLabel;
 class QTimer;
 class TBUBlinkingLabel;
 
+namespace ui {
+class KeyStates;
+}
+
 namespace touch {
 
 class TouchStatusBar : public QStatusBar {
@@ -19,6 +23,7 @@ public:
     explicit TouchStatusBar(QWidget* parent);
 
     QLabel* sbClock = nullptr;
+    ui::KeyStates* keyStates = nullptr;  // "CAPS" and "NUM"
     QLabel* sbUser = nullptr;
     TBUBlinkingLabel* us = nullptr;
     QLabel* sbSalesMan = nullptr;

@@ -115,6 +115,7 @@ QStatusBar[look="touchStatus"] { background: @ink; }
 QStatusBar[look="touchStatus"]::item { border: none; }
 QStatusBar[look="touchStatus"] QLabel { color: @paper; padding: 0 8px; }
 QStatusBar[look="touchStatus"] QLabel#us { color: @figurered; }
+QStatusBar[look="touchStatus"] QLabel#sbCaps:disabled, QStatusBar[look="touchStatus"] QLabel#sbNum:disabled { color: @dimink; }
 QWidget[look="cashScreen"] { background-color: @screen; }
 QWidget[look="cashScreen"] QLabel[role="caption"] { color: @dimink; }
 QWidget[look="cashScreen"] QLabel[role="value"], QWidget[look="cashScreen"] QCheckBox#cbsp, QWidget[look="cashScreen"] QLabel#statusText { color: @paper; font-weight: bold; }

@@ -7,9 +7,11 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QSerialPort>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +23,7 @@
 #include "sale/contacts.h"
 #include "sale/p_cashinv.h"
 #include "saletill.h"
+#include "ui/bublinkinglabel.h"
 #include "ui/p_repmodule.h"
 #include "ui/reportpreview.h"
 
@@ -331,11 +334,35 @@ private slots:
         const int asked = t.dlg.asked.size();
         t.dlg.ok("input", "5");
         QVERIFY(t.c->itemDisc());
-        t.dlg.ok("confirm");
+        t.dlg.ok("selprice");
         QVERIFY(t.c->spPrice());
         QCOMPARE(t.lineSummary(), QStringList{"Y1 1x1@18-5"});
         // No password was asked.
         QCOMPARE(t.dlg.asked.size(), asked + 2);
+    }
+
+    // "Sp Price" asks the price choice; only its OK gives each line its
+    // item's special price for the line's pack.
+    void spPriceAsksThePriceChoice() {
+        CashTill t;
+        QVERIFY(t.ready);
+        t.addItem("P1", M("10"), {{"PRICEE", M("8")}});
+        t.addItem("P2", M("10"), {{"PRICEF", M("7")}});
+        t.addItem("P3", M("5"),
+                  {{"BARCODE1", "P3X6"}, {"PACK1", M("6")}, {"PRICE1", M("55")}, {"PRICEF", M("50")}});
+        t.addItem("P4", M("10"));
+        for (const char* code : {"P1", "P2", "P3X6", "P4"}) t.c->enter(code);
+        const QStringList before = {"P1 1x1@10-0", "P2 1x1@10-0", "P3 1x6@55-0", "P4 1x1@10-0"};
+        QCOMPARE(t.lineSummary(), before);
+
+        t.dlg.cancel("selprice");
+        QVERIFY(!t.c->spPrice());
+        QCOMPARE(t.dlg.asked.last().kind, QString("selprice"));
+        QCOMPARE(t.lineSummary(), before);
+
+        t.dlg.ok("selprice");
+        QVERIFY(t.c->spPrice());
+        QCOMPARE(t.lineSummary(), QStringList({"P1 1x1@8-0", "P2 1x1@10-0", "P3 1x6@50-0", "P4 1x1@10-0"}));
     }
 
     // "-" adds to the line in hand under the same checks as a new line: the
@@ -734,6 +761,49 @@ private slots:
 
     // "Point" asks for the card alone; the picture zooms; a click on the paid
     // field opens the tender; "Print A4" shows the bill on an A4 sheet.
+    // The entry field opens the screen's command menu, the current line
+    // blinks in the status line, and the key help scrolls.
+    void screenWiring() {
+        CashTill t;
+        QVERIFY(t.ready);
+        t.addItem("W1", M("4"));
+        Trepmodule rep(*t.m);
+        Tf_cashinv w(*t.m, rep);
+        w.resize(1024, 768);
+        w.show();
+        QTest::keyClicks(w.e_bar, "W1");
+        QTest::keyClick(w.e_bar, Qt::Key_Return);
+        QCoreApplication::processEvents();
+
+        for (QWidget* on : {static_cast<QWidget*>(w.e_bar), static_cast<QWidget*>(w.RzDBGrid1->viewport())}) {
+            QStringList shown;
+            QTimer::singleShot(0, &w, [&] {
+                if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                    for (QAction* a : menu->actions()) shown << a->text();
+                    menu->close();
+                }
+            });
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                      on->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(on, &menuKey);
+            QVERIFY2(
+                shown.contains("Stock List") && shown.contains("Disc. Amount") && !shown.contains("&Undo"),
+                qPrintable(on->objectName() + ": " + shown.join(", ")));
+        }
+
+        auto* line = w.findChild<TBUBlinkingLabel*>("lineInfo");
+        QVERIFY(line);
+        QVERIFY(line->text().contains("Item W1"));
+        QVERIFY(line->Blinking());
+        QVERIFY(line->blinkTimer().isActive());
+
+        auto* help = w.findChild<QLabel*>("statusText");
+        QVERIFY(help);
+        QVERIFY(help->text().startsWith("F3 Open Cash Drawer"));
+        const QImage first = help->grab().toImage();
+        QTRY_VERIFY_WITH_TIMEOUT(help->grab().toImage() != first, 2000);
+    }
+
     void windowCommands() {
         CashTill t;
         QVERIFY(t.ready);

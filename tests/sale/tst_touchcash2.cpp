@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QStatusBar>
 
 #include "app/p_pospr.h"
 #include "data/datasetmodel.h"
@@ -147,6 +148,27 @@ private slots:
         QCOMPARE(w.plabel->text(), QStringLiteral("Take Away"));
         QVERIFY(w.e_bar->hasFocus());
         QCOMPARE(w.lmyprn->text(), QStringLiteral("ON"));
+    }
+
+    // The status bar's key states: Caps Lock and Num Lock, each lit while on.
+    void keyStates() {
+        Screen sc;
+        QVERIFY(sc.t.ready);
+        auto* bar = sc.w->findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
+        QVERIFY(bar);
+        auto* caps = bar->findChild<QLabel*>(QStringLiteral("sbCaps"));
+        auto* num = bar->findChild<QLabel*>(QStringLiteral("sbNum"));
+        QVERIFY(caps && num);
+        QVERIFY(caps->isVisible() && num->isVisible());
+        const bool capsOn = caps->isEnabled(), numOn = num->isEnabled();
+        QTest::keyClick(sc.w->e_bar, Qt::Key_CapsLock);
+        QCOMPARE(caps->isEnabled(), !capsOn);
+        QCOMPARE(num->isEnabled(), numOn);
+        QTest::keyClick(sc.w->e_bar, Qt::Key_NumLock);
+        QCOMPARE(num->isEnabled(), !numOn);
+        QTest::keyClick(sc.w->e_bar, Qt::Key_CapsLock);
+        QCOMPARE(caps->isEnabled(), capsOn);
+        QVERIFY(sc.w->e_bar->text().isEmpty());
     }
 
     // One full ring-up by touch and by scanner.

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -234,6 +235,16 @@ private slots:
         QTest::keyClicks(sc.w->e_bar, QStringLiteral("*"));
         QCOMPARE(sc.w->e_bar->text(), QString());
         QCOMPARE(sc.t.lineCount(), 0);
+    }
+
+    // The logo at the head of the entry row is the till's "POS.jpg".
+    void logo() {
+        Multi sc;
+        QVERIFY(sc.w);
+        auto* logo = sc.w->findChild<QLabel*>(QStringLiteral("Image1"));
+        QVERIFY(logo);
+        QVERIFY(logo->isVisible());
+        QVERIFY(!logo->pixmap().isNull());
     }
 
     // A bill of a few lines at the size the screen is designed for.
