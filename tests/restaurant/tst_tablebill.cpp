@@ -163,7 +163,7 @@ private slots:
         t.tap("3005");
         QCOMPARE(int(sale::sendTableOrder(*t.s, *t.rep).status), int(sale::CloseStatus::Sent));
         QStringList tickets = pdfFiles(t.m->setting(QStringLiteral("ORDERCHEF")));
-        QCOMPARE(tickets.size(), 2);  // orderchef.fr3 and orderchef2.fr3
+        QCOMPARE(tickets.size(), 3);  // orderchef.fr3, orderchef2.fr3 and orderchef3.fr3
         tickets << t.printed("KITCHEN");
         for (const QString& file : tickets) {
             const QString text = pdfText(file);
