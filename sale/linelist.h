@@ -57,6 +57,7 @@ struct LineListOptions {
     bool printer = true;                                    // the printer state and the logo
     QString vatCaption = QStringLiteral("VAT");
     QString discountCaption = QStringLiteral("%");  // the discount column's title
+    bool discountLast = false;                      // the discount after the total
     QString totalCaption;                           // beside the bill's total; none when empty
 };
 
@@ -69,11 +70,18 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     void setDiscountCaption(const QString& caption) { discountCaption_ = caption; }
+    // The discount column after the total (Description, Qty, Total, %).
+    void setDiscountLast(bool last);
     // Every line of a printed bill stands out as a held-back one does.
     void setBillPrinted(bool printed);
 
 private:
+    // What a column shows, whichever place it has.
+    enum Kind { Prn, Description, Qty, Discount, Total };
+    Kind kindOf(int column) const;
+    QString description_;
     QString discountCaption_ = QStringLiteral("%");
+    bool discountLast_ = false;
     bool billPrinted_ = false;
 };
 
