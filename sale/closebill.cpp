@@ -375,18 +375,20 @@ KitchenStage sendToKitchen(Tposmodule& m, Trepmodule& rep, const KitchenRules& r
         return k;
     }
     std::vector<db::Value> ids;
-    if (rules.screen && rules.ticketsOnScreen) {
-        // The kitchen screen has the order through its number: a ticket that
-        // does not print is told, but holds no line back.
-        KitchenStage tickets;
-        printStationTickets(m, rep, all, tickets);
-        k.printed = tickets.printed;
-        k.problems << tickets.problems;
-    }
     if (rules.screen) {
         for (const KitchenLine& l : all)
             if (l.prn != kBook && l.clc.isZero() && (!rules.numberOnlyWithoutDebitLc || l.debitLc.isZero()))
                 ids.push_back(l.id);
+        if (rules.ticketsOnScreen && !ids.empty()) {
+            // Printed once, with the numbering: a closing run again (its
+            // receipt due) finds the lines numbered and prints no second
+            // ticket. The kitchen screen has the order through its number:
+            // a ticket that does not print is told, but holds no line back.
+            KitchenStage tickets;
+            printStationTickets(m, rep, all, tickets);
+            k.printed = tickets.printed;
+            k.problems << tickets.problems;
+        }
         if (!ids.empty()) {
             try {
                 k.number = numberForScreen(m, ids, rules.sentAt, o.kitchenNumberWaitMs);
