@@ -7,13 +7,15 @@
 
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "restaurant/p_mytel.h"
 #include "restaurant/p_mytoush.h"
 #include "ui/theme.h"
 
 namespace restaurant {
 
-CallerIdLink::CallerIdLink(Tf_mytoush& board) : QObject(&board), nrComm1(this), board_(board) {
+CallerIdLink::CallerIdLink(Tf_mytoush& board)
+    : QObject(&board), nrComm1(this), board_(board), log_(platform::localFile(kCommLogName)) {
     setObjectName(QStringLiteral("callerId"));
     connect(&nrComm1, &platform::SerialPort::dataReceived, this, &CallerIdLink::nrComm1AfterReceive);
     board.RzPanel3->installEventFilter(this);
@@ -35,7 +37,10 @@ CallerIdLink::CallerIdLink(Tf_mytoush& board) : QObject(&board), nrComm1(this), 
 }
 
 CallerIdLink::~CallerIdLink() {
-    nrComm1.close();
+    if (nrComm1.isOpen()) {
+        nrComm1.close();
+        log_.write(QStringLiteral("closed"));
+    }
     release();
 }
 
@@ -68,15 +73,28 @@ void CallerIdLink::showInCorner() {
 
 Outcome CallerIdLink::open() {
     if (board_.board.m.settingInt(QStringLiteral("MODEMID")) != 1) return Outcome::done();
-    if (!nrComm1.open(kCallerIdPort, kCallerIdBaud, platform::SerialPort::Flow::Hardware))
+    const QString port =
+        QStringLiteral("COM%1 (%2)").arg(kCallerIdPort).arg(platform::SerialPort::portDevice(kCallerIdPort));
+    if (!nrComm1.open(kCallerIdPort, kCallerIdBaud, platform::SerialPort::Flow::Hardware)) {
+        log_.write(port + QStringLiteral(" not opened: ") + nrComm1.errorString());
         return Outcome::failed(QStringLiteral("Error:"), nrComm1.errorString());
-    if (nrComm1.write(kCallerIdOn) != kCallerIdOn.size())
+    }
+    log_.write(port + QStringLiteral(" opened, %1 baud, hardware flow control").arg(kCallerIdBaud));
+    if (nrComm1.write(kCallerIdOn) != kCallerIdOn.size()) {
+        log_.write(
+            QStringLiteral("not sent %1: %2").arg(CommLog::readable(kCallerIdOn), nrComm1.errorString()));
         return Outcome::failed(QStringLiteral("Error:"), nrComm1.errorString());
+    }
+    log_.write(QStringLiteral("sent ") + CommLog::readable(kCallerIdOn));
     return Outcome::done();
 }
 
 void CallerIdLink::nrComm1AfterReceive(const QByteArray& bytes) {
-    for (const QString& number : parser_.feed(bytes)) ringing(number);
+    log_.write(QStringLiteral("received ") + CommLog::readable(bytes));
+    for (const QString& number : parser_.feed(bytes)) {
+        log_.write(QStringLiteral("caller ") + number);
+        ringing(number);
+    }
 }
 
 void CallerIdLink::ringing(const QString& number) {

@@ -13,6 +13,7 @@
 #include "platform/outcome.h"
 #include "platform/serialport.h"
 #include "restaurant/callerid.h"
+#include "restaurant/commlog.h"
 
 class Tf_mytoush;
 
@@ -51,6 +52,7 @@ private:
     void showInCorner();
     Tf_mytoush& board_;
     CallerIdParser parser_;
+    CommLog log_;
     // Whose window the incoming-call window was before the board took it:
     // the board is shown application-modal, which blocks every window but
     // its own, so while it is open the incoming-call window is the board's.

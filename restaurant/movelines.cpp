@@ -119,6 +119,13 @@ Outcome LineMover::chooseTable(Side side) {
         first(From);
         return Outcome::done();
     }
+    // A number that has a bill (printed, booked or an order from a mobile
+    // device, none of which this window lists) is no new table: said at
+    // once rather than after offering one.
+    Value taken;
+    const Outcome read = attempt(kNotRead, [&] { taken = session_.findTable(*tableNo, hall_); });
+    if (!read) return read;
+    if (!taken.isNull()) return Outcome::refused(sale::kTableHasBill.arg(*tableNo));
     if (!ui::dialogs().confirm(kNewTableQuestion)) return Outcome::done();
     return openNewTable(*tableNo);
 }

@@ -175,6 +175,7 @@ void Tf_touchinv::buildLayout() {
     lines.units = false;
     lines.printer = false;
     lines.discountCaption = QStringLiteral("Disc%");
+    lines.discountLast = true;
     useLineList(new touch::LineList(posmodule.items, left, lines));
     RzLabel3 = lineList_->RzLabel3;
     cbsp->hide();
@@ -290,7 +291,10 @@ void Tf_touchinv::buildLayout() {
     status->addWidget(lname, 2);
     // A long name takes its share of the bar, not the buttons' room: it is
     // shortened with an ellipsis, whole in its tooltip.
-    lname->setSizePolicy(QSizePolicy::Ignored, lname->sizePolicy().verticalPolicy());
+    // It keeps its room while it blinks, so the bar never jumps.
+    QSizePolicy namePolicy(QSizePolicy::Ignored, lname->sizePolicy().verticalPolicy());
+    namePolicy.setRetainSizeWhenHidden(true);
+    lname->setSizePolicy(namePolicy);
     lname->installEventFilter(this);
     lineList_->RzPanel8->hide();
     auto* bar = new touch::CommandColumn(statusBar, Qt::Horizontal);

@@ -259,6 +259,9 @@ struct KitchenStage {
 struct KitchenRules {
     bool screen = false;                    // ORDERSCREEN "SCREEN": number the lines, print no tickets
     bool numberOnlyWithoutDebitLc = false;  // the card closing numbers only lines whose DEBITLC is 0
+    // The stations get their paper tickets also when the lines are numbered
+    // for the kitchen screen (the card closing).
+    bool ticketsOnScreen = false;
     QTime sentAt;
     // The printer the report is left on afterwards: the receipt's, so that
     // the drawer opens on the receipt printer.
@@ -376,6 +379,16 @@ KitchenStage sendToKitchen(Tposmodule& m, Trepmodule& rep, const KitchenRules& r
         for (const KitchenLine& l : all)
             if (l.prn != kBook && l.clc.isZero() && (!rules.numberOnlyWithoutDebitLc || l.debitLc.isZero()))
                 ids.push_back(l.id);
+        if (rules.ticketsOnScreen && !ids.empty()) {
+            // Printed once, with the numbering: a closing run again (its
+            // receipt due) finds the lines numbered and prints no second
+            // ticket. The kitchen screen has the order through its number:
+            // a ticket that does not print is told, but holds no line back.
+            KitchenStage tickets;
+            printStationTickets(m, rep, all, tickets);
+            k.printed = tickets.printed;
+            k.problems << tickets.problems;
+        }
         if (!ids.empty()) {
             try {
                 k.number = numberForScreen(m, ids, rules.sentAt, o.kitchenNumberWaitMs);
@@ -782,10 +795,12 @@ CloseResult creditCardAndPrint(BillSession& s, Trepmodule& rep, const CloseOptio
     Dataset& lines = *s.m.items;
     KitchenRules rules;
     rules.numberOnlyWithoutDebitLc = true;
+    rules.ticketsOnScreen = true;
     return closeBill(
         s, rep, o, rules,
         [&](CloseResult& r) -> std::optional<CloseStatus> {
             if (const auto stop = chargeCard(s, r, false)) return stop;
+            if (o.beforeTender) o.beforeTender();
             ui::Question tender;
             tender.kind = QStringLiteral("helpdesk");
             tender.caption = QStringLiteral("Help Desk");

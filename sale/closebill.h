@@ -71,6 +71,9 @@ struct CloseOptions {
     int receiptProgramTimeoutMs = 120000;
     // How long to wait while another till is taking a kitchen-screen number.
     int kitchenNumberWaitMs = 5000;
+    // Run by the member-card closing just before the tender dialog opens
+    // (the screen clears its message label there).
+    std::function<void()> beforeTender;
 };
 
 enum class CloseStatus {

@@ -76,9 +76,22 @@ void VerticalLabel::mouseReleaseEvent(QMouseEvent* e) {
 
 // ---------------------------------------------------------------------------
 
-LinesModel::LinesModel(Dataset* ds, QObject* parent, const QString& description) : DatasetModel(ds, parent) {
-    setColumns({QStringLiteral("PRN"), description, QStringLiteral("QTY"), QStringLiteral("DISCOUNT"),
-                QStringLiteral("TOTAL")});
+LinesModel::LinesModel(Dataset* ds, QObject* parent, const QString& description)
+    : DatasetModel(ds, parent), description_(description) {
+    setDiscountLast(false);
+}
+
+void LinesModel::setDiscountLast(bool last) {
+    discountLast_ = last;
+    const QString discount = QStringLiteral("DISCOUNT"), total = QStringLiteral("TOTAL");
+    setColumns({QStringLiteral("PRN"), description_, QStringLiteral("QTY"), last ? total : discount,
+                last ? discount : total});
+}
+
+LinesModel::Kind LinesModel::kindOf(int column) const {
+    if (discountLast_ && column == 3) return Total;
+    if (discountLast_ && column == 4) return Discount;
+    return Kind(column);
 }
 
 QVariant LinesModel::data(const QModelIndex& index, int role) const {
@@ -94,18 +107,19 @@ QVariant LinesModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::ForegroundRole) return QColor(ui::theme::kInk);
     if (role == Qt::DisplayRole) {
         const Value v = dataset()->valueAt(index.row(), f->index());
-        switch (index.column()) {
-            case 1:
+        switch (kindOf(index.column())) {
+            case Description:
                 return v.toString().replace(QChar(10), QChar(u' ')).remove(QChar(13));
-            case 2:
+            case Qty:
                 return v.toMoney().toExactString();
-            case 3:
+            case Discount:
                 return v.isNull() || v.toMoney().isZero() ? QString() : v.toMoney().toExactString();
-            case 4:
+            case Total:
                 return v.toMoney().format(kMoney);
-            default:
+            case Prn:
                 return v.toString();
         }
+        return v.toString();
     }
     if (role == Qt::TextAlignmentRole)
         return index.column() >= 2 ? int(Qt::AlignRight | Qt::AlignVCenter)
@@ -121,9 +135,11 @@ void LinesModel::setBillPrinted(bool printed) {
 
 QVariant LinesModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o != Qt::Horizontal || role != Qt::DisplayRole) return DatasetModel::headerData(section, o, role);
-    if (section == 3) return discountCaption_;
+    if (section < 0 || section >= 5) return QVariant();
+    const Kind kind = kindOf(section);
+    if (kind == Discount) return discountCaption_;
     static const char* captions[] = {"PRN", "Description", "Qty", "%", "Total"};
-    return section >= 0 && section < 5 ? QString::fromLatin1(captions[section]) : QVariant();
+    return QString::fromLatin1(captions[kind]);
 }
 
 // ---------------------------------------------------------------------------
@@ -207,6 +223,7 @@ LineList::LineList(Dataset* lines, QWidget* parent, const LineListOptions& optio
     tttt->setObjectName(QStringLiteral("tttt"));
     ttttDBTableView1 = new LinesModel(lines, tttt, options_.description);
     ttttDBTableView1->setDiscountCaption(options_.discountCaption);
+    if (options_.discountLast) ttttDBTableView1->setDiscountLast(true);
     ttttDBTableView1->setObjectName(QStringLiteral("ttttDBTableView1"));
     tttt->setModel(ttttDBTableView1);
     tttt->setColumnHidden(0, true);

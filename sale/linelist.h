@@ -58,6 +58,7 @@ struct LineListOptions {
     bool logoBesideEntry = false;                           // the logo heads the entry row instead
     QString vatCaption = QStringLiteral("VAT");
     QString discountCaption = QStringLiteral("%");  // the discount column's title
+    bool discountLast = false;                      // the discount after the total
     QString totalCaption;                           // beside the bill's total; none when empty
 };
 
@@ -70,11 +71,18 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     void setDiscountCaption(const QString& caption) { discountCaption_ = caption; }
+    // The discount column after the total (Description, Qty, Total, %).
+    void setDiscountLast(bool last);
     // Every line of a printed bill stands out as a held-back one does.
     void setBillPrinted(bool printed);
 
 private:
+    // What a column shows, whichever place it has.
+    enum Kind { Prn, Description, Qty, Discount, Total };
+    Kind kindOf(int column) const;
+    QString description_;
     QString discountCaption_ = QStringLiteral("%");
+    bool discountLast_ = false;
     bool billPrinted_ = false;
 };
 

@@ -175,6 +175,9 @@ void Tf_telep::build() {
     lqty->setObjectName(QStringLiteral("lqty"));
     lqty->setFont(ui::pixelFont(lqty->font(), 16, true));
     lqty->setProperty("translate", false);
+    // The message has its room from the start: the fields do not narrow
+    // when it shows, nor widen when it goes.
+    lqty->setFixedWidth(lqty->fontMetrics().horizontalAdvance(sale::kTelNotFound) + 8);
     lqty->hide();
     RzBitBtn2 = button("RzBitBtn2", QStringLiteral("..."), this, {56, 40});
     RzBitBtn2->setFocusPolicy(Qt::TabFocus);

@@ -18,7 +18,6 @@ const QString kNotOpened = QStringLiteral("The table could not be opened.");
 const QString kNotBooked = QStringLiteral("The table could not be booked.");
 const QString kNotMoved = QStringLiteral("The lines could not be moved.");
 const QString kNotSaved = QStringLiteral("Error To Save!!!");
-const QString kTableHasBill = QStringLiteral("Table %1 already has a bill in this hall.");
 const QString kTableBusy =
     QStringLiteral("Table %1 is open on another till; the order waits until that till leaves it.");
 const QString kTableGone =

@@ -26,6 +26,8 @@ class Connection;
 namespace sale {
 
 inline const QString kTableOfAnotherUser = QStringLiteral("Table Open By Another User!!!");
+// A new table refused: `%1` is the table number.
+inline const QString kTableHasBill = QStringLiteral("Table %1 already has a bill in this hall.");
 inline const QString kOpenedElsewhere =
     QStringLiteral("This table was opened on another till at the same moment.");
 

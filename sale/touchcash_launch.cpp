@@ -7,6 +7,7 @@
 #include "sale/closebill.h"
 #include "sale/p_touchcash2.h"
 #include "sale/p_touchcash3.h"
+#include "sale/touchsession.h"
 #include "ui/fillscreen.h"
 #include "ui/p_repmodule.h"
 
@@ -46,7 +47,10 @@ bool showTouchCashScreen(Tposmodule& m, QWidget* parent, bool multiPrice) {
         s.refreshNow();
     };
     w.creditCardAndPrint = [](Tf_touchcash2& s) {
-        sale::creditCardAndPrint(s.posmodule, *repmodule);
+        sale::CloseOptions o;
+        // The entry's last message goes before the tender shows the bill.
+        o.beforeTender = [&s] { s.showMessage(QString(), sale::kLabelColour, false); };
+        sale::creditCardAndPrint(s.posmodule, *repmodule, o);
         s.RzDBGrid1Exit();
         s.refreshNow();
     };

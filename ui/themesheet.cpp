@@ -126,6 +126,8 @@ QWidget[look="cashScreen"] QTableView#RzDBGrid1 { background: @paper; color: @in
 QWidget[look="keyboard"] { background: @deep; }
 QWidget[look="keyboard"] QPushButton { background: @paper; color: @ink; border: 1px solid @line; border-radius: 6px; font-size: 18px; font-weight: bold; }
 QWidget[look="keyboard"] QPushButton:pressed { background: @pressed; }
+QWidget[look="keyboard"] QPushButton[modifier="true"] { background: @stop; color: @base; }
+QWidget[look="keyboard"] QPushButton[modifier="true"]:checked { border: 4px solid @marker; }
 )";
 
 // The tables board and the mobile orders: dark, with light keys and a red total.

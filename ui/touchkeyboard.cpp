@@ -59,27 +59,43 @@ TouchKeyboard::TouchKeyboard(QWidget* parent)
         grid->addWidget(b, row, col, 1, k.span);
         return b;
     };
-    const QString rows[] = {QStringLiteral("1234567890"), QStringLiteral("qwertyuiop"),
-                            QStringLiteral("asdfghjkl"), QStringLiteral("zxcvbnm")};
+    // Rows of characters and the column each starts at.
+    const struct {
+        QString chars;
+        int col;
+    } rows[] = {{QStringLiteral("1234567890"), 0},
+                {QStringLiteral("qwertyuiop"), 0},
+                {QStringLiteral("asdfghjkl"), 1},
+                {QStringLiteral("zxcvbnm,."), 1}};
     for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < rows[r].size(); ++c) {
-            const QChar ch = rows[r][c];
-            const int key = ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_A + (ch.unicode() - u'a');
-            QPushButton* b = add(r, c + (r == 3 ? 1 : 0), {QString(ch), key, QString(ch), 1});
-            if (ch.isLetter()) letters_ << b;
+        for (int c = 0; c < rows[r].chars.size(); ++c) {
+            const QChar ch = rows[r].chars[c];
+            int key = Qt::Key_Comma;
+            if (ch.isDigit()) key = Qt::Key_0 + ch.digitValue();
+            if (ch.isLetter()) key = Qt::Key_A + (ch.unicode() - u'a');
+            if (ch == u'.') key = Qt::Key_Period;
+            characters_ << add(r, rows[r].col + c, {QString(ch), key, QString(ch), 1});
         }
     }
-    add(0, 10, {QStringLiteral("⌫"), Qt::Key_Backspace, QString(), 1});
+    add(0, 10, {QStringLiteral("⌫"), Qt::Key_Backspace, QString(), 2});
     add(1, 10, {QStringLiteral("-"), Qt::Key_Minus, QStringLiteral("-"), 1});
-    add(2, 9, {QStringLiteral("Enter"), Qt::Key_Return, QStringLiteral("\r"), 2});
-    add(3, 0, {QStringLiteral("⇧"), Qt::Key_Shift, QString(), 1});
-    add(3, 8, {QStringLiteral(","), Qt::Key_Comma, QStringLiteral(","), 1});
-    add(3, 9, {QStringLiteral("."), Qt::Key_Period, QStringLiteral("."), 1});
-    add(3, 10, {QStringLiteral("@"), Qt::Key_At, QStringLiteral("@"), 1});
+    add(1, 11, {QStringLiteral("@"), Qt::Key_At, QStringLiteral("@"), 1});
+    add(2, 10, {QStringLiteral("Enter"), Qt::Key_Return, QStringLiteral("\r"), 2});
+    add(3, 0, {QStringLiteral("⇧"), Qt::Key_Shift, QString(), 1})->setObjectName(QStringLiteral("ShiftKey"));
     add(4, 0, {QStringLiteral("Hide"), Qt::Key_Escape, QString(), 2});
-    add(4, 2, {QStringLiteral("Space"), Qt::Key_Space, QStringLiteral(" "), 7});
-    add(4, 9, {QStringLiteral("◀"), Qt::Key_Left, QString(), 1});
-    add(4, 10, {QStringLiteral("▶"), Qt::Key_Right, QString(), 1});
+    add(4, 2, {QStringLiteral("Space"), Qt::Key_Space, QStringLiteral(" "), 8});
+    add(4, 10, {QStringLiteral("◀"), Qt::Key_Left, QString(), 1});
+    add(4, 11, {QStringLiteral("▶"), Qt::Key_Right, QString(), 1});
+    // Caps holds until pressed again; AltGr gives the next key its third
+    // character. Both stand out, and show when they are on.
+    caps_ = add(2, 0, {QStringLiteral("Caps"), Qt::Key_CapsLock, QString(), 1});
+    altGr_ = add(3, 10, {QStringLiteral("AltGr"), Qt::Key_AltGr, QString(), 2});
+    caps_->setObjectName(QStringLiteral("CapsKey"));
+    altGr_->setObjectName(QStringLiteral("AltGrKey"));
+    for (QPushButton* b : {caps_, altGr_}) {
+        b->setCheckable(true);
+        b->setProperty("modifier", true);
+    }
 
     connect(qApp, &QApplication::focusChanged, this, &TouchKeyboard::focusChanged);
 }
@@ -98,6 +114,21 @@ void TouchKeyboard::sendKey(QWidget* target, int key, const QString& text) {
     QApplication::sendEvent(target, &release);
 }
 
+QChar TouchKeyboard::thirdCharacter(QChar base) {
+    // The third characters of the US-International layout.
+    static const QString from = QStringLiteral("1234567890qwertyuiopasdlzcnm,");
+    static const QString to = QStringLiteral("¡²³¤€¼½¾‘’äåé®þüúíóöáßðøæ©ñµç");
+    const qsizetype at = from.indexOf(base);
+    return at < 0 ? base : to.at(at);
+}
+
+QString TouchKeyboard::output(QChar base) const {
+    QChar c = altGr_->isChecked() ? thirdCharacter(base) : base;
+    // Shift turns Caps round for one letter, as on a real keyboard.
+    if (c.isLetter() && (caps_->isChecked() != shift_)) c = c.toUpper();
+    return QString(c);
+}
+
 void TouchKeyboard::keyClicked() {
     auto* b = qobject_cast<QPushButton*>(sender());
     if (!b) return;
@@ -111,17 +142,23 @@ void TouchKeyboard::keyClicked() {
         updateCaps();
         return;
     }
+    if (key == Qt::Key_CapsLock || key == Qt::Key_AltGr) {
+        updateCaps();
+        return;
+    }
     QString text = b->property("typed").toString();
-    if (shift_ && text.size() == 1 && text[0].isLetter()) {
-        text = text.toUpper();
+    if (text.size() == 1 && characters_.contains(b)) {
+        text = output(text[0]);
+        // Shift and AltGr last one key; Caps stays.
         shift_ = false;
+        altGr_->setChecked(false);
         updateCaps();
     }
     sendKey(QApplication::focusWidget(), key, text);
 }
 
 void TouchKeyboard::updateCaps() {
-    for (QPushButton* b : letters_) b->setText(shift_ ? b->text().toUpper() : b->text().toLower());
+    for (QPushButton* b : characters_) b->setText(output(b->property("typed").toString().at(0)));
 }
 
 void TouchKeyboard::focusChanged(QWidget*, QWidget* now) {

@@ -16,8 +16,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "platform/paths.h"
 #include "restaurant/callerid.h"
 #include "restaurant/callerlink.h"
+#include "restaurant/commlog.h"
 #include "restaurant/p_mytel.h"
 #include "restaurant/p_mytoush.h"
 #include "sale/contacts.h"
@@ -75,6 +77,24 @@ private slots:
         QCOMPARE(restaurant::lastCaller(*t.m), QString("7654321"));
     }
 
+    // The port's log stays within its limit: a line that would pass it
+    // starts the file again, and the newest line is always there.
+    void logLimit() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        restaurant::CommLog log(dir.filePath("nrcommlib.log"), 300);
+        for (int i = 0; i < 40; ++i) {
+            log.write(QStringLiteral("received NMBR=%1\\r\\n").arg(5550000 + i));
+            QVERIFY(QFileInfo(log.path()).size() <= 300);
+        }
+        QFile f(log.path());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY(text.trimmed().endsWith("received NMBR=5550039\\r\\n"));
+        QVERIFY(!text.contains("NMBR=5550000"));
+        QCOMPARE(restaurant::CommLog::readable("AT+VCID=1\r\n\x01"), QString("AT+VCID=1\\r\\n\\x01"));
+    }
+
     // With MODEMID 0 the board leaves the port alone; with 1 and no modem
     // it says so, and the board stays usable.
     void modemMissing() {
@@ -93,6 +113,9 @@ private slots:
             QVERIFY(!board.callerId->nrComm1.isOpen());
             QCOMPARE(t.dlg.messages().size(), 1);
             QVERIFY(t.dlg.messages()[0].startsWith("Error:"));
+            QFile log(platform::localFile(restaurant::kCommLogName));
+            QVERIFY(log.open(QIODevice::ReadOnly));
+            QVERIFY(log.readAll().contains("/nonexistent/modem"));
             board.callerId->nrComm1AfterReceive("NMBR=5551234\r\n");  // the board still works
             QCOMPARE(restaurant::lastCaller(*t.m), QString("5551234"));
         }
@@ -155,6 +178,13 @@ private slots:
                     QVERIFY(ringing.grab().save(QString::fromLocal8Bit(shots) + "/ringing.png"));
                 ringing.hide();
             }
+
+            // The port's log holds what went to the modem and what came back.
+            QFile log(platform::localFile(restaurant::kCommLogName));
+            QVERIFY(log.open(QIODevice::ReadOnly));
+            const QByteArray logged = log.readAll();
+            QVERIFY2(logged.contains("sent AT+VCID=1\\r"), logged.constData());
+            QVERIFY2(logged.contains("caller 0999111222"), logged.constData());
 
             // The status bar's click shows the window, a second one hides it.
             QTest::mouseClick(board.RzPanel3, Qt::LeftButton);

@@ -296,15 +296,18 @@ private slots:
     }
 
     // The right side never opens a second bill on a table that has one,
-    // printed or not.
+    // printed or not: refused at once, without offering a new table.
     void noNewTableOnAPrintedNumber() {
         MoveTill t;
         QVERIFY(t.ready);
         t.addBill(900012, "12", "", 0, "True", "True");
         LineMover mover(*t.m);
         QVERIFY(mover.open().ok());
-        t.dlg.ok("tablenoC", "12").ok("confirm");
-        QVERIFY(mover.chooseTable(LineMover::To).isRefused());
+        t.dlg.ok("tablenoC", "12");
+        const Outcome o = mover.chooseTable(LineMover::To);
+        QVERIFY(o.isRefused());
+        QCOMPARE(o.text(), QString("Table 12 already has a bill in this hall."));
+        QCOMPARE(t.dlg.asked.last().kind, QString("tablenoC"));
         QCOMPARE(t.m->pos().scalar("select count(*) from CURRFAC where TABLENO = '12'").toInt(), int64_t(1));
         QCOMPARE(mover.bill(LineMover::To).tableNo, QString("6"));
     }

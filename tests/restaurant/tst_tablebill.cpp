@@ -20,6 +20,7 @@
 #include "sale/closebill.h"
 #include "sale/linecommands.h"
 #include "sale/saletill.h"
+#include "ui/bublinkinglabel.h"
 #include "ui/p_repmodule.h"
 
 using db::Value;
@@ -163,7 +164,7 @@ private slots:
         t.tap("3005");
         QCOMPARE(int(sale::sendTableOrder(*t.s, *t.rep).status), int(sale::CloseStatus::Sent));
         QStringList tickets = pdfFiles(t.m->setting(QStringLiteral("ORDERCHEF")));
-        QCOMPARE(tickets.size(), 2);  // orderchef.fr3 and orderchef2.fr3
+        QCOMPARE(tickets.size(), 3);  // orderchef.fr3, orderchef2.fr3 and orderchef3.fr3
         tickets << t.printed("KITCHEN");
         for (const QString& file : tickets) {
             const QString text = pdfText(file);
@@ -378,6 +379,39 @@ private slots:
         w.RzBitBtn19->click();  // "Void": the bill reopened
         QCOMPARE(t.storedBill("PRN"), QString("False"));
         QCOMPARE(grounds(), QStringList({white, rose}));
+    }
+
+    // The line list's columns (Description, Qty, Total, Disc%) and the
+    // customer's name in the status bar, blinking in its place.
+    void linesAndCustomer() {
+        TableTill t;
+        QVERIFY(t.ready);
+        t.tap("3005");
+        t.lines().edit();
+        t.lines()[QStringLiteral("DISCOUNT")].setValue(M("10"));
+        t.lines().post();
+        t.bill().edit();
+        t.billField("NAME").setValue(QStringLiteral("Rami Haddad"));
+        t.bill().post();
+        Tf_touchinv w(*t.m);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QAbstractItemModel* model = w.tttt->model();
+        QStringList captions, cells;
+        for (int c = 1; c < model->columnCount(); ++c) {
+            captions << model->headerData(c, Qt::Horizontal).toString();
+            cells << model->index(0, c).data().toString();
+        }
+        QCOMPARE(captions, QStringList({"Description", "Qty", "Total", "Disc%"}));
+        QCOMPARE(cells, QStringList({"Burger", "1", "12,600.00", "10"}));
+        QVERIFY(w.lname->text().startsWith("Rami"));
+        QVERIFY(w.lname->Blinking());
+        QTRY_VERIFY_WITH_TIMEOUT(w.lname->isHidden(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.lname->isHidden(), 2000);
+        // The bar keeps its place while the name is hidden.
+        const QRect place = w.RzBitBtn20->geometry();
+        QTRY_VERIFY_WITH_TIMEOUT(w.lname->isHidden(), 2000);
+        QCOMPARE(w.RzBitBtn20->geometry(), place);
     }
 
     // The item cards' layout is kept in "toushview" when the screen closes

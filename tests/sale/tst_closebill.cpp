@@ -581,6 +581,63 @@ private slots:
         }
     }
 
+    // The member-card closing on a kitchen-screen till: the stations still
+    // get their paper tickets and the lines their number; the screen's
+    // message label is cleared after the card is read and before the tender.
+    // A receipt that did not print keeps the bill open; closing it again
+    // prints the receipt, but no second kitchen ticket.
+    void cardCloseKitchenScreen_data() {
+        QTest::addColumn<bool>("receiptFails");
+        QTest::newRow("receipt prints") << false;
+        QTest::newRow("receipt printed at the second try") << true;
+    }
+    void cardCloseKitchenScreen() {
+        QFETCH(bool, receiptFails);
+        Till till;
+        QVERIFY(till.ready);
+        till.setting("ORDERSCREEN", "SCREEN");
+        if (receiptFails) {
+            QFile blocker(till.folder.file("blocked"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+            till.setting("PINVOICE", till.folder.file("blocked/receipts"));
+        }
+        till.m.pos().exec("insert into CURRFAC (ID, IACTIVE, TABLENO) values (9001, 'True', '5')");
+        till.m.pos().exec(
+            "insert into ITEMS (ID, CURRFAC, DESCR, MYPRN, PRN, CLC) values (90001, 9001, 'Tea', 'BAR', "
+            "'False', 41)");
+        till.ring("3005");  // Burger, KITCHEN
+        till.ring("1001");  // Espresso, BAR
+        ui::Answer card;
+        card.accepted = true;
+        card.text = "9001";
+        card.extra = {{"SID", "5301001"}, {"SNAME", "Nassar Trading"}, {"DISCOUNT", "0"}};
+        till.dlg.answer("barcode", card);
+        till.dlg.ok("helpdesk");
+        if (receiptFails) till.dlg.cancel("confirm");  // no second try now
+        const Value id = till.billId();
+        QString lastAskedAtClear;
+        sale::CloseOptions o;
+        o.beforeTender = [&] {
+            lastAskedAtClear = till.dlg.asked.isEmpty() ? "" : till.dlg.asked.last().kind;
+        };
+
+        sale::CloseResult r = sale::creditCardAndPrint(till.m, *till.rep, o);
+        if (receiptFails) {
+            QCOMPARE(r.status, CloseStatus::ReceiptPending);
+            till.setting("PINVOICE", till.printer());
+            r = sale::creditCardAndPrint(till.m, *till.rep, o);
+            QVERIFY(r.receiptPrinted);
+        }
+        QCOMPARE(r.status, CloseStatus::Closed);
+        QCOMPARE(lastAskedAtClear, QString("barcode"));
+        QCOMPARE(till.lines(id), QStringList({"Burger False 42", "Espresso False 42"}));
+        QCOMPARE(till.printed("KITCHEN").size(), 1);
+        QCOMPARE(till.printed("BAR").size(), 1);
+        QVERIFY(squeeze(pdfText(till.printed("BAR").value(0))).contains("Espresso"));
+        QCOMPARE(till.stored(id, "IACTIVE"), QString("False"));
+    }
+
     // A station whose printer fails is named to the cashier; its lines stay
     // unsent and the bill open. Closing again sends only those lines, and
     // prints no second receipt, chef ticket or points.

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include "data/db/connection.h"
@@ -17,6 +18,7 @@
 #include "sale/p_telep2.h"
 #include "sale/touchtotals.h"
 #include "saletill.h"
+#include "ui/bublinkinglabel.h"
 #include "ui/widgetdialogs.h"
 
 using db::Value;
@@ -287,6 +289,35 @@ private slots:
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QVERIFY(w.contact() && w.contact()->id > 0);
         QCOMPARE(w.Edit4->text(), QStringLiteral(":71222333"));
+    }
+
+    // Typing never moves the window's parts: "tel Not found!!" appearing
+    // and going, a customer found with a purchase history, and the points.
+    void theWindowKeepsItsLayout() {
+        SaleTill t;
+        QVERIFY(t.ready);
+        Tf_telep w(*t.m);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QList<QWidget*> parts = {w.Edit1, w.Edit3, w.Edit2, w.RzBitBtn2, w.cxGrid1, w.BitBtn1};
+        auto places = [&] {
+            QList<QRect> out;
+            for (QWidget* p : parts) out << p->geometry();
+            return out;
+        };
+        const QList<QRect> start = places();
+        w.Edit1->setFocus();
+        QTest::keyClicks(w.Edit1, QStringLiteral("71222333"));
+        QTest::keyClick(w.Edit1, Qt::Key_Tab);  // leaving the field: not found
+        QVERIFY(w.lqty->isVisible() || w.lqty->Blinking());
+        QCOMPARE(places(), start);
+        w.Edit1->setFocus();
+        w.Edit1->clear();
+        QTest::keyClicks(w.Edit1, QStringLiteral("70111222"));
+        QTest::keyClick(w.Edit1, Qt::Key_Return);  // found, with its history
+        QCOMPARE(w.Edit3->text(), QStringLiteral("Rami Haddad"));
+        QCOMPARE(places(), start);
     }
 
     // The Help Desk's "Point" chooses the customer in the customer window
