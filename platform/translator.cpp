@@ -186,6 +186,12 @@ void Translator::remove(QObject* window) {
     if (window) window->removeEventFilter(this);
 }
 
+bool Translator::isActiveWindowTranslated() const {
+    for (const auto& w : windows_)
+        if (w && w->isWidgetType() && w->property("isActiveWindow").toBool()) return true;
+    return false;
+}
+
 bool Translator::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) translate(watched);
     return QObject::eventFilter(watched, event);

@@ -90,6 +90,9 @@ public:
 
     void add(QObject* window);
     void remove(QObject* window);
+    // Whether the window the user works in (the active one) has been added:
+    // the questions it asks are then put into the language too.
+    bool isActiveWindowTranslated() const;
     // Translates `root` and every object inside it once.
     void translate(QObject* root) const;
 
