@@ -15,6 +15,7 @@
 #include "data/dataset.h"
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
+#include "platform/translator.h"
 #include "sale/billstrip.h"
 #include "sale/commandcolumn.h"
 #include "sale/itemcards.h"
@@ -75,6 +76,7 @@ Tf_touchcash3::Tf_touchcash3(Tposmodule& module, QWidget* parent)
         categoryCaptions_ = sale::categoryCaptions(*loccateg);
         refreshCategories();
     });
+    platform::translator().add(this);
 }
 
 Tf_touchcash3::~Tf_touchcash3() {
