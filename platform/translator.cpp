@@ -203,8 +203,17 @@ void Translator::translate(QObject* root) const {
         root->setProperty("layoutDirection",
                           QVariant::fromValue(isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight));
     }
-    translateObject(root);
-    for (QObject* o : root->findChildren<QObject*>()) translateObject(o);
+    translateTree(root);
+}
+
+void Translator::translateTree(QObject* o) const {
+    translateObject(o);
+    for (QObject* child : o->children()) {
+        // Another window opened with this one as its parent is no part of it:
+        // it carries the translator itself or stays as written.
+        if (child->inherits("QDialog") || child->inherits("QMainWindow")) continue;
+        translateTree(child);
+    }
 }
 
 void Translator::translateObject(QObject* o) const {
