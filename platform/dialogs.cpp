@@ -2,12 +2,14 @@
 
 #include <QDebug>
 
+#include "platform/translator.h"
+
 namespace ui {
 namespace {
 
 class NoDialogs : public Dialogs {
-public:
-    Answer ask(const Question& q) override {
+protected:
+    Answer reply(const Question& q) override {
         qWarning().noquote() << "[" + q.kind + "]" << q.caption << q.text;
         return {};
     }
@@ -38,6 +40,15 @@ bool show(const Outcome& outcome, const QString& caption) {
         return false;
     }
     return false;
+}
+
+Answer Dialogs::ask(const Question& q) {
+    const platform::Translator& t = platform::translator();
+    if (!t.isActiveWindowTranslated()) return reply(q);
+    Question translated = q;
+    translated.caption = t.tr(q.caption);
+    translated.text = t.tr(q.text);
+    return reply(translated);
 }
 
 void Dialogs::message(const QString& text, Icon icon, const QString& caption) {

@@ -34,7 +34,11 @@ struct Answer {
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    virtual Answer ask(const Question& q) = 0;
+    // Asks through reply(). While the active window carries the translator,
+    // the question's caption and text are put into its language first, so a
+    // translated window's messages speak the window's language; the choices
+    // are left as they are (they may be data: printers, items).
+    Answer ask(const Question& q);
 
     // Conveniences over ask().
     void message(const QString& text, Icon icon = Icon::Information, const QString& caption = {});
@@ -44,6 +48,10 @@ public:
     // The one-line password box ("*" for typed characters); nothing on Cancel.
     std::optional<QString> password(const QString& prompt, const QString& caption = {});
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value = {});
+
+protected:
+    // Shows the question (or answers it) as asked.
+    virtual Answer reply(const Question& q) = 0;
 };
 
 // Shows an outcome that is not done: a refusal as a warning with its

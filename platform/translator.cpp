@@ -186,6 +186,12 @@ void Translator::remove(QObject* window) {
     if (window) window->removeEventFilter(this);
 }
 
+bool Translator::isActiveWindowTranslated() const {
+    for (const auto& w : windows_)
+        if (w && w->isWidgetType() && w->property("isActiveWindow").toBool()) return true;
+    return false;
+}
+
 bool Translator::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) translate(watched);
     return QObject::eventFilter(watched, event);
@@ -197,8 +203,17 @@ void Translator::translate(QObject* root) const {
         root->setProperty("layoutDirection",
                           QVariant::fromValue(isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight));
     }
-    translateObject(root);
-    for (QObject* o : root->findChildren<QObject*>()) translateObject(o);
+    translateTree(root);
+}
+
+void Translator::translateTree(QObject* o) const {
+    translateObject(o);
+    for (QObject* child : o->children()) {
+        // Another window opened with this one as its parent is no part of it:
+        // it carries the translator itself or stays as written.
+        if (child->inherits("QDialog") || child->inherits("QMainWindow")) continue;
+        translateTree(child);
+    }
 }
 
 void Translator::translateObject(QObject* o) const {

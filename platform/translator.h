@@ -90,7 +90,11 @@ public:
 
     void add(QObject* window);
     void remove(QObject* window);
-    // Translates `root` and every object inside it once.
+    // Whether the window the user works in (the active one) has been added:
+    // the questions it asks are then put into the language too.
+    bool isActiveWindowTranslated() const;
+    // Translates `root` and every object inside it once, apart from other
+    // windows (dialogs) that have `root` as their parent.
     void translate(QObject* root) const;
 
 signals:
@@ -100,6 +104,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void translateTree(QObject* o) const;
     void translateObject(QObject* o) const;
     void translateProperty(QObject* o, const char* property) const;
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/dialogs.h"
+#include "platform/translator.h"
 #include "ui/theme.h"
 #include "ui/touchkeys.h"
 
@@ -39,6 +40,7 @@ Tf_barcoderoom::Tf_barcoderoom(Tposmodule& module, QWidget* parent)
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tf_barcoderoom::RzBitBtn1Click);
 
     ui::layOutCardDialog(this, picture1, picture2, entry, answers);
+    platform::translator().add(this);
 }
 
 Tf_barcoderoom::~Tf_barcoderoom() {

@@ -14,6 +14,7 @@
 #include "data/p_posmodule.h"
 #include "data/users.h"
 #include "platform/dialogs.h"
+#include "platform/translator.h"
 #include "restaurant/callerlink.h"
 #include "restaurant/cardpaint.h"
 #include "restaurant/mobilepanel.h"
@@ -381,6 +382,7 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
             toush.add(cards);
         toush.restore();
     }
+    platform::translator().add(this);
 }
 
 void Tf_mytoush::done(int r) {
@@ -418,6 +420,7 @@ void Tf_mytoush::buildHalls() {
     for (int row = 0; row < halls.recordCount(); ++row) {
         auto* b = new QPushButton(halls.valueAt(row, name).toString(), DBCtrlGrid1);
         b->setObjectName(QStringLiteral("hall%1").arg(row + 1));
+        b->setProperty("translate", false);  // a hall's name as the restaurant gave it
         b->setCheckable(true);
         b->setFixedSize(193, 59);
         b->setFont(ui::theme::font(18, true));
@@ -435,7 +438,7 @@ void Tf_mytoush::applyUserMode() {
     // The delivery view is the right-hand panel alone: without the panel (a
     // waiter, the restaurant closing) the board keeps to the restaurant view
     // and offers no switch to an empty screen.
-    if (!full && RzBitBtn13->text() == kRestaurantCaption) showDeliveryView(false);
+    if (!full && RzPanel5->isHidden()) showDeliveryView(false);
     RzPanel4->setVisible(full);
     RzBitBtn7->setVisible(full);
     RzBitBtn13->setVisible(full);

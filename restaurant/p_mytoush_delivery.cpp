@@ -9,6 +9,7 @@
 
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
+#include "platform/translator.h"
 #include "restaurant/callerlink.h"
 #include "restaurant/delivery_launch.h"
 #include "restaurant/deliverycards.h"
@@ -89,7 +90,8 @@ void Tf_mytoush::RzBitBtn8Click() {
 }
 
 void Tf_mytoush::RzBitBtn13Click() {
-    showDeliveryView(RzBitBtn13->text() == kDeliveryCaption);
+    // The tables are hidden while the deliveries show.
+    showDeliveryView(!RzPanel5->isHidden());
     refreshCards();
     // The phone is answered from here: the incoming-call window comes up.
     if (callerId) callerId->showRinging();
@@ -118,5 +120,6 @@ void Tf_mytoush::showDeliveryView(bool toDeliveries) {
     }
     cxGrid3->setVisible(!toDeliveries);
     RzBitBtn13->setText(toDeliveries ? kRestaurantCaption : kDeliveryCaption);
+    platform::translator().translate(RzBitBtn13);  // shown in the board's language
     delivery.setDeliveryView(toDeliveries);
 }

@@ -12,7 +12,7 @@ UnattendedDialogs::~UnattendedDialogs() {
     ui::setDialogs(previous_);
 }
 
-ui::Answer UnattendedDialogs::ask(const ui::Question& q) {
+ui::Answer UnattendedDialogs::reply(const ui::Question& q) {
     if (!q.text.isEmpty()) {
         qWarning().noquote() << "unattended:" << q.text;
         said << q.text;

@@ -18,8 +18,10 @@ public:
     UnattendedDialogs(const UnattendedDialogs&) = delete;
     UnattendedDialogs& operator=(const UnattendedDialogs&) = delete;
 
-    ui::Answer ask(const ui::Question& q) override;
     QStringList said;
+
+protected:
+    ui::Answer reply(const ui::Question& q) override;
 
 private:
     ui::Dialogs* previous_;

@@ -28,6 +28,7 @@
 #include "platform/dialogs.h"
 #include "platform/report/report.h"
 #include "platform/serialport.h"
+#include "platform/translator.h"
 #include "sale/billstrip.h"
 #include "sale/linecommands.h"
 #include "sale/p_touchcash.h"
@@ -159,6 +160,7 @@ Tf_cashinv::Tf_cashinv(Tposmodule& module, Trepmodule& reports, QWidget* parent)
     }
     moduleWindowHooks().cashInvoiceShowing = [this] { return isVisible() && !entering_; };
     connect(module.qitinfo, &Dataset::opened, this, &Tf_cashinv::showPicture);
+    platform::translator().add(this);
 }
 
 Tf_cashinv::~Tf_cashinv() {
@@ -291,8 +293,9 @@ void Tf_cashinv::buildLayout() {
     for (QPushButton* b : {btnVoid, btnLocalContact, btnPrintA4, btnInvoiceF8, btnSpPrice}) {
         // As wide as the caption needs, below the style's usual least width.
         b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
-        connect(b, &QPushButton::clicked, this,
-                [this, b] { command(b == btnInvoiceF8 ? QStringLiteral("Invoice") : b->text()); });
+        // The command is the caption as written: the shown one follows the language.
+        const QString c = b == btnInvoiceF8 ? QStringLiteral("Invoice") : b->text();
+        connect(b, &QPushButton::clicked, this, [this, c] { command(c); });
         keys->addWidget(b);
     }
     root->addLayout(keys);

@@ -15,6 +15,7 @@
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
 #include "platform/report/report.h"
+#include "platform/translator.h"
 #include "sale/cardqueries.h"
 #include "sale/commandcolumn.h"
 #include "sale/itemcards.h"
@@ -71,6 +72,7 @@ Tf_touchcash::Tf_touchcash(Tposmodule& module, QWidget* parent)
     buildLayout();
     buildMenus();
     watchBill();
+    platform::translator().add(this);
 }
 
 Tf_touchcash::~Tf_touchcash() {

@@ -16,6 +16,7 @@
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
 #include "platform/report/report.h"
+#include "platform/translator.h"
 #include "sale/billstrip.h"
 #include "sale/commandcolumn.h"
 #include "sale/itemcards.h"
@@ -76,6 +77,7 @@ Tf_touchcash3::Tf_touchcash3(Tposmodule& module, QWidget* parent)
         categoryCaptions_ = sale::categoryCaptions(*loccateg);
         refreshCategories();
     });
+    platform::translator().add(this);
 }
 
 Tf_touchcash3::~Tf_touchcash3() {

@@ -26,6 +26,7 @@
 #include "platform/translator.h"
 #include "ui/fillscreen.h"
 #include "ui/settingsgrid.h"
+#include "ui/tabcaptions.h"
 #include "ui/theme.h"
 #include "ui/touchkeys.h"
 #include "ui/windowguard.h"
@@ -195,6 +196,7 @@ Tf_config::Tf_config(Tposmodule& module, QWidget* parent) : QDialog(parent), pos
     Pages->setProperty("finger", true);
     Pages->addTab(grids, QStringLiteral("Settings"));
     Pages->addTab(scroll, QStringLiteral("Printers And Halls"));
+    ui::translateTabCaptions(Pages);
 
     // Ctrl+Tab and Ctrl+Shift+Tab turn the pages from any editor.
     auto turn = [this](int by) {

@@ -94,7 +94,7 @@ WidgetDialogs::WidgetDialogs() {
     registerSharedDialogs(*this);
 }
 
-Answer WidgetDialogs::ask(const Question& q) {
+Answer WidgetDialogs::reply(const Question& q) {
     auto it = handlers_.find(q.kind);
     if (it != handlers_.end()) return it.value()(q);
     QMessageBox::information(QApplication::activeWindow(), captionOf(q),

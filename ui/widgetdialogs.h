@@ -16,7 +16,7 @@ public:
     WidgetDialogs();
     // The window that answers questions of `kind` (replaces an earlier one).
     void add(const QString& kind, Handler h) { handlers_.insert(kind, std::move(h)); }
-    Answer ask(const Question& q) override;
+    Answer reply(const Question& q) override;
 
 private:
     QHash<QString, Handler> handlers_;

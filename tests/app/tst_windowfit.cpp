@@ -24,6 +24,7 @@
 #include "backoffice/p_extcomp.h"
 #include "exchange/p_ftp.h"
 #include "exchange/p_impexp.h"
+#include "platform/paths.h"
 #include "platform/report/report.h"
 #include "platform/translator.h"
 #include "restaurant/p_barcoderoom.h"
@@ -189,6 +190,10 @@ private slots:
         initTestEnvironment();
         till = std::make_unique<FitTill>();
         QVERIFY(till->ready);
+        // The main window loads the dictionary of the till's folder when it
+        // shows: the shipped one, so that it is checked in every language.
+        QVERIFY(QFile::copy(QStringLiteral(TILL_SOURCE_DIR "/templates/poslumeria.mld"),
+                            platform::localFile(QStringLiteral("poslumeria.mld"))));
     }
     // The shipped dictionary for every window (the main window loads the
     // till's own when it shows).

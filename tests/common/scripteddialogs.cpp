@@ -16,7 +16,7 @@ ScriptedDialogs& ScriptedDialogs::cancel(const QString& kind) {
     return answer(kind, ui::Answer{});
 }
 
-ui::Answer ScriptedDialogs::ask(const ui::Question& q) {
+ui::Answer ScriptedDialogs::reply(const ui::Question& q) {
     asked << q;
     for (auto it = queue_.begin(); it != queue_.end(); ++it) {
         if (it->first.isEmpty() || it->first == q.kind) {

@@ -19,13 +19,16 @@ public:
     ScriptedDialogs& ok(const QString& kind, const QString& text = {});
     ScriptedDialogs& cancel(const QString& kind);
 
-    ui::Answer ask(const ui::Question& q) override;
-
     QList<ui::Question> asked;
     // Texts of the messages shown, in order.
     QStringList messages() const;
     // Called for a question with no queued answer (default: cancel).
     std::function<ui::Answer(const ui::Question&)> fallback;
+
+protected:
+    // Records the question as the program asked it (translated when the
+    // active window carries the translator) and answers from the queue.
+    ui::Answer reply(const ui::Question& q) override;
 
 private:
     std::deque<std::pair<QString, ui::Answer>> queue_;

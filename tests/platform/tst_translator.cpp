@@ -1,6 +1,7 @@
 // The dictionary format and the translation of windows.
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -108,6 +109,10 @@ private slots:
         fixed->setProperty("translate", false);
         auto* menu = new QMenu(QStringLiteral("Tables"), &window);
         QAction* item = menu->addAction(QStringLiteral("Exit"));
+        // Another window the window opened keeps its own language (English
+        // unless it carries the translator itself).
+        auto* other = new QDialog(&window);
+        auto* otherExit = new QPushButton(QStringLiteral("Exit"), other);
         for (QWidget* w : {static_cast<QWidget*>(exit), static_cast<QWidget*>(name),
                            static_cast<QWidget*>(typed), static_cast<QWidget*>(fixed)})
             box->addWidget(w);
@@ -123,6 +128,7 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("Settings"));  // no Arabic text for it
         QCOMPARE(typed->text(), QStringLiteral("Exit"));
         QCOMPARE(fixed->text(), QStringLiteral("Exit"));
+        QCOMPARE(otherExit->text(), QStringLiteral("Exit"));
 
         // A text the program writes later is the new original.
         name->setText(QStringLiteral("Exit"));
