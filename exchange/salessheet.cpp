@@ -26,9 +26,6 @@ const QString kOutsidePassword = QStringLiteral("Rk4vT9mzQ");  // 9 characters
 
 // Lines not sent yet. A line that was never flagged has no PRN at all.
 const QString kUnsent = QStringLiteral(" where fdate between ? and ? and coalesce(prn, '') <> 'FTP'");
-// The flag of lines taken by the sheet being made. It lives only inside that sheet's
-// transaction: committed it becomes 'FTP', rolled back the lines are unsent again.
-const QString kTaken = QStringLiteral("~FTP");
 // How long a till waits for lines that another till's sheet holds.
 constexpr int kLockWaitSeconds = 5;
 
@@ -141,23 +138,32 @@ QString sheetFile(const QString& name) {
 
 namespace {
 
-// Writes the lines `where` picks (bound to `params`) as the sheet; see writeSheet().
-Outcome writeLines(Tposmodule& m, const QString& where, const QList<db::Value>& params, const QString& path,
-                   QList<qint64>* ids) {
-    if (ids) ids->clear();
+// The lines of a sheet and what it shows beside them.
+struct SheetLines {
     db::Result lines;
-    QHash<qint64, Contact> contacts;
-    db::Value rate;
-    Outcome read = attempt(kWriteError, [&] {
-        lines = m.pos().query(QStringLiteral("select * from items3") + where + QStringLiteral(" order by id"),
-                              params);
-        if (lines.rows.empty()) return;
+    QHash<qint64, Contact> contacts;  // CONTACTLIST by ID
+    db::Value rate;                   // the second currency's rate
+};
+
+// Reads the lines `where` picks (bound to `params`), ordered by ID, with their contacts.
+Outcome readLines(Tposmodule& m, const QString& where, const QList<db::Value>& params, SheetLines* out) {
+    return attempt(kWriteError, [&] {
+        out->lines = m.pos().query(
+            QStringLiteral("select * from items3") + where + QStringLiteral(" order by id"), params);
+        if (out->lines.rows.empty()) return;
         for (const db::Row& c :
              m.server().query(QStringLiteral("select ID, CRADNO, WPHONE, FAX from CONTACTLIST")).rows)
-            contacts.insert(c[0].toInt(), {c[1], c[2], c[3]});
-        rate = m.pos().scalar(QStringLiteral("select currval from curr where currid = ?"), {2});
+            out->contacts.insert(c[0].toInt(), {c[1], c[2], c[3]});
+        out->rate = m.pos().scalar(QStringLiteral("select currval from curr where currid = ?"), {2});
     });
-    if (!read) return read;
+}
+
+// Writes `data` as the sheet at `path`; see writeSheet().
+Outcome writeLines(const SheetLines& data, const QString& path, QList<qint64>* ids) {
+    if (ids) ids->clear();
+    const db::Result& lines = data.lines;
+    const QHash<qint64, Contact>& contacts = data.contacts;
+    const db::Value& rate = data.rate;
     if (lines.rows.empty()) return Outcome::refused(kEmpty);
 
     const int idColumn = lines.indexOf(QStringLiteral("ID"));
@@ -224,7 +230,10 @@ Outcome writeLines(Tposmodule& m, const QString& where, const QList<db::Value>& 
 
 Outcome writeSheet(Tposmodule& m, const QDate& from, const QDate& to, const QString& path,
                    QList<qint64>* ids) {
-    return writeLines(m, kUnsent, {from, to}, path, ids);
+    SheetLines data;
+    const Outcome read = readLines(m, kUnsent, {from, to}, &data);
+    if (!read) return read;
+    return writeLines(data, path, ids);
 }
 
 Outcome exportSheet(Tposmodule& m, const QDate& from, const QDate& to, const ftp::Account& account,
@@ -233,18 +242,27 @@ Outcome exportSheet(Tposmodule& m, const QDate& from, const QDate& to, const ftp
     const QString local = QDir(platform::workingFolder()).filePath(file);
     if (path) *path = local;
 
-    // The unsent lines are taken first, in a transaction that lasts until the sheet is sent:
-    // another till making a sheet at the same time waits for them and then finds them sent
-    // (or is told that they are taken), so no line ever goes out in two sheets. A sheet that
-    // is not sent gives its lines back.
+    // The unsent lines are read and flagged as sent first, in one snapshot transaction that
+    // lasts until the sheet is sent: the flag covers exactly the lines read, and holds them, so
+    // another till making a sheet at the same time waits for them and is then told that they
+    // are taken; no line ever goes out in two sheets. The sheet shows the lines as they were
+    // read, before the flag. A sheet that is not sent gives its lines back.
     db::Connection& pos = m.pos();
     db::TransactionOptions options;
+    options.snapshot = true;
     options.lockTimeoutSeconds = kLockWaitSeconds;
     Outcome result;
     try {
         db::inTransaction(pos, options, [&] {
-            pos.exec(QStringLiteral("update items3 set prn = ?") + kUnsent, {kTaken, from, to});
-            result = writeLines(m, QStringLiteral(" where prn = ?"), {kTaken}, local, nullptr);
+            SheetLines data;
+            result = readLines(m, kUnsent, {from, to}, &data);
+            if (result && data.lines.rows.empty()) result = Outcome::refused(kEmpty);
+            if (!result) throw Abandoned();
+            const int64_t flagged =
+                pos.exec(QStringLiteral("update items3 set prn = 'FTP'") + kUnsent, {from, to});
+            if (flagged != int64_t(data.lines.rows.size()))
+                throw std::runtime_error("the lines changed while the sheet was made");
+            result = writeLines(data, local, nullptr);
             if (!result) throw Abandoned();
             const Outcome sent = ftp::upload(account, local, file, progress);
             if (!sent) {
@@ -253,7 +271,6 @@ Outcome exportSheet(Tposmodule& m, const QDate& from, const QDate& to, const ftp
                     sent.error());
                 throw Abandoned();
             }
-            pos.exec(QStringLiteral("update items3 set prn = 'FTP' where prn = ?"), {kTaken});
         });
     } catch (const Abandoned&) {
         return result;

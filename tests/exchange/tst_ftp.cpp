@@ -20,6 +20,7 @@
 #include "ftpserver.h"
 #include "platform/paths.h"
 #include "tests/backoffice/backofficetill.h"
+#include "xlsxcells.h"
 
 using ftpx::Download;
 
@@ -88,6 +89,54 @@ db::Result stockRows(const QString& secondItem) {
 
 QString text(db::Connection& c, const QString& sql, const QList<db::Value>& p = {}) {
     return c.scalar(sql, p).toString();
+}
+
+// A database value as a spreadsheet program reads its cell back (see xlsxcells.h).
+QJsonValue asCell(const db::Value& v) {
+    switch (v.type()) {
+        case db::Type::Null:
+            return QJsonValue::Null;
+        case db::Type::Int:
+        case db::Type::Money:
+        case db::Type::Double:
+            return v.toDouble();
+        case db::Type::Date:
+            return v.toDate().toString(Qt::ISODate) + QStringLiteral("T00:00:00");
+        case db::Type::Time:
+            return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+        case db::Type::Timestamp:
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        case db::Type::Text:
+        case db::Type::Blob:
+            break;
+    }
+    return v.toString().isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(v.toString());
+}
+
+// The sheet in `file` holds exactly `lines` (ordered by ID), one row each after the title and
+// the column names, every cell of an ITEMS3 column equal to the line's value.
+void sheetHoldsLines(const QString& file, const db::Result& lines) {
+    QString error;
+    const QJsonArray rows = xlsxRows(file, salessheet::kSheet, &error);
+    QVERIFY2(rows.size() >= 2, qPrintable(error));
+    QCOMPARE(rows.at(0).toArray().at(0).toString(), salessheet::kTitle);
+    const QJsonArray header = rows.at(1).toArray();
+    QCOMPARE(rows.size() - 2, qsizetype(lines.rows.size()));
+    for (const db::ColumnInfo& c : lines.columns)
+        QVERIFY2(header.contains(QJsonValue(c.name)), qPrintable(c.name));
+    for (size_t r = 0; r < lines.rows.size(); ++r) {
+        const QJsonArray cells = rows.at(qsizetype(r) + 2).toArray();
+        for (qsizetype c = 0; c < header.size(); ++c) {
+            const int column = lines.indexOf(header.at(c).toString());
+            if (column < 0) continue;  // a contact's field or a calculated one
+            const QJsonValue expected = asCell(lines.rows[r][column]);
+            QVERIFY2(
+                cells.at(c) == expected,
+                qPrintable(QStringLiteral("line %1, %2: the sheet shows %3, the line holds %4")
+                               .arg(lines.rows[r][lines.indexOf("ID")].toString(), header.at(c).toString(),
+                                    cells.at(c).toVariant().toString(), expected.toVariant().toString())));
+        }
+    }
 }
 
 }  // namespace
@@ -423,9 +472,10 @@ void tst_ftp::salesSheetsOfTwoTillsNeverShareLines() {
     SiteFtp ftp(root.path());
     QVERIFY(ftp.running());
     t.exec("delete from ITEMS3");
-    for (int id : {1, 2})
-        t.exec("insert into ITEMS3 (ID, ITEM, FDATE, FIDATE, TOTAL) values (?, 'X', ?, '10:00', 1)",
-               {id, kDay});
+    // A line never sent (no PRN) and one sent before and opened again.
+    for (const auto& [id, prn] : {std::pair{1, db::Value()}, {2, db::Value("0")}})
+        t.exec("insert into ITEMS3 (ID, ITEM, FDATE, FIDATE, TOTAL, PRN) values (?, 'X', ?, '10:00', 1.5, ?)",
+               {id, kDay, prn});
     db::FbConnection otherTill(t.folder.file("POSLUMERIA.gdb"));
     otherTill.open();
     otherTill.begin();
@@ -440,8 +490,11 @@ void tst_ftp::salesSheetsOfTwoTillsNeverShareLines() {
     QCOMPARE(t.scalar("select count(*) from ITEMS3 where PRN = 'FTP'").toInt(), 0);
 
     otherTill.rollback();
+    const db::Result before = t.pos().query("select * from ITEMS3 order by ID");
     const Outcome again = salessheet::exportSheet(*t.m, kDay, kDay, account, now, &path);
     QVERIFY2(again.ok(), qPrintable(again.text()));
+    // The sheet shows every line as it stood before it was sent.
+    sheetHoldsLines(ftp.file(QFileInfo(path).fileName()), before);
     QCOMPARE(t.scalar("select count(*) from ITEMS3 where PRN = 'FTP'").toInt(), 2);
     QCOMPARE(t.scalar("select count(*) from ITEMS3 where PRN = '~FTP'").toInt(), 0);
 }
