@@ -150,6 +150,7 @@ private slots:
     void failedDownloadsLeaveTheBackOffice();
     void laterDownloadMergesOnlyItsOwnTables();
     void uploadCutMidwayKeepsTheServersFile();
+    void cutUploadLeavesNoPartOnAServerThatAnswers();
     void settingsFromFileAndBackOffice();
     void transactionsUploadAndRetry();
     void depositsThatCannotBeReadAreLeftOutAndNamed();
@@ -338,6 +339,34 @@ void tst_ftp::uploadCutMidwayKeepsTheServersFile() {
     QVERIFY2(o.ok(), qPrintable(o.text()));
     QCOMPARE(last, 100);
     QVERIFY(onServer(ftp) == big);
+}
+
+// The file being sent shrinks midway (the transfer is cut while the server goes on
+// answering): the part that arrived is removed from the server, the old file stays.
+void tst_ftp::cutUploadLeavesNoPartOnAServerThatAnswers() {
+    QTemporaryDir root;
+    QTemporaryDir local;
+    QFile f(local.filePath("set.bsz"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8 * 1024 * 1024, 'x'));
+    f.close();
+    SiteFtp ftp(root.path());
+    QVERIFY(ftp.running());
+    QFile old(ftp.file("set.bsz"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the old set");
+    old.close();
+    const ftp::Account account{"127.0.0.1", ftp.port, kUser, kPass, "sets"};
+    bool cut = false;
+    const Outcome o = ftp::upload(account, f.fileName(), "set.bsz", [&](int percent) {
+        if (percent > 0 && !cut) cut = QFile::resize(f.fileName(), 0);
+    });
+    QVERIFY(cut);
+    QVERIFY(o.isFailed());
+    QVERIFY(ftp.running());
+    QCOMPARE(QDir(ftp.root + "/sets").entryList(QDir::Files), QStringList{"set.bsz"});
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the old set"));
 }
 
 void tst_ftp::settingsFromFileAndBackOffice() {
