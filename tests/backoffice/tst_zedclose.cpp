@@ -827,6 +827,22 @@ void TestZedClose::mallDocumentsAndHalfwayUpload() {
     QVERIFY(QDir(root.path()).mkpath(QStringLiteral("centro/") + name(blocked) + QStringLiteral(".xml")));
 
     QCOMPARE(t.close(), zed::Result::Closed);
+    // Each document went up under a name of its own and took its name only once whole, so
+    // the mall never reads a cut-off document.
+    ftp.process.setReadChannel(QProcess::StandardError);
+    while (ftp.process.waitForReadyRead(300)) {
+    }
+    const QString log = QString::fromUtf8(ftp.process.readAllStandardError());
+    const QRegularExpression stored(QStringLiteral("STOR (\\S+)"));
+    int stores = 0;
+    for (const QRegularExpressionMatch& m : stored.globalMatch(log)) {
+        ++stores;
+        QVERIFY2(!m.captured(1).endsWith(QStringLiteral(".xml")), qPrintable(m.captured(0)));
+    }
+    QVERIFY2(stores > 0, qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("RNTO ") + root.path() + QStringLiteral("/centro/") + name(sent) +
+                          QStringLiteral(".xml")),
+             qPrintable(log));
     // The manager hears of it; the posting stands whatever the upload did.
     QVERIFY(t.dlg.messages().last().startsWith(QStringLiteral("The mall files were not all sent")));
     QVERIFY2(t.dlg.messages().last().contains(QStringLiteral("2 mall documents stay queued")),
