@@ -201,6 +201,7 @@ private slots:
     void refusalsChangeNothing_data();
     void refusalsChangeNothing();
     void postingFailureRollsBackWhole();
+    void mallDocumentsNotPreparedKeepTheDay();
     void zReportShowsTheDay_data();
     void zReportShowsTheDay();
     void zReportNotPrinted();
@@ -575,6 +576,34 @@ void TestZedClose::postingFailureRollsBackWhole() {
     QVERIFY(t.ran.isEmpty());
     // The Z report had printed before the posting.
     QCOMPARE(pdfFiles(t.printer).size(), 1);
+}
+
+// A mall till's day is posted only with its documents: when they cannot be
+// queued, the close is refused whole and says why.
+void TestZedClose::mallDocumentsNotPreparedKeepTheDay() {
+    ZedTill t;
+    QVERIFY(t.ready);
+    t.line(t.bill("False"), "ZA", M("10"));
+    t.line(t.bill("True"), "ZA", M("5"));
+    t.exec("execute procedure DOCHECK");
+    t.exec("update INVOICE set FDATE = ?, FIDATE = ?", {t.m->today(), t.m->today()});
+    t.m->invoice->close();
+    t.m->invoice->open();
+    t.exec("update CONFIGS set EXTYESNO = 'cto', CASHNAME = 'MALL1'");
+    t.m->CONFIGS->close();
+    t.m->CONFIGS->open();
+    // The queue refuses every document.
+    t.exec(
+        "create trigger CENTRO_REFUSES for CENTRO before insert or update as begin new.MYTEXT = 1 / 0; "
+        "end");
+    const QString before = snapshot(t);
+
+    QCOMPARE(t.close(), zed::Result::Stopped);
+    QCOMPARE(t.dlg.messages().size(), 1);
+    QVERIFY2(t.dlg.messages().first().startsWith(zed::kMallNotPrepared.arg(QString())),
+             qPrintable(t.dlg.messages().first()));
+    QCOMPARE(snapshot(t), before);
+    QVERIFY(t.ran.isEmpty());
 }
 
 void TestZedClose::zReportShowsTheDay_data() {
