@@ -85,7 +85,7 @@ void reopenDay(Tposmodule& m) {
 
 }  // namespace
 
-Outcome postDay(db::Connection& pos, const MallDay* mall, Outcome* mallQueued) {
+Outcome postDay(db::Connection& pos, const MallDay* mall) {
     db::TransactionOptions options;
     options.snapshot = true;
     options.lockTimeoutSeconds = kLockWaitSeconds;
@@ -103,8 +103,12 @@ Outcome postDay(db::Connection& pos, const MallDay* mall, Outcome* mallQueued) {
             if (mall) {
                 const Outcome queued =
                     mall::prepareDocuments(pos, mall->cashName, mall->dayDate, mall->today);
-                if (!queued) qWarning() << "end of day: mall documents:" << queued.text();
-                if (mallQueued) *mallQueued = queued;
+                // Their bills could never be queued again once posted.
+                if (!queued) {
+                    qWarning() << "end of day: mall documents:" << queued.text();
+                    pos.rollback();
+                    return Outcome::refused(kMallNotPrepared.arg(queued.text()));
+                }
             }
             // The old Z report shows this close again from its record.
             closeddays::recordClose(pos);
@@ -240,11 +244,11 @@ Result run(Tposmodule& m, Dataset& users, report::Report* zReport, const Hooks& 
     }
 
     closeQuietly(users);
-    Outcome mallQueued;
-    const Outcome posted = postDay(pos, mallTill ? &mallDay : nullptr, &mallQueued);
+    const Outcome posted = postDay(pos, mallTill ? &mallDay : nullptr);
     reopenDay(m);
     if (posted.isRefused()) {
-        // A till still at work: nothing was posted and nothing needs repair.
+        // A till still at work, or mall documents that cannot be queued:
+        // nothing was posted and nothing needs repair.
         dialogs.message(posted.message(), ui::Icon::Warning);
         return Result::Stopped;
     }
@@ -252,7 +256,6 @@ Result run(Tposmodule& m, Dataset& users, report::Report* zReport, const Hooks& 
         dialogs.message(kPostingFailed, ui::Icon::Error);
         return Result::PostingFailed;
     }
-    if (!mallQueued) dialogs.message(kMallNotQueued.arg(mallQueued.text()), ui::Icon::Warning);
 
     // The posting is committed: nothing after this undoes it.
     if (mallTill) {

@@ -29,8 +29,8 @@ inline const QString kPostingFailed = QStringLiteral("Error To local Posting Try
 inline const QString kZNotPrinted = QStringLiteral(
     "The Z report was not printed: %1\nThe day is posted; \"Print Old Z-Report\" shows it again.");
 inline const QString kMallNotSent = QStringLiteral("The mall files were not all sent: %1");
-inline const QString kMallNotQueued =
-    QStringLiteral("The day is posted, but its mall files could not be prepared: %1");
+inline const QString kMallNotPrepared =
+    QStringLiteral("The mall files of the day could not be prepared, so the day was not closed: %1");
 inline const QString kTillBusy = QStringLiteral(
     "Another till is still working on the day's bills, so the day was not closed. Close it again "
     "when that till has finished.");
@@ -65,11 +65,12 @@ struct MallDay {
 // written: a cash or delivery bill in progress refuses the posting
 // (kOpenBills), so that a bill another till is selling is never closed
 // under it; with `mall`, the documents of exactly the bills posted are
-// queued (their own failure, in `mallQueued`, does not stop the posting).
+// queued, and a day whose documents cannot be queued is not posted
+// (refused with kMallNotPrepared).
 // A row another till holds is waited for kLockWaitSeconds, then the
 // posting is refused with kTillBusy. Any other error fails it with
 // kPostingFailed.
-Outcome postDay(db::Connection& pos, const MallDay* mall = nullptr, Outcome* mallQueued = nullptr);
+Outcome postDay(db::Connection& pos, const MallDay* mall = nullptr);
 
 // The close. `users` is the main window's own users table ("user_.db",
 // opened here when closed, closed again before the posting); `zReport` is

@@ -113,6 +113,25 @@ curl_slist* renameCommands(const QString& from, const QString& to, bool removeTa
     return curl_slist_append(list, ("RNTO " + to.toUtf8()).constData());
 }
 
+// Removes the partial upload `partial` from the server, when the server still answers; one
+// that stays is logged.
+void removePartial(const Account& account, const QString& partial) {
+    const std::unique_ptr<CURL, CurlDeleter> cleanup(curl_easy_init());
+    if (!cleanup) {
+        qWarning("FTP: %s could not be removed from the server: the FTP client could not start",
+                 qPrintable(partial));
+        return;
+    }
+    const std::unique_ptr<curl_slist, SlistDeleter> remove(
+        curl_slist_append(nullptr, ("DELE " + partial.toUtf8()).constData()));
+    curl_easy_setopt(cleanup.get(), CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(cleanup.get(), CURLOPT_POSTQUOTE, remove.get());
+    Transfer ignored;
+    const QString left = perform(cleanup.get(), account, fileUrl(account, QString()), ignored);
+    if (!left.isEmpty())
+        qWarning("FTP: %s could not be removed from the server: %s", qPrintable(partial), qPrintable(left));
+}
+
 // Puts the complete upload `partial` in the place of `remoteName` by removing the old file
 // first. When that fails too, the partial upload is removed. Gives the error text.
 QString replaceRemote(const Account& account, const QString& partial, const QString& remoteName) {
@@ -123,18 +142,7 @@ QString replaceRemote(const Account& account, const QString& partial, const QStr
     curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_POSTQUOTE, commands.get());
     const QString error = perform(curl.get(), account, fileUrl(account, QString()), transfer);
-    if (error.isEmpty()) return {};
-    const std::unique_ptr<CURL, CurlDeleter> cleanup(curl_easy_init());
-    const std::unique_ptr<curl_slist, SlistDeleter> remove(
-        curl_slist_append(nullptr, ("*DELE " + partial.toUtf8()).constData()));
-    if (cleanup) {
-        curl_easy_setopt(cleanup.get(), CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(cleanup.get(), CURLOPT_POSTQUOTE, remove.get());
-        Transfer ignored;
-        const QString left = perform(cleanup.get(), account, fileUrl(account, QString()), ignored);
-        if (!left.isEmpty())
-            qWarning("FTP: %s stays on the server: %s", qPrintable(partial), qPrintable(left));
-    }
+    if (!error.isEmpty()) removePartial(account, partial);
     return error;
 }
 
@@ -214,6 +222,10 @@ Outcome upload(const Account& account, const QString& localPath, const QString& 
         qWarning("FTP upload of %s: the rename was refused (%s); replacing the old file",
                  qPrintable(remoteName), qPrintable(error));
         error = replaceRemote(account, partial, remoteName);
+    } else if (!error.isEmpty() && transfer.code != CURLE_LOGIN_DENIED &&
+               transfer.code != CURLE_COULDNT_CONNECT) {
+        // A transfer cut midway may have left its part on the server.
+        removePartial(account, partial);
     }
     if (!error.isEmpty()) {
         qWarning("FTP upload of %s failed: %s", qPrintable(remoteName), qPrintable(error));

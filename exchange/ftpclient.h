@@ -33,7 +33,8 @@ Outcome download(const Account& account, const QString& remoteName, const QStrin
 
 // Sends `localPath` as `remoteName` into the account's folder, replacing a file of that name.
 // The file travels under a name of its own and is renamed to `remoteName` only once it all
-// arrived, so a cut transfer leaves the file already there as it was.
+// arrived, so a cut transfer leaves the file already there as it was; the part that arrived is
+// removed when the server still answers.
 Outcome upload(const Account& account, const QString& localPath, const QString& remoteName,
                const Progress& progress = {});
 

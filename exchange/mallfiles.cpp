@@ -1,19 +1,13 @@
 #include "exchange/mallfiles.h"
 
-#include <curl/curl.h>
-
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
-#include <QUrl>
-#include <cstdio>
-#include <memory>
-#include <mutex>
 
 #include "data/db/connection.h"
+#include "exchange/ftpclient.h"
 #include "platform/tillconfig.h"
 
 namespace mall {
@@ -21,21 +15,6 @@ namespace mall {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct CurlDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-struct SlistDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -124,26 +103,9 @@ Outcome uploadDocuments(db::Connection& pos, const Account& account, const QStri
     if (account.host.isEmpty())
         return stopped(QStringLiteral("The mall documents were not sent."),
                        QStringLiteral("No mall FTP server is set (mall_ftp_host in till.conf)."));
-    initCurlOnce();
-    const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl) return stopped(QStringLiteral("The mall documents were not sent."), QStringLiteral("curl"));
-    const QByteArray user = account.user.toUtf8();
-    const QByteArray password = account.password.toUtf8();
-    std::unique_ptr<curl_slist, SlistDeleter> commands(curl_slist_append(nullptr, "TYPE L 8"));
-    char errorText[CURL_ERROR_SIZE] = {};
-    CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(c, CURLOPT_PORT, long(account.port));
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);  // plain passive mode (PASV)
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 15L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, 120L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    const ftp::Account server{account.host, account.port, account.user, account.password, account.folder};
 
     try {
-        bool first = true;
         for (const db::Row& row : queue.rows) {
             // A name from an older queue that would leave the folder is
             // never written.
@@ -161,30 +123,14 @@ Outcome uploadDocuments(db::Connection& pos, const Account& account, const QStri
                     return stopped(QStringLiteral("The mall document %1 could not be written.").arg(name),
                                    f.errorString());
             }
-            const std::unique_ptr<FILE, FileCloser> in(
-                std::fopen(QFile::encodeName(local).constData(), "rb"));
-            if (!in)
-                return stopped(QStringLiteral("The mall document %1 could not be read.").arg(name), local);
-            // The folder is absolute on the server ("%2F" is its leading slash).
-            QString folder = account.folder;
-            while (folder.startsWith(u'/')) folder.remove(0, 1);
-            const QByteArray url = (QStringLiteral("ftp://") + account.host + QStringLiteral("/%2F") +
-                                    QString::fromUtf8(QUrl::toPercentEncoding(folder, "/")) + u'/' +
-                                    QString::fromUtf8(QUrl::toPercentEncoding(name)))
-                                       .toUtf8();
-            curl_easy_setopt(c, CURLOPT_URL, url.constData());
-            curl_easy_setopt(c, CURLOPT_READDATA, in.get());
-            curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(QFileInfo(local).size()));
-            // The transfer type is set once, after logging in.
-            curl_easy_setopt(c, CURLOPT_QUOTE, first ? commands.get() : nullptr);
-            errorText[0] = 0;
-            const CURLcode rc = curl_easy_perform(c);
-            if (rc != CURLE_OK) {
-                const QString why = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
-                qWarning() << "mall upload of" << name << "failed:" << why;
-                return stopped(QStringLiteral("The mall document %1 could not be sent.").arg(name), why);
+            // Sent under a name of its own and renamed once whole, so the mall
+            // never reads a cut-off document.
+            const Outcome up = ftp::upload(server, local, name);
+            if (!up) {
+                qWarning() << "mall upload of" << name << "failed:" << up.error();
+                return stopped(QStringLiteral("The mall document %1 could not be sent.").arg(name),
+                               up.error());
             }
-            first = false;
             pos.exec(QStringLiteral("delete from centro where filename = ?"), {row[0]});
             ++sent;
             if (uploaded) ++*uploaded;

@@ -48,8 +48,9 @@ Outcome prepareDocuments(db::Connection& pos, const QString& cashName, QDate day
                          int* written = nullptr);
 
 // Sends every queued document, oldest name first: writes it to
-// "<name>.xml" in `localFolder`, uploads that file as "<name>.xml" into the
-// account's folder and takes it off the queue. Stops at the first error:
+// "<name>.xml" in `localFolder`, uploads that file into the account's folder
+// under a name of its own, renames it "<name>.xml" once it is all there
+// (ftp::upload) and takes it off the queue. Stops at the first error:
 // the documents not yet sent stay queued, and the failure says how many.
 // `uploaded` counts those sent.
 Outcome uploadDocuments(db::Connection& pos, const Account& account, const QString& localFolder,

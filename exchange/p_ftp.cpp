@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,6 +12,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "data/p_posmodule.h"
@@ -290,8 +293,14 @@ void Tf_ftp::RzBitBtn1Click() {
     ui::show(salessheet::openQuarter(posmodule_, DateEdit1->date(), DateEdit2->date()));
 }
 
+// Opens the sheet's template in the desktop's spreadsheet program; the next sheet is laid
+// out as it is saved there.
 void Tf_ftp::designexcel1Click() {
-    ui::dialogs().message(
-        QStringLiteral("The sales sheet's layout is fixed: a title row, the column names, "
-                       "then one row per line."));
+    QString path;
+    if (!ui::show(salessheet::designTemplate(&path))) return;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        ui::show(Outcome::failed(
+            QStringLiteral("No spreadsheet program is set up on this computer to open the sales sheet's "
+                           "template. Open it with one to change the sheet's layout."),
+            QDir::toNativeSeparators(path)));
 }

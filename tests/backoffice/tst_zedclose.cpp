@@ -201,6 +201,7 @@ private slots:
     void refusalsChangeNothing_data();
     void refusalsChangeNothing();
     void postingFailureRollsBackWhole();
+    void mallDocumentsNotPreparedKeepTheDay();
     void zReportShowsTheDay_data();
     void zReportShowsTheDay();
     void zReportNotPrinted();
@@ -577,6 +578,34 @@ void TestZedClose::postingFailureRollsBackWhole() {
     QCOMPARE(pdfFiles(t.printer).size(), 1);
 }
 
+// A mall till's day is posted only with its documents: when they cannot be
+// queued, the close is refused whole and says why.
+void TestZedClose::mallDocumentsNotPreparedKeepTheDay() {
+    ZedTill t;
+    QVERIFY(t.ready);
+    t.line(t.bill("False"), "ZA", M("10"));
+    t.line(t.bill("True"), "ZA", M("5"));
+    t.exec("execute procedure DOCHECK");
+    t.exec("update INVOICE set FDATE = ?, FIDATE = ?", {t.m->today(), t.m->today()});
+    t.m->invoice->close();
+    t.m->invoice->open();
+    t.exec("update CONFIGS set EXTYESNO = 'cto', CASHNAME = 'MALL1'");
+    t.m->CONFIGS->close();
+    t.m->CONFIGS->open();
+    // The queue refuses every document.
+    t.exec(
+        "create trigger CENTRO_REFUSES for CENTRO before insert or update as begin new.MYTEXT = 1 / 0; "
+        "end");
+    const QString before = snapshot(t);
+
+    QCOMPARE(t.close(), zed::Result::Stopped);
+    QCOMPARE(t.dlg.messages().size(), 1);
+    QVERIFY2(t.dlg.messages().first().startsWith(zed::kMallNotPrepared.arg(QString())),
+             qPrintable(t.dlg.messages().first()));
+    QCOMPARE(snapshot(t), before);
+    QVERIFY(t.ran.isEmpty());
+}
+
 void TestZedClose::zReportShowsTheDay_data() {
     QTest::addColumn<QString>("accrep");
     QTest::addColumn<bool>("billByBill");
@@ -827,6 +856,22 @@ void TestZedClose::mallDocumentsAndHalfwayUpload() {
     QVERIFY(QDir(root.path()).mkpath(QStringLiteral("centro/") + name(blocked) + QStringLiteral(".xml")));
 
     QCOMPARE(t.close(), zed::Result::Closed);
+    // Each document went up under a name of its own and took its name only once whole, so
+    // the mall never reads a cut-off document.
+    ftp.process.setReadChannel(QProcess::StandardError);
+    while (ftp.process.waitForReadyRead(300)) {
+    }
+    const QString log = QString::fromUtf8(ftp.process.readAllStandardError());
+    const QRegularExpression stored(QStringLiteral("STOR (\\S+)"));
+    int stores = 0;
+    for (const QRegularExpressionMatch& m : stored.globalMatch(log)) {
+        ++stores;
+        QVERIFY2(!m.captured(1).endsWith(QStringLiteral(".xml")), qPrintable(m.captured(0)));
+    }
+    QVERIFY2(stores > 0, qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("RNTO ") + root.path() + QStringLiteral("/centro/") + name(sent) +
+                          QStringLiteral(".xml")),
+             qPrintable(log));
     // The manager hears of it; the posting stands whatever the upload did.
     QVERIFY(t.dlg.messages().last().startsWith(QStringLiteral("The mall files were not all sent")));
     QVERIFY2(t.dlg.messages().last().contains(QStringLiteral("2 mall documents stay queued")),

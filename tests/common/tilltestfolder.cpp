@@ -6,8 +6,8 @@
 
 #include "data/db/fbconnection.h"
 #include "data/db/sqliteconnection.h"
-#include "scripts/demo/demo.h"
 #include "platform/paths.h"
+#include "scripts/demo/demo.h"
 #include "testenv.h"
 
 namespace {
@@ -79,9 +79,9 @@ void TillTestFolder::storePassword(const QString& user, const QString& password)
 bool TillTestFolder::installTemplates() const {
     const QDir shipped(QStringLiteral(TILL_SOURCE_DIR "/templates"));
     bool ok = true;
-    for (const QString& f :
-         shipped.entryList({QStringLiteral("*.fr3"), QStringLiteral("*.rtm"), QStringLiteral("*.jpg")},
-                             QDir::Files))
+    for (const QString& f : shipped.entryList({QStringLiteral("*.fr3"), QStringLiteral("*.rtm"),
+                                               QStringLiteral("*.jpg"), QStringLiteral("*.xlsx")},
+                                              QDir::Files))
         ok = QFile::copy(shipped.filePath(f), dir_.filePath(f)) && ok;
     return ok;
 }

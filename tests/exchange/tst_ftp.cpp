@@ -17,9 +17,14 @@
 #include "exchange/p_ftp.h"
 #include "exchange/paradoxtable.h"
 #include "exchange/salessheet.h"
+#include "exchange/xlsxtemplate.h"
 #include "ftpserver.h"
 #include "platform/paths.h"
 #include "tests/backoffice/backofficetill.h"
+#include "xlsxcells.h"
+
+#include <xlsxwriter.h>
+#include <QDesktopServices>
 
 using ftpx::Download;
 
@@ -90,6 +95,87 @@ QString text(db::Connection& c, const QString& sql, const QList<db::Value>& p = 
     return c.scalar(sql, p).toString();
 }
 
+// A database value as a spreadsheet program reads its cell back (see xlsxcells.h).
+QJsonValue asCell(const db::Value& v) {
+    switch (v.type()) {
+        case db::Type::Null:
+            return QJsonValue::Null;
+        case db::Type::Int:
+        case db::Type::Money:
+        case db::Type::Double:
+            return v.toDouble();
+        case db::Type::Date:
+            return v.toDate().toString(Qt::ISODate) + QStringLiteral("T00:00:00");
+        case db::Type::Time:
+            return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+        case db::Type::Timestamp:
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        case db::Type::Text:
+        case db::Type::Blob:
+            break;
+    }
+    return v.toString().isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(v.toString());
+}
+
+// The sheet in `file` holds exactly `lines` (ordered by ID), one row each after the title and
+// the column names, every cell of an ITEMS3 column equal to the line's value.
+void sheetHoldsLines(const QString& file, const db::Result& lines) {
+    QString error;
+    const QJsonArray rows = xlsxRows(file, salessheet::kSheet, &error);
+    QVERIFY2(rows.size() >= 2, qPrintable(error));
+    QCOMPARE(rows.at(0).toArray().at(0).toString(), salessheet::kTitle);
+    const QJsonArray header = rows.at(1).toArray();
+    QCOMPARE(rows.size() - 2, qsizetype(lines.rows.size()));
+    for (const db::ColumnInfo& c : lines.columns)
+        QVERIFY2(header.contains(QJsonValue(c.name)), qPrintable(c.name));
+    for (size_t r = 0; r < lines.rows.size(); ++r) {
+        const QJsonArray cells = rows.at(qsizetype(r) + 2).toArray();
+        for (qsizetype c = 0; c < header.size(); ++c) {
+            const int column = lines.indexOf(header.at(c).toString());
+            if (column < 0) continue;  // a contact's field or a calculated one
+            const QJsonValue expected = asCell(lines.rows[r][column]);
+            QVERIFY2(
+                cells.at(c) == expected,
+                qPrintable(QStringLiteral("line %1, %2: the sheet shows %3, the line holds %4")
+                               .arg(lines.rows[r][lines.indexOf("ID")].toString(), header.at(c).toString(),
+                                    cells.at(c).toVariant().toString(), expected.toVariant().toString())));
+        }
+    }
+}
+
+// A layout as another spreadsheet writer saves it (shared strings, a sheet before the
+// layout's): a title, column captions, a row of fields with a fixed cell, and a total below.
+void writeLayout(const QString& path) {
+    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    QVERIFY(book);
+    workbook_add_worksheet(book, "Notes");
+    lxw_worksheet* ws = workbook_add_worksheet(book, "Quenmar");
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_format* three = workbook_add_format(book);
+    format_set_num_format(three, "0.000");
+    worksheet_write_string(ws, 0, 0, "Weekly sales", bold);
+    worksheet_write_string(ws, 2, 0, "Item", bold);
+    worksheet_write_string(ws, 2, 1, "Total", bold);
+    worksheet_write_string(ws, 3, 0, "[ITEM]", nullptr);
+    worksheet_write_string(ws, 3, 1, "[ TOTAL ]", three);
+    worksheet_write_string(ws, 3, 2, "[cradno]", nullptr);
+    worksheet_write_string(ws, 3, 3, "each", nullptr);
+    worksheet_write_string(ws, 4, 0, "End of sheet", nullptr);
+    worksheet_write_number(ws, 4, 1, 7, nullptr);
+    worksheet_set_column(ws, 0, 0, 30, nullptr);
+    QCOMPARE(workbook_close(book), LXW_NO_ERROR);
+}
+
+// Opens file URLs in place of the desktop's programs.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
 }  // namespace
 
 class tst_ftp : public QObject {
@@ -101,11 +187,16 @@ private slots:
     void failedDownloadsLeaveTheBackOffice();
     void laterDownloadMergesOnlyItsOwnTables();
     void uploadCutMidwayKeepsTheServersFile();
+    void cutUploadLeavesNoPartOnAServerThatAnswers();
     void settingsFromFileAndBackOffice();
     void transactionsUploadAndRetry();
     void depositsThatCannotBeReadAreLeftOutAndNamed();
     void salesSheetSentOnceAndReopened();
     void salesSheetsOfTwoTillsNeverShareLines();
+    void salesSheetFollowsItsTemplate();
+    void salesSheetTemplateFaults_data();
+    void salesSheetTemplateFaults();
+    void designExcelOpensTheTemplate();
     void windowAndMissingIpFile();
     void windowWithoutTheBackOffice();
     void windowShowsTheTransfersProgress();
@@ -291,6 +382,34 @@ void tst_ftp::uploadCutMidwayKeepsTheServersFile() {
     QVERIFY(onServer(ftp) == big);
 }
 
+// The file being sent shrinks midway (the transfer is cut while the server goes on
+// answering): the part that arrived is removed from the server, the old file stays.
+void tst_ftp::cutUploadLeavesNoPartOnAServerThatAnswers() {
+    QTemporaryDir root;
+    QTemporaryDir local;
+    QFile f(local.filePath("set.bsz"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8 * 1024 * 1024, 'x'));
+    f.close();
+    SiteFtp ftp(root.path());
+    QVERIFY(ftp.running());
+    QFile old(ftp.file("set.bsz"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the old set");
+    old.close();
+    const ftp::Account account{"127.0.0.1", ftp.port, kUser, kPass, "sets"};
+    bool cut = false;
+    const Outcome o = ftp::upload(account, f.fileName(), "set.bsz", [&](int percent) {
+        if (percent > 0 && !cut) cut = QFile::resize(f.fileName(), 0);
+    });
+    QVERIFY(cut);
+    QVERIFY(o.isFailed());
+    QVERIFY(ftp.running());
+    QCOMPARE(QDir(ftp.root + "/sets").entryList(QDir::Files), QStringList{"set.bsz"});
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the old set"));
+}
+
 void tst_ftp::settingsFromFileAndBackOffice() {
     FtpTill t;
     QVERIFY(t.ready);
@@ -393,7 +512,7 @@ void tst_ftp::salesSheetSentOnceAndReopened() {
     account.password = kPass;
     const Outcome o = salessheet::exportSheet(*t.m, kDay, kDay, account, now, &path);
     QVERIFY2(o.ok(), qPrintable(o.text()));
-    const QString name = t.m->setting("CASHNAME") + "_20240305_0907.xls";
+    const QString name = t.m->setting("CASHNAME") + "_20240305_0907.xlsx";
     QCOMPARE(QFileInfo(path).fileName(), name);
     QVERIFY(QFileInfo::exists(ftp.file(name)));
 
@@ -423,9 +542,10 @@ void tst_ftp::salesSheetsOfTwoTillsNeverShareLines() {
     SiteFtp ftp(root.path());
     QVERIFY(ftp.running());
     t.exec("delete from ITEMS3");
-    for (int id : {1, 2})
-        t.exec("insert into ITEMS3 (ID, ITEM, FDATE, FIDATE, TOTAL) values (?, 'X', ?, '10:00', 1)",
-               {id, kDay});
+    // A line never sent (no PRN) and one sent before and opened again.
+    for (const auto& [id, prn] : {std::pair{1, db::Value()}, {2, db::Value("0")}})
+        t.exec("insert into ITEMS3 (ID, ITEM, FDATE, FIDATE, TOTAL, PRN) values (?, 'X', ?, '10:00', 1.5, ?)",
+               {id, kDay, prn});
     db::FbConnection otherTill(t.folder.file("POSLUMERIA.gdb"));
     otherTill.open();
     otherTill.begin();
@@ -440,10 +560,114 @@ void tst_ftp::salesSheetsOfTwoTillsNeverShareLines() {
     QCOMPARE(t.scalar("select count(*) from ITEMS3 where PRN = 'FTP'").toInt(), 0);
 
     otherTill.rollback();
+    const db::Result before = t.pos().query("select * from ITEMS3 order by ID");
     const Outcome again = salessheet::exportSheet(*t.m, kDay, kDay, account, now, &path);
     QVERIFY2(again.ok(), qPrintable(again.text()));
+    // The sheet shows every line as it stood before it was sent.
+    sheetHoldsLines(ftp.file(QFileInfo(path).fileName()), before);
     QCOMPARE(t.scalar("select count(*) from ITEMS3 where PRN = 'FTP'").toInt(), 2);
     QCOMPARE(t.scalar("select count(*) from ITEMS3 where PRN = '~FTP'").toInt(), 0);
+}
+
+// The sheet takes the layout of the till's template: its fixed cells, the lines in its row
+// of fields with that row's formats, and what lies below moved down under the lines.
+void tst_ftp::salesSheetFollowsItsTemplate() {
+    FtpTill t;
+    QVERIFY(t.ready);
+    t.server().exec("update or insert into CONTACTLIST (ID, NAME, CRADNO) values (77, 'Rania', 'C-9')");
+    t.exec("delete from ITEMS3");
+    t.exec("insert into ITEMS3 (ID, ITEM, FDATE, CONTACT, TOTAL) values (1, 'A1', ?, 77, 4.25)", {kDay});
+    t.exec("insert into ITEMS3 (ID, ITEM, FDATE, TOTAL) values (2, 'B2', ?, 1.5)", {kDay});
+    writeLayout(t.folder.file(salessheet::kTemplate));
+    const QString out = t.folder.file("out.xlsx");
+    const Outcome o = salessheet::writeSheet(*t.m, kDay, kDay, out);
+    QVERIFY2(o.ok(), qPrintable(o.text()));
+
+    QString error;
+    const QJsonArray rows = xlsxRows(out, salessheet::kSheet, &error);
+    const QJsonValue none;
+    const QJsonArray expected = {
+        QJsonArray{"Weekly sales", none, none, none}, QJsonArray{none, none, none, none},
+        QJsonArray{"Item", "Total", none, none},      QJsonArray{"A1", 4.25, "C-9", "each"},
+        QJsonArray{"B2", 1.5, none, "each"},          QJsonArray{"End of sheet", 7, none, none}};
+    QCOMPARE(rows, expected);
+    // The formats and widths of the layout, read back.
+    xlsx::Sheet sheet;
+    QVERIFY(xlsx::readSheet(out, salessheet::kSheet, &sheet).ok());
+    xlsx::Sheet template_;
+    QVERIFY(xlsx::readSheet(t.folder.file(salessheet::kTemplate), salessheet::kSheet, &template_).ok());
+    QVERIFY(template_.colWidths.value(0) > 30);
+    QCOMPARE(sheet.colWidths.value(0), template_.colWidths.value(0));
+    for (const xlsx::Cell& c : sheet.cells) {
+        if (c.row == 0 && c.col == 0) QVERIFY(c.bold);
+        if (c.row == 4 && c.col == 1) QCOMPARE(c.numFormat, QStringLiteral("0.000"));
+    }
+}
+
+void tst_ftp::salesSheetTemplateFaults_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("no template") << "missing"
+                                 << "missing";
+    QTest::newRow("not a workbook") << "garbage"
+                                    << "no zip archive";
+    QTest::newRow("no such sheet") << "sheet"
+                                   << "no sheet \"Quenmar\"";
+    QTest::newRow("no row of fields") << "fields"
+                                      << "no row of fields";
+}
+
+// A template that cannot lay out the sheet: said so, no sheet written, nothing flagged.
+void tst_ftp::salesSheetTemplateFaults() {
+    QFETCH(QString, fault);
+    QFETCH(QString, why);
+    FtpTill t;
+    QVERIFY(t.ready);
+    t.exec("delete from ITEMS3");
+    t.exec("insert into ITEMS3 (ID, ITEM, FDATE, TOTAL) values (1, 'A1', ?, 1)", {kDay});
+    const QString layout = t.folder.file(salessheet::kTemplate);
+    QFile::remove(layout);
+    if (fault == "garbage") {
+        QFile f(layout);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3000, 'x'));
+    } else if (fault != "missing") {
+        lxw_workbook* book = workbook_new(QFile::encodeName(layout).constData());
+        lxw_worksheet* ws = workbook_add_worksheet(book, fault == "sheet" ? "Sheet1" : "Quenmar");
+        worksheet_write_string(ws, 0, 0, "Sales", nullptr);
+        QCOMPARE(workbook_close(book), LXW_NO_ERROR);
+    }
+    QTemporaryDir root;
+    SiteFtp ftp(root.path());
+    QVERIFY(ftp.running());
+    const ftp::Account account{"127.0.0.1", ftp.port, kUser, kPass, "sets"};
+    QString path;
+    const Outcome o = salessheet::exportSheet(*t.m, kDay, kDay, account, QDateTime(kDay, QTime(9, 7)), &path);
+    QVERIFY(o.isFailed());
+    QCOMPARE(o.message(), salessheet::kWriteError);
+    QVERIFY2(o.error().contains(why), qPrintable(o.error()));
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(QDir(ftp.root + "/sets").entryList(QDir::Files), QStringList());
+    QCOMPARE(t.scalar("select count(*) from ITEMS3 where PRN = 'FTP'").toInt(), 0);
+}
+
+// "design excel" opens the till's template in the desktop's spreadsheet program, and says so
+// when there is none.
+void tst_ftp::designExcelOpensTheTemplate() {
+    FtpTill t;
+    QVERIFY(t.ready);
+    Tf_ftp w(*t.m);
+    QVERIFY(w.ready());
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    w.designexcel1Click();
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(t.folder.file(salessheet::kTemplate))});
+    QVERIFY(t.dlg.messages().isEmpty());
+
+    w.designexcel1Click();  // no program on this headless desktop
+    QVERIFY2(t.dlg.messages().value(0).contains("No spreadsheet program"),
+             qPrintable(t.dlg.messages().join('\n')));
 }
 
 void tst_ftp::windowAndMissingIpFile() {
