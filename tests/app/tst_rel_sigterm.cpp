@@ -97,6 +97,30 @@ private slots:
                  QString("mid-sale"));
     }
 
+    // A signal ends the cash invoice before its bill is paid: the bill stays
+    // open with its lines, unpaid, and is the bill of the next start.
+    void signalOnTheCashInvoiceKeepsTheBillOpen() {
+        TillTestFolder till;
+        QVERIFY(till.isValid());
+        int bill = 0;
+        for (int start = 0; start < 2; ++start) {
+            QProcess process;
+            const QByteArray out = startTrial(process, "invoice", till.path(), "INVOICE ");
+            QVERIFY2(out.startsWith("INVOICE "), qPrintable(out + process.readAllStandardError()));
+            if (start == 0) bill = out.mid(8).toInt();
+            QCOMPARE(out.mid(8).toInt(), bill);
+            QVERIFY2(endsOn(process, SIGTERM), process.readAllStandardError().constData());
+        }
+        db::FbConnection pos(till.file("POSLUMERIA.gdb"));
+        pos.open();
+        const db::Row row =
+            pos.query("select IACTIVE, CASHIN from CURRFAC where ID = ?", {db::Value(bill)}).rows.at(0);
+        QCOMPARE(row[0].toString(), QString("C"));
+        QCOMPARE(row[1].toMoney(), Money());
+        // Two items rung at each start.
+        QCOMPARE(pos.scalar("select count(*) from ITEMS where CURRFAC = ?", {db::Value(bill)}).toInt(), 4);
+    }
+
     // A second copy in the same folder is refused; while it shows so, a
     // signal still ends it.
     void signalEndsARefusedSecondCopy_data() {
