@@ -311,7 +311,7 @@ QString changeUser(Tposmodule& m) {
 Tf_pospr::Tf_pospr(Tposmodule& module, QWidget* parent) : QMainWindow(parent), posmodule_(module) {
     setObjectName(QStringLiteral("f_pospr"));
     showTouchCash = [this](bool multiPrice) { return showTouchCashScreen(posmodule_, this, multiPrice); };
-    showCashInvoice = [this] { showCashInvoiceScreen(posmodule_, this); };
+    showCashInvoice = [this] { return showCashInvoiceScreen(posmodule_, this); };
     showTablesBoard = [this](bool) { restaurant::showTablesBoard(posmodule_, this); };
     setWindowTitle(QStringLiteral("-"));
     setWindowFlag(Qt::FramelessWindowHint);

@@ -84,8 +84,8 @@ public:
     // Screens of later work. Each is empty until its screen exists; an
     // empty one tells the user the screen is not available yet.
     // The cash invoice for the current bill, its "SP" box unchecked and
-    // Label2 "0", shown modally.
-    std::function<void()> showCashInvoice;
+    // Label2 "0", shown modally; true when the showing closed the bill.
+    std::function<bool()> showCashInvoice;
     // The touch cash screen (multi-price when MILTIPRICE is not 0) with its
     // "Print" button hidden, shown modally; true when it ended with OK.
     std::function<bool(bool multiPrice)> showTouchCash;

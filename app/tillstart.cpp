@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QSplashScreen>
 #include <QTimer>
@@ -25,9 +26,27 @@ namespace app {
 int runTill(ui::Dialogs& dialogs, const std::function<void(Tposmodule&, Tf_pospr&)>& whenShown) {
     ui::setDialogs(&dialogs);
 
+    // SIGTERM and SIGINT end the till like Exit, from the first moment on:
+    // also a second copy showing that it may not run. The handlers go in
+    // again after each attach, since the embedded engine puts its own in at
+    // the first. exit() also ends the loops of open modal windows, and
+    // windows opened afterwards return at once.
+    platform::QuitSignals quitSignals;
+    bool quitBySignal = false;
+    QPointer<Tposmodule> running;
+    quitSignals.install();
+    QObject::connect(&quitSignals, &platform::QuitSignals::requested, [&](int signal) {
+        if (quitBySignal) return;
+        quitBySignal = true;
+        qWarning() << "signal" << signal << "received: ending the till";
+        if (running) running->requestTerminate();
+        QCoreApplication::exit(0);
+    });
+
     // A second copy in the same folder ends before any database is touched.
     platform::SingleInstance guard;
     if (!guard.tryAcquire(platform::workingFolder())) {
+        qWarning().noquote() << "The Program Already Running:" << guard.errorString();
         QMessageBox::warning(nullptr, QApplication::applicationDisplayName(),
                              QStringLiteral("The Program Already Running"));
         return 1;
@@ -35,25 +54,8 @@ int runTill(ui::Dialogs& dialogs, const std::function<void(Tposmodule&, Tf_pospr
 
     // 1. the data module, whose creation runs the start-up and the log-in
     Tposmodule module;
-
-    // SIGTERM and SIGINT end the till like Exit. The handlers go in again
-    // after each attach, since the embedded engine puts its own in at the
-    // first.
-    // exit() also ends the loops of open modal windows, and windows opened
-    // afterwards return at once.
-    platform::QuitSignals quitSignals;
-    bool quitBySignal = false;
-    // Installed now too, so that a start that fails before any attach
-    // still ends on a signal.
-    quitSignals.install();
+    running = &module;
     module.onAttached = [&] { quitSignals.install(); };
-    QObject::connect(&quitSignals, &platform::QuitSignals::requested, [&](int signal) {
-        if (quitBySignal) return;
-        quitBySignal = true;
-        qWarning() << "signal" << signal << "received: ending the till";
-        module.requestTerminate();
-        QCoreApplication::exit(0);
-    });
 
     QSplashScreen splash;
     module.showSplash = [&] {

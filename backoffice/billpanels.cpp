@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <algorithm>
 
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
@@ -13,11 +14,12 @@ namespace {
 
 class PanelDelegate : public QStyledItemDelegate {
 public:
-    PanelDelegate(Dataset& ds, QList<std::pair<QString, QString>> fields, QObject* parent)
-        : QStyledItemDelegate(parent), ds_(ds), fields_(std::move(fields)) {}
+    PanelDelegate(Dataset& ds, QList<std::pair<QString, QString>> fields, BillPanels* view)
+        : QStyledItemDelegate(view), ds_(ds), fields_(std::move(fields)), view_(view) {}
 
+    // A panel fills its cell of the grid.
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return {BillPanels::kPanelWidth, BillPanels::kPanelHeight};
+        return view_->gridSize() - QSize(4, 4);
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
@@ -52,13 +54,20 @@ public:
             if (!rest.isEmpty()) lines << rest.join(QStringLiteral("  \u00b7  "));
         }
         // The total on the right: light grey, red when the bill is worth 0.
-        const QRectF totalBox(r.right() - 118, r.top() + 4, 114, 26);
-        p->setPen(Qt::NoPen);
-        p->setBrush(zero ? ui::theme::kStop : ui::theme::kButton);
-        p->drawRoundedRect(totalBox, 4, 4);
+        // Its box is as wide as the figure (at most 114 pixels), leaving the
+        // number its room on a narrow panel.
         QFont big = opt.font;
         big.setPixelSize(15);
         big.setBold(true);
+        const double totalWidth = std::clamp(QFontMetricsF(big).horizontalAdvance(total) + 12, 60.0,
+                                             std::max(60.0, std::min(114.0, r.width() - 62)));
+        const QRectF totalBox(r.right() - totalWidth - 4, r.top() + 4, totalWidth, 26);
+        // A figure is never cut: a large one takes a smaller font.
+        while (big.pixelSize() > 9 && QFontMetricsF(big).horizontalAdvance(total) > totalWidth - 6)
+            big.setPixelSize(big.pixelSize() - 1);
+        p->setPen(Qt::NoPen);
+        p->setBrush(zero ? ui::theme::kStop : ui::theme::kButton);
+        p->drawRoundedRect(totalBox, 4, 4);
         p->setFont(big);
         p->setPen(zero ? ui::theme::kBase : ui::theme::kInk);
         p->drawText(totalBox.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, total);
@@ -72,7 +81,7 @@ public:
             f.setBold(i == 0);
             if (i == 0) f.setPixelSize(15);
             p->setFont(f);
-            const double width = i == 0 ? r.width() - 126 : r.width() - 8;
+            const double width = i == 0 ? r.width() - totalWidth - 12 : r.width() - 8;
             const QString text = QFontMetrics(f).elidedText(lines[i], Qt::ElideRight, int(width));
             const double h = i == 0 ? 26 : 16;
             p->drawText(QRectF(r.left() + 6, y, width, h), Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -85,6 +94,7 @@ public:
 private:
     Dataset& ds_;
     QList<std::pair<QString, QString>> fields_;
+    BillPanels* view_;
 };
 
 }  // namespace
@@ -103,7 +113,9 @@ BillPanels::BillPanels(Dataset& ds, QList<std::pair<QString, QString>> fields, Q
     setGridSize(QSize(kPanelWidth + 4, kPanelHeight + 4));
     setSpacing(0);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setMinimumHeight(3 * (kPanelHeight + 4) + 6);
+    // Three rows in view (sizeHint); the others by scrolling.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setContextMenuPolicy(Qt::CustomContextMenu);
     // The chosen panel is the dataset's current row.
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
@@ -137,6 +149,21 @@ void BillPanels::mousePressEvent(QMouseEvent* e) {
 void BillPanels::mouseReleaseEvent(QMouseEvent* e) {
     hold_->stop();
     QListView::mouseReleaseEvent(e);
+}
+
+QSize BillPanels::sizeHint() const {
+    return {kColumns * (kPanelWidth + 4), kRows * (kPanelHeight + 4) + 2 * frameWidth()};
+}
+
+QSize BillPanels::minimumSizeHint() const {
+    return {kColumns * 40, sizeHint().height()};
+}
+
+void BillPanels::resizeEvent(QResizeEvent* e) {
+    // Six cells share the width.
+    const int cell = std::max(viewport()->width() / kColumns, 40);
+    if (gridSize().width() != cell) setGridSize(QSize(cell, kPanelHeight + 4));
+    QListView::resizeEvent(e);
 }
 
 void BillPanels::mouseMoveEvent(QMouseEvent* e) {

@@ -437,21 +437,14 @@ ChartData chartData(const Pivot& pivot, int maxCategories, int maxSets) {
     d.allCategories = pivot.nodes[0].childCount;
     const int categories = std::min(d.allCategories, maxCategories);
     for (int c = 0; c < categories; ++c) d.categories << pivot.rowText(pivot.child(0, c));
+    // The first measure only: bars of different measures (a quantity and
+    // an amount) would share one value axis.
     const int keys = int(pivot.columnKeys.size());
-    const int measures = int(pivot.measures.size());
-    for (int k = 0; k < keys; ++k) {
-        for (int m = 0; m < measures; ++m) {
-            if (int(d.sets.size()) >= maxSets) return d;
-            ChartSet set;
-            if (pivot.columnFields.isEmpty())
-                set.name = pivot.measures[m].caption;
-            else if (measures == 1)
-                set.name = pivot.columnText(k);
-            else
-                set.name = QStringLiteral("%1 - %2").arg(pivot.columnText(k), pivot.measures[m].caption);
-            for (int c = 0; c < categories; ++c) set.values.push_back(pivot.sum(pivot.child(0, c), k, m));
-            d.sets.push_back(std::move(set));
-        }
+    for (int k = 0; k < keys && int(d.sets.size()) < maxSets; ++k) {
+        ChartSet set;
+        set.name = pivot.columnFields.isEmpty() ? pivot.measures[0].caption : pivot.columnText(k);
+        for (int c = 0; c < categories; ++c) set.values.push_back(pivot.sum(pivot.child(0, c), k, 0));
+        d.sets.push_back(std::move(set));
     }
     return d;
 }

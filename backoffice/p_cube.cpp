@@ -465,7 +465,7 @@ void Tf_cube::rebuildChart() {
     chart->setBackgroundBrush(back);
     chart->setAnimationOptions(QChart::NoAnimation);
     // Categories: the outer row field's values (the first 30); sets: each
-    // column key with each checked measure (the first 12), side by side.
+    // column key (the first 12) with the first measure, side by side.
     const cube::ChartData d = cube::chartData(pivot, 30, 12);
     if (!d.sets.empty()) {
         auto* bars = new QBarSeries;
@@ -499,10 +499,7 @@ void Tf_cube::rebuildChart() {
         y->setLabelFormat(QStringLiteral("%.%1f").arg(a.decimals));
         chart->addAxis(y, Qt::AlignLeft);
         bars->attachAxis(y);
-        QStringList captions;
-        for (const cube::Measure& m : pivot.measures) captions << m.caption;
-        QString title =
-            QStringLiteral("%1 by %2").arg(captions.join(QStringLiteral(" and ")), pivot.rowFields[0]);
+        QString title = QStringLiteral("%1 by %2").arg(pivot.measures[0].caption, pivot.rowFields[0]);
         if (d.allCategories > int(d.categories.size()))
             title += QStringLiteral(" (the first %1 of %2)").arg(d.categories.size()).arg(d.allCategories);
         chart->setTitle(title);

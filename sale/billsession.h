@@ -103,8 +103,9 @@ public:
         db::Value billId;
     };
     Left leave(bool dropEmpty);
-    // The cash invoice's end of a showing: the bill leaves the open bills,
-    // and bills that were left without any line are deleted.
+    // The cash invoice's end of a showing: the bill `billId` (when given)
+    // leaves the open bills, and bills that were left without any line are
+    // deleted.
     Outcome retire(const db::Value& billId);
 
     // Posts the line being edited, then the bill being edited.

@@ -15,11 +15,11 @@ QPointer<Tf_cashinv>& window() {
 
 }  // namespace
 
-void showCashInvoiceScreen(Tposmodule& m, QWidget* parent) {
+bool showCashInvoiceScreen(Tposmodule& m, QWidget* parent) {
     QPointer<Tf_cashinv>& w = window();
     if (!w) w = new Tf_cashinv(m, *repmodule, parent);
     ui::fillScreen(*w, parent);
-    w->exec();
+    return w->exec() == QDialog::Accepted;
 }
 
 void freeCashInvoiceScreen() {

@@ -7,7 +7,8 @@
 class QWidget;
 class Tposmodule;
 
-// One modal showing of the cash invoice, maximised.
-void showCashInvoiceScreen(Tposmodule& m, QWidget* parent);
+// One modal showing of the cash invoice, maximised. True when it ended by
+// closing its bill ("OK" on a bill with lines).
+bool showCashInvoiceScreen(Tposmodule& m, QWidget* parent);
 // The launch is over: the window goes.
 void freeCashInvoiceScreen();

@@ -21,7 +21,9 @@
 #include "sale/stocksearch.h"
 #include "ui/fillscreen.h"
 #include "ui/theme.h"
+#include "ui/theme_lists.h"
 #include "ui/touchkeys.h"
+#include "ui/windowguard.h"
 
 Tf_stocklist* f_stocklist = nullptr;
 
@@ -85,6 +87,7 @@ Tf_stocklist::Tf_stocklist(Tposmodule& module, QWidget* parent) : QDialog(parent
         {"ITEM", "DESCR1", "DESCR2", "POSPRICE1", "us", "SALESDISC", "PRICEE", "QTY", "CATEGORY"},
         {"Item", "Description", "Descr. 2", "Price", "Price 2", "Disc%", "Sp", "Qty", "Cat. Id"}, this);
     cxGrid1 = grid("cxGrid1", this);
+    dstock->setColumnGround(kPriceColumn, ui::theme::priceColumnGround());
     cxGrid1->setModel(dstock);
     QHeaderView* h = cxGrid1->horizontalHeader();
     h->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -166,6 +169,7 @@ Tf_stocklist::Tf_stocklist(Tposmodule& module, QWidget* parent) : QDialog(parent
     connect(RzBitBtn3, &QPushButton::clicked, this, &QDialog::accept);
     connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     connect(RzBitBtn4, &QPushButton::clicked, this, &QDialog::reject);
+    ui::setEscapeButton(RzBitBtn1);
     connect(Edit1, &QLineEdit::textChanged, this, &Tf_stocklist::Edit1Change);
     Edit1->installEventFilter(this);
 }

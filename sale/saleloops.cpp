@@ -28,27 +28,27 @@ T showing(F&& show, T fallback) {
 
 }  // namespace
 
-void runCashInvoiceLoop(Tposmodule& m, const std::function<void()>& showScreen) {
+void runCashInvoiceLoop(Tposmodule& m, const std::function<bool()>& showScreen) {
     BillSession session(m, BillKind::Cash);
     for (bool again = true; again;) {
         m.CurrentContactId = 0;
         // Without a bill there is nothing to show: stop rather than spin.
         if (!ui::show(session.openWaitingOrNew())) break;
-        showing(
-            [&] {
-                showScreen();
-                return true;
-            },
-            false);
+        const bool closed = showing(showScreen, false);
         const BillSession::Left left = session.leave(false);
         ui::show(left.outcome);
+        // Only a bill the showing closed is done with; any other end leaves
+        // it open and parked, and ends the loop (the next showing would
+        // take it up again at once).
+        if (!closed) again = false;
         // A bill that cannot be saved would come back at every showing.
         if (!left.billSaved) again = false;
         if (!left.hasLines) {
             again = false;
             QThread::msleep(100);
         }
-        ui::show(session.retire(left.billId));
+        const bool done = closed || !left.hasLines;
+        ui::show(session.retire(done ? left.billId : db::Value()));
     }
     session.releaseBills();
 }

@@ -8,11 +8,14 @@ class Tposmodule;
 
 namespace sale {
 
-// The cash invoice loop: shows the cash invoice screen (`showScreen`) for
-// one cash bill after the other, taking up a waiting one first, until a
-// showing ends with no lines on its bill. After each showing that bill
-// leaves the open bills and every closed bill without lines is deleted.
-void runCashInvoiceLoop(Tposmodule& m, const std::function<void()>& showScreen);
+// The cash invoice loop: shows the cash invoice screen (`showScreen`, true
+// when the showing closed its bill) for one cash bill after the other,
+// taking up a waiting one first. A closed bill leaves the open bills, and
+// the next bill is shown. A showing that ends any other way (no lines, an
+// error, a signal, Escape) ends the loop: a bill with lines stays open,
+// parked for the next time, one without lines goes. Every closed bill
+// without lines is deleted.
+void runCashInvoiceLoop(Tposmodule& m, const std::function<bool()>& showScreen);
 
 // The touch cash sale: starts a "Take Away" bill and shows the touch screen
 // (`showScreen(multiPrice)`, true when it ends with OK); then saves the

@@ -54,8 +54,17 @@ void PagedDatasetModel::fetchMore(const QModelIndex& parent) {
     endInsertRows();
 }
 
+void PagedDatasetModel::setColumnGround(int column, const QColor& ground) {
+    grounds_.insert(column, ground);
+    if (shown_ > 0) emit dataChanged(index(0, column), index(shown_ - 1, column), {Qt::BackgroundRole});
+}
+
 QVariant PagedDatasetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !ds_ || index.row() >= shown_) return {};
+    if (role == Qt::BackgroundRole) {
+        const auto ground = grounds_.constFind(index.column());
+        return ground == grounds_.constEnd() ? QVariant() : QVariant(*ground);
+    }
     const QString& name = columns_.value(index.column());
     const bool us = name.compare(QLatin1String("us"), Qt::CaseInsensitive) == 0;
     const Field* f = ds_->findField(us ? usField_ : name);

@@ -5,6 +5,8 @@
 // currency (the price divided by the second currency's rate).
 
 #include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 
@@ -25,6 +27,8 @@ public:
     QString columnField(int column) const { return columns_.value(column); }
     // The field the "us" column divides, and the rate it divides by.
     void setSecondCurrency(const QString& priceField, Money rate);
+    // A column drawn on a ground of its own.
+    void setColumnGround(int column, const QColor& ground);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -39,5 +43,6 @@ private:
     QStringList columns_, headers_;
     QString usField_ = QStringLiteral("POSPRICE1");
     Money rate_;
+    QHash<int, QColor> grounds_;
     int shown_ = 0;
 };

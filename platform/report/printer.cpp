@@ -23,6 +23,7 @@
 
 #include "platform/filemodes.h"
 #include "platform/paths.h"
+#include "platform/report/printtemps.h"
 
 namespace report {
 
@@ -102,15 +103,20 @@ PrintResult printToFolder(const PreparedReport& report, const QString& name, int
         r.error = QStringLiteral("Printer %1: cannot create the folder %2").arg(name, folder);
         return r;
     }
+    // What prints killed midway left here goes first.
+    removeStalePrintTemps(folder);
     for (int c = 0; c < copies; ++c) {
         // Written under a hidden temporary name first, so that a till killed
-        // while printing leaves no cut PDF under a printed name.
-        QTemporaryFile temp(QDir(folder).filePath(QStringLiteral(".printing-XXXXXX.part")));
+        // while printing leaves no cut PDF under a printed name. The file is
+        // locked until it has its printed name: no till takes it for stale.
+        QTemporaryFile temp(QDir(folder).filePath(printTempPattern()));
         if (!temp.open()) {
             r.error =
                 QStringLiteral("Printer %1: cannot write in %2: %3").arg(name, folder, temp.errorString());
             return r;
         }
+        if (!holdPrintTemp(temp.handle()))
+            qWarning("printer %s: cannot lock %s", qPrintable(name), qPrintable(temp.fileName()));
         // The till's user and group read what it prints (a temporary file
         // starts closed to the group).
         if (::fchmod(temp.handle(), platform::kTillFileMode) != 0)
@@ -121,13 +127,13 @@ PrintResult printToFolder(const PreparedReport& report, const QString& name, int
                 QStringLiteral("Printer %1: %2").arg(name, error.isEmpty() ? temp.errorString() : error);
             return r;
         }
-        temp.close();
         const QString file = publishFile(temp.fileName(), folder, doc, &error);
         if (file.isEmpty()) {
             r.error = QStringLiteral("Printer %1: cannot write in %2: %3").arg(name, folder, error);
             return r;
         }
         temp.setAutoRemove(false);  // it has its printed name now
+        temp.close();
         r.files << file;
     }
     r.ok = true;

@@ -113,7 +113,10 @@ private slots:
         QVERIFY(till.start());
         Tf_pospr& w = *till.w;
         QString invoked;
-        w.showCashInvoice = [&] { invoked = QStringLiteral("invoice"); };
+        w.showCashInvoice = [&] {
+            invoked = QStringLiteral("invoice");
+            return false;
+        };
         w.showTouchCash = [&](bool) {
             invoked = QStringLiteral("touch");
             return false;
@@ -268,20 +271,43 @@ private slots:
         QStringList shown;
         till.w->show();
         QVERIFY(QTest::qWaitForWindowActive(till.w.get()));
+        QList<int> contacts;  // as each showing starts
         till.w->showCashInvoice = [&] {
-            QCOMPARE(m.CurrentContactId, 0);
+            contacts << m.CurrentContactId;
             m.CurrentContactId = 7;
             shown << (*m.CURRFAC)[QStringLiteral("ID")].asString();
             if (shown.size() == 2) till.addLine("1002");
+            return shown.size() < 3;  // the screen closed the bills with lines
         };
         QTest::keyClick(till.w.get(), Qt::Key_Return);
         QCOMPARE(shown.size(), 3);
+        QCOMPARE(contacts, QList<int>({0, 0, 0}));
         QCOMPARE(shown[0], leftover);
         QVERIFY(shown[1] != leftover && shown[2] != shown[1]);
         QCOMPARE(till.bills(),
                  QStringList({leftover + ":False::1", shown[1] + ":False::1"}));  // the empty bill is gone
         QVERIFY(!m.CURRFAC->isActive());
         QCOMPARE(m.CURRFAC->sql().value(1), QStringLiteral(" "));
+    }
+
+    // A showing that ends without closing its bill (an error, Escape, a
+    // signal) parks the bill with its lines and ends the loop; the next
+    // launch takes it up again.
+    void cashInvoiceShowingNotClosedParksTheBill() {
+        Till till;
+        till.posExec(QStringLiteral("update configs set posbar = 'True'"));
+        QVERIFY(till.start());
+        QStringList shown;
+        till.w->showCashInvoice = [&] {
+            shown << (*till.m->CURRFAC)[QStringLiteral("ID")].asString();
+            if (shown.size() == 1) till.addLine();
+            return false;
+        };
+        till.w->btnbarClick();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(till.bills(), QStringList({shown[0] + ":C::1"}));
+        till.w->btnbarClick();
+        QCOMPARE(shown, QStringList({shown[0], shown[0]}));
     }
 
     void touchCash_data() {

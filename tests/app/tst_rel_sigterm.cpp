@@ -10,8 +10,44 @@
 
 #include "data/db/fbconnection.h"
 #include "platform/paths.h"
+#include "platform/singleinstance.h"
 #include "testenv.h"
 #include "tilltestfolder.h"
+
+namespace {
+
+// Starts the trial till in `mode` and waits until it writes a line that
+// holds `prefix` (on its output, or on its error output when
+// `onErrors`); gives that line, or what it wrote when it never came.
+QByteArray startTrial(QProcess& process, const QString& mode, const QString& folder, const QByteArray& prefix,
+                      bool onErrors = false) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TILL_BINARY_DIR "/tests/till_trial"), {mode, folder});
+    if (!process.waitForStarted()) return process.errorString().toUtf8();
+    process.setReadChannel(onErrors ? QProcess::StandardError : QProcess::StandardOutput);
+    QByteArray seen;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60000 && process.state() == QProcess::Running) {
+        process.waitForReadyRead(1000);
+        while (process.canReadLine()) {
+            const QByteArray line = process.readLine();
+            if (line.contains(prefix)) return line.trimmed();
+            seen += line;
+        }
+    }
+    return seen + process.readAll();
+}
+
+// Signals the till and waits for it to end as Exit ends it.
+bool endsOn(QProcess& process, int signal) {
+    if (::kill(pid_t(process.processId()), signal) != 0) return false;
+    return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit;
+}
+
+}  // namespace
 
 class TestQuitSignals : public QObject {
     Q_OBJECT
@@ -28,24 +64,13 @@ private slots:
         TillTestFolder till;
         QVERIFY(till.isValid());
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(TILL_BINARY_DIR "/tests/till_trial"), {"sale", till.path()});
-        QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
-
         // The till is mid-sale, waiting in a modal window.
-        QByteArray out;
-        QElapsedTimer clock;
-        clock.start();
-        while (!out.contains('\n') && clock.elapsed() < 60000 && process.state() == QProcess::Running) {
-            process.waitForReadyRead(1000);
-            out += process.readAllStandardOutput();
-        }
+        const QByteArray out = startTrial(process, "sale", till.path(), "SALE ");
         QVERIFY2(out.startsWith("SALE "), qPrintable(out + process.readAllStandardError()));
         const int bill = out.mid(5).trimmed().toInt();
 
-        clock.restart();
+        QElapsedTimer clock;
+        clock.start();
         QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
         QVERIFY2(process.waitForFinished(20000), "the till kept running after the signal");
         const QByteArray err = process.readAllStandardError();
@@ -70,6 +95,49 @@ private slots:
         c.open();
         QCOMPARE(c.scalar("select name from currfac where id = ?", {db::Value(bill)}).toString(),
                  QString("mid-sale"));
+    }
+
+    // A signal ends the cash invoice before its bill is paid: the bill stays
+    // open with its lines, unpaid, and is the bill of the next start.
+    void signalOnTheCashInvoiceKeepsTheBillOpen() {
+        TillTestFolder till;
+        QVERIFY(till.isValid());
+        int bill = 0;
+        for (int start = 0; start < 2; ++start) {
+            QProcess process;
+            const QByteArray out = startTrial(process, "invoice", till.path(), "INVOICE ");
+            QVERIFY2(out.startsWith("INVOICE "), qPrintable(out + process.readAllStandardError()));
+            if (start == 0) bill = out.mid(8).toInt();
+            QCOMPARE(out.mid(8).toInt(), bill);
+            QVERIFY2(endsOn(process, SIGTERM), process.readAllStandardError().constData());
+        }
+        db::FbConnection pos(till.file("POSLUMERIA.gdb"));
+        pos.open();
+        const db::Row row =
+            pos.query("select IACTIVE, CASHIN from CURRFAC where ID = ?", {db::Value(bill)}).rows.at(0);
+        QCOMPARE(row[0].toString(), QString("C"));
+        QCOMPARE(row[1].toMoney(), Money());
+        // Two items rung at each start.
+        QCOMPARE(pos.scalar("select count(*) from ITEMS where CURRFAC = ?", {db::Value(bill)}).toInt(), 4);
+    }
+
+    // A second copy in the same folder is refused; while it shows so, a
+    // signal still ends it.
+    void signalEndsARefusedSecondCopy_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void signalEndsARefusedSecondCopy() {
+        QFETCH(int, signal);
+        TillTestFolder till;
+        QVERIFY(till.isValid());
+        platform::SingleInstance first;
+        QVERIFY(first.tryAcquire(till.path()));
+        QProcess second;
+        const QByteArray said = startTrial(second, "sale", till.path(), "", true);
+        QVERIFY2(said.contains("The Program Already Running"), said.constData());
+        QVERIFY2(endsOn(second, signal), "the refused copy kept running after the signal");
     }
 };
 

@@ -303,6 +303,43 @@ private slots:
         }
     }
 
+    // The day's bills in a grid of six panels a row with three rows in
+    // view, at the till's screen widths.
+    void billPanelsSixByThree_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1024") << 1024;
+        QTest::newRow("1280") << 1280;
+    }
+    void billPanelsSixByThree() {
+        QFETCH(int, width);
+        BackOfficeTill t;
+        QVERIFY(t.ready);
+        t.exec(QStringLiteral("delete from CURRFAC"));
+        for (int i = 1; i <= 20; ++i)
+            t.exec(QStringLiteral("insert into CURRFAC (ID, AUTONO, IACTIVE, TABLENO, TOTAL, USER_) "
+                                  "values (?, ?, 'C', 'Take Away', 100, 'Manager')"),
+                   {200 + i, i});
+        Tf_control w(*t.m);
+        w.setWindowState(Qt::WindowNoState);
+        w.resize(width, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCoreApplication::processEvents();
+        BillPanels& g = *w.DBCtrlGrid1;
+        QCOMPARE(g.model()->rowCount(), 20);
+        const auto panel = [&](int i) { return g.visualRect(g.model()->index(i, 0)); };
+        for (int i = 1; i < 6; ++i) {
+            QCOMPARE(panel(i).top(), panel(0).top());
+            QVERIFY(panel(i).left() > panel(i - 1).right());
+        }
+        QCOMPARE(panel(6).left(), panel(0).left());
+        QVERIFY(panel(6).top() > panel(0).bottom());
+        QVERIFY2(g.viewport()->rect().contains(panel(17)), "the third row is not in view");
+        QVERIFY2(panel(18).top() >= g.viewport()->height(), "a fourth row is in view");
+        // The six fill the width.
+        QVERIFY(g.viewport()->width() - panel(5).right() < panel(0).width() / 2);
+    }
+
     void screenshots() {
         if (!qEnvironmentVariableIsSet("TILL_SHOTS")) QSKIP("TILL_SHOTS is not set");
         const QString dir = qEnvironmentVariable("TILL_SHOTS");

@@ -198,8 +198,9 @@ private slots:
         QCOMPARE(c.pivot.measures.size(), 3);
     }
 
-    // The graph draws every checked measure, and its value axis has round
-    // ticks shown exactly, so that each bar reads its own sum.
+    // The graph draws the first measure, one set per column key, and its
+    // value axis has round ticks shown exactly, so that each bar reads its
+    // own sum.
     void graphBarsReadTrueAgainstTheAxis() {
         BackOfficeTill t;
         QVERIFY(t.ready);
@@ -216,17 +217,16 @@ private slots:
         QCOMPARE(chart->series().size(), 1);
         auto* bars = qobject_cast<QBarSeries*>(chart->series().first());
         QVERIFY(bars);
-        QCOMPARE(bars->count(), 2);
+        QCOMPARE(bars->count(), 1);
         QCOMPARE(bars->barSets()[0]->label(), c.pivot.measures[0].caption);
-        QCOMPARE(bars->barSets()[1]->label(), c.pivot.measures[1].caption);
+        QVERIFY2(chart->title().startsWith(c.pivot.measures[0].caption + QStringLiteral(" by ")),
+                 qPrintable(chart->title()));
         double highest = 0;
-        for (int m = 0; m < 2; ++m) {
-            QBarSet* set = bars->barSets()[m];
-            QCOMPARE(set->count(), c.pivot.nodes[0].childCount);
-            for (int i = 0; i < set->count(); ++i) {
-                QCOMPARE(set->at(i), Money::fromRaw(c.pivot.sum(c.pivot.child(0, i), 0, m)).toDouble());
-                highest = std::max(highest, set->at(i));
-            }
+        QBarSet* set = bars->barSets()[0];
+        QCOMPARE(set->count(), c.pivot.nodes[0].childCount);
+        for (int i = 0; i < set->count(); ++i) {
+            QCOMPARE(set->at(i), Money::fromRaw(c.pivot.sum(c.pivot.child(0, i), 0, 0)).toDouble());
+            highest = std::max(highest, set->at(i));
         }
 
         const auto axes = chart->axes(Qt::Vertical);
@@ -244,14 +244,15 @@ private slots:
                      qPrintable(QStringLiteral("tick %1 labelled %2").arg(tick).arg(label)));
         }
 
-        // Hours as columns: one set per hour and measure.
+        // Hours as columns: one set per hour, of the first measure.
         c.slice.columnFields = {QStringLiteral("MY_HOUR")};
         c.columnsList->addItem(QStringLiteral("MY_HOUR"));
         c.rebuild();
         bars = qobject_cast<QBarSeries*>(c.chartView->chart()->series().first());
-        QCOMPARE(bars->count(), std::min(12, int(c.pivot.columnKeys.size()) * 2));
-        QCOMPARE(bars->barSets()[1]->label(),
-                 c.pivot.columnText(0) + QStringLiteral(" - ") + c.pivot.measures[1].caption);
+        QCOMPARE(bars->count(), std::min(12, int(c.pivot.columnKeys.size())));
+        QCOMPARE(bars->barSets()[0]->label(), c.pivot.columnText(0));
+        QCOMPARE(bars->barSets()[0]->at(0),
+                 Money::fromRaw(c.pivot.sum(c.pivot.child(0, 0), 0, 0)).toDouble());
     }
 
     void chartAxisIsRound_data() {

@@ -5,6 +5,10 @@
 //                                     leaves a second line half-entered,
 //                                     prints "SALE <bill id>" and waits in a
 //                                     modal window, as a cashier mid-sale;
+//   till_trial invoice FOLDER         logs in, rings two items on the cash
+//                                     invoice (its launcher's loop and its
+//                                     real window), prints "INVOICE <bill
+//                                     id>" and waits there before the close;
 //   till_trial sales FOLDER FIRST     logs in and sells bills named
 //                                     "trial-<n>" from n = FIRST on, each
 //                                     of two lines, printing "SOLD <n>"
@@ -45,6 +49,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
@@ -59,9 +65,12 @@
 #include "platform/paths.h"
 #include "platform/quitsignals.h"
 #include "platform/tillconfig.h"
+#include "sale/cashinv_launch.h"
 #include "sale/closebill.h"
 #include "sale/itementry.h"
 #include "sale/linecommands.h"
+#include "sale/p_cashinv.h"
+#include "sale/saleloops.h"
 #include "sale/tender.h"
 #include "sale/touchsession.h"
 #include "scripteddialogs.h"
@@ -286,7 +295,7 @@ int main(int argc, char** argv) {
     const QStringList args = QApplication::arguments();
     if (args.size() < 3) {
         say(
-            QStringLiteral("usage: till_trial sale|sales|ring|check|tally FOLDER "
+            QStringLiteral("usage: till_trial sale|invoice|sales|ring|check|tally FOLDER "
                            "[FIRST|SOLDFILE|CLOSEDFILE|ITEM BILLS [step]]"));
         return 2;
     }
@@ -333,6 +342,25 @@ int main(int argc, char** argv) {
             QDialog screen(&window);
             screen.setObjectName(QStringLiteral("saleScreen"));
             screen.exec();
+        });
+    }
+    if (mode == QLatin1String("invoice")) {
+        return app::runTill(dialogs, [](Tposmodule& m, Tf_pospr& window) {
+            auto* poll = new QTimer(&window);
+            poll->setInterval(20);
+            QObject::connect(poll, &QTimer::timeout, [&m, poll] {
+                auto* w = qobject_cast<Tf_cashinv*>(QApplication::activeModalWidget());
+                if (!w || !w->isVisible() || !m.CURRFAC->isActive()) return;
+                poll->stop();
+                for (const char* code : {"1001", "1002"}) {
+                    QTest::keyClicks(w->e_bar, QString::fromLatin1(code));
+                    QTest::keyClick(w->e_bar, Qt::Key_Return);
+                }
+                say(QStringLiteral("INVOICE ") + m.CURRFAC->fieldByName(QStringLiteral("ID")).asString());
+            });
+            poll->start();
+            sale::runCashInvoiceLoop(m, window.showCashInvoice);
+            freeCashInvoiceScreen();
         });
     }
     if (mode == QLatin1String("sales")) {

@@ -518,6 +518,43 @@ private slots:
                  QFileDevice::ReadGroup);
     }
 
+    // A print killed midway leaves its hidden temporary behind: the next
+    // print into that folder removes it, but not the temporary another till
+    // is writing there (it holds it), one just made, or any other file.
+    void folderPrinterRemovesWhatKilledPrintsLeft() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("printed");
+        QVERIFY(QDir().mkpath(folder));
+        const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+        for (const auto& [name, old] : QList<std::pair<QString, bool>>{{".printing-killed1.part", true},
+                                                                       {".printing-writing.part", true},
+                                                                       {".printing-justmade.part", false},
+                                                                       {"other.part", true}}) {
+            QFile f(QDir(folder).filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4 cut short");
+            QVERIFY(f.flush());
+            if (old) QVERIFY(f.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+        }
+        QProcess otherTill;
+        otherTill.start("flock", {"-x", QDir(folder).filePath(".printing-writing.part"), "sh", "-c",
+                                  "echo writing; sleep 60"});
+        QVERIFY(otherTill.waitForReadyRead(10000));
+
+        report::PreparedReport one;
+        report::PreparedPage page;
+        page.width = 80;
+        page.height = 60;
+        one.pages.push_back(page);
+        const report::PrintResult r = report::printReport(one, folder, 1, QStringLiteral("drawer"));
+        otherTill.kill();
+        otherTill.waitForFinished();
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({".printing-justmade.part", ".printing-writing.part",
+                              QFileInfo(r.files.value(0)).fileName(), "other.part"}));
+    }
+
     void folderPrinterWritesUniqueFilesPerCopy() {
         QTemporaryDir dir;
         Data d;

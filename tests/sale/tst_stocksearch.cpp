@@ -21,6 +21,7 @@
 #include "sale/stocklistmodel.h"
 #include "sale/stocksearch.h"
 #include "saletill.h"
+#include "ui/theme_lists.h"
 #include "ui/widgetdialogs.h"
 
 namespace {
@@ -301,6 +302,29 @@ private slots:
         });
         QCOMPARE(sale::chooseFromStockList(*t.m).value_or(QString()), QStringLiteral("2003"));
         ui::setDialogs(&t.dlg);
+    }
+
+    // Escape is the list's Cancel; the "Price" column stands on a ground of
+    // its own.
+    void stockListEscapeAndPriceGround() {
+        SaleTill t;
+        QVERIFY(t.ready);
+        ui::WidgetDialogs real;
+        ui::registerSaleDialogs(real);
+        ui::setDialogs(&real);
+        bool closedByEscape = false;
+        whenShown<Tf_stocklist>([&](Tf_stocklist& w) {
+            QVERIFY(w.dstock->rowCount() > 0);
+            QCOMPARE(w.dstock->data(w.dstock->index(0, 3), Qt::BackgroundRole).value<QColor>(),
+                     ui::theme::priceColumnGround());
+            QVERIFY(!w.dstock->data(w.dstock->index(0, 1), Qt::BackgroundRole).isValid());
+            QTest::keyClick(w.Edit1, Qt::Key_Escape);
+            closedByEscape = !w.isVisible() && w.result() == QDialog::Rejected;
+        });
+        const bool chosen = sale::chooseFromStockList(*t.m).has_value();
+        ui::setDialogs(&t.dlg);
+        QVERIFY(!chosen);
+        QVERIFY(closedByEscape);
     }
 
     void barcodeListWindow() {
