@@ -132,7 +132,12 @@ Result run(Tposmodule& m, Dataset& users, report::Report* zReport, const Hooks& 
     db::Connection& pos = m.pos();
     ui::Dialogs& dialogs = ui::dialogs();
 
-    ignoringErrors("recomputing the bills", [&] { pos.exec(QStringLiteral("execute procedure DOCHECK")); });
+    ignoringErrors("recomputing the bills", [&] {
+        // Bills other tills are saving meanwhile keep their totals: those
+        // tills write them.
+        const int64_t held = pos.scalar(QStringLiteral("execute procedure DOCHECK")).toInt();
+        if (held > 0) qWarning() << "end of day:" << held << "bills held by other tills were not recomputed";
+    });
 
     // A cash or delivery bill still being worked on keeps the day open.
     try {
