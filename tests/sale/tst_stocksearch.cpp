@@ -150,6 +150,40 @@ private slots:
         QCOMPARE(items(stock), (QStringList{"1002", "7001"}));
     }
 
+    // A change is read from the database once, also while another
+    // connection keeps a transaction open; that transaction's own changes
+    // are read once it commits.
+    void eachChangeReadOnce() {
+        sale::StockIndex::forgetAll();
+        SaleTill t;
+        QVERIFY(t.ready);
+        Dataset& stock = *t.m->stock;
+        sale::StockFilterGuard keep(stock);
+        sale::searchStockAsTyped(stock, QStringLiteral("Latte"));
+        sale::StockIndex* index = sale::StockIndex::of(t.m->pos());
+        QVERIFY(index);
+        const int64_t before = index->changesRead();
+
+        db::FbConnection holder(t.m->pos().databaseName());
+        holder.open();
+        holder.begin();
+        holder.exec("update stock set descr1 = 'Held Tea' where item = '1004'");
+        db::FbConnection other(t.m->pos().databaseName());
+        other.open();
+        const int64_t changed =
+            other.exec("update stock set descr2 = coalesce(descr2, '') || ' Fresh' where item <> '1004'");
+        QVERIFY(changed > 1);
+        for (int search = 0; search < 2; ++search) {
+            sale::searchStockAsTyped(stock, QStringLiteral("Fresh"));
+            QCOMPARE(int64_t(stock.recordCount()), changed);
+            QCOMPARE(index->changesRead() - before, changed);
+        }
+        holder.commit();
+        sale::searchStockAsTyped(stock, QStringLiteral("Held"));
+        QCOMPARE(items(stock), QStringList{"1004"});
+        QCOMPARE(index->changesRead() - before, changed + 1);
+    }
+
     // The list reads the items the index found a batch at a time, in the
     // index's description order: the rows and their order must be those the
     // database itself gives for the search, across batches, with outliers
