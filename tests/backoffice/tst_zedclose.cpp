@@ -498,30 +498,37 @@ void TestZedClose::lockHeldByAnotherTill() {
 
 void TestZedClose::refusalsChangeNothing_data() {
     QTest::addColumn<QString>("openState");  // a bill in progress, or none
-    QTest::addColumn<bool>("held");          // its till is saving it meanwhile
+    // Its till meanwhile: "saving" (not yet committed), "between saves" (a
+    // line saved, the bill's totals not yet).
+    QTest::addColumn<QString>("otherTill");
     QTest::addColumn<int>("postedDaysAhead");
     QTest::addColumn<QString>("password");  // "" cancels the keypad
     QTest::addColumn<QString>("posclose");
     QTest::addColumn<QString>("message");
-    QTest::newRow("cash bill open") << "C" << false << 0 << "1234"
+    QTest::newRow("cash bill open") << "C" << QString() << 0 << "1234"
                                     << "True" << zed::kOpenBills;
-    QTest::newRow("cash bill being saved") << "C" << true << 0 << "1234"
+    QTest::newRow("cash bill being saved") << "C"
+                                           << "saving" << 0 << "1234"
                                            << "True" << zed::kOpenBills;
-    QTest::newRow("delivery open") << "D" << false << 0 << "1234"
+    QTest::newRow("cash bill between saves") << "C"
+                                             << "between saves" << 0 << "1234"
+                                             << "True" << zed::kOpenBills;
+    QTest::newRow("delivery open") << "D" << QString() << 0 << "1234"
                                    << "True" << zed::kOpenBills;
-    QTest::newRow("later posted day") << "" << false << 1 << "1234"
+    QTest::newRow("later posted day") << QString() << QString() << 1 << "1234"
                                       << "True" << zed::kCheckDate;
-    QTest::newRow("keypad cancelled") << "" << false << 0 << ""
+    QTest::newRow("keypad cancelled") << QString() << QString() << 0 << ""
                                       << "True" << QString();
-    QTest::newRow("wrong password") << "" << false << 0 << "9999"
+    QTest::newRow("wrong password") << QString() << QString() << 0 << "9999"
                                     << "True" << QString();
-    QTest::newRow("no close right") << "" << false << 0 << "1234"
+    QTest::newRow("no close right") << QString() << QString() << 0 << "1234"
                                     << "Yes" << QString();
 }
 
 void TestZedClose::refusalsChangeNothing() {
     QFETCH(QString, openState);
-    QFETCH(bool, held);
+    QFETCH(QString, otherTill);
+    const bool held = otherTill == "saving";
     QFETCH(int, postedDaysAhead);
     QFETCH(QString, password);
     QFETCH(QString, posclose);
@@ -539,6 +546,7 @@ void TestZedClose::refusalsChangeNothing() {
     t.exec("update INVOICE set FDATE = ?, FIDATE = ?, USER_ = 'Morning'",
            {t.m->today().addDays(-1), t.m->today().addDays(-1)});
     t.exec("execute procedure DOCHECK");
+    if (otherTill == "between saves") t.line(open, "ZA", M("6"));
     const QString before = snapshot(t);
     // The open bill's till adds a line and its totals, not yet committed.
     std::optional<OtherTill> other;
