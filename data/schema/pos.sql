@@ -949,7 +949,7 @@ BEGIN
              SUBTOTAL = :NEWTOTAL - :LINEVAT + :DISC
        WHERE ID = :BILL;
       -- Another till holds the bill: it keeps its stored totals for now.
-      WHEN GDSCODE deadlock, GDSCODE update_conflict, GDSCODE lock_conflict DO
+      WHEN GDSCODE deadlock, GDSCODE update_conflict, GDSCODE lock_conflict, GDSCODE lock_timeout DO
         HELD = HELD + 1;
     END
   END

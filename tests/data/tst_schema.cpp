@@ -182,10 +182,12 @@ void TestSchema::docheckRecomputesBillTotals() {
 void TestSchema::docheckLeavesOtherTillsBillsAlone_data() {
     QTest::addColumn<int>("heldBill");
     QTest::addColumn<bool>("recomputeFirst");
+    QTest::addColumn<int>("waitSeconds");  // the recompute's wait for a held row
     // Bill 1 and 2 carry stale totals, bill 3 the right ones.
-    QTest::newRow("other till holds a stale bill") << 1 << false;
-    QTest::newRow("other till holds a right bill") << 3 << false;
-    QTest::newRow("recompute still open, other till writes a right bill") << 3 << true;
+    QTest::newRow("other till holds a stale bill") << 1 << false << 0;
+    QTest::newRow("other till holds it past the wait") << 1 << false << 1;
+    QTest::newRow("other till holds a right bill") << 3 << false << 0;
+    QTest::newRow("recompute still open, other till writes a right bill") << 3 << true << 0;
 }
 
 // The close recomputes the bills while another till sells: neither waits
@@ -194,6 +196,7 @@ void TestSchema::docheckLeavesOtherTillsBillsAlone_data() {
 void TestSchema::docheckLeavesOtherTillsBillsAlone() {
     QFETCH(int, heldBill);
     QFETCH(bool, recomputeFirst);
+    QFETCH(int, waitSeconds);
     auto pos = freshPos();
     pos->exec(QStringLiteral("UPDATE CONFIGS SET VATTYPE = 'TTC'"));
     const QString bill = QStringLiteral("INSERT INTO CURRFAC (ID, TOTAL, VAT, SUBTOTAL) VALUES (?, ?, 0, ?)");
@@ -220,7 +223,11 @@ void TestSchema::docheckLeavesOtherTillsBillsAlone() {
         pos->commit();
     } else {
         otherTillWrites();
-        passedOver = pos->scalar(QStringLiteral("EXECUTE PROCEDURE DOCHECK")).toInt();
+        db::TransactionOptions waiting;
+        waiting.lockTimeoutSeconds = waitSeconds;
+        db::inTransaction(*pos, waiting, [&] {
+            passedOver = pos->scalar(QStringLiteral("EXECUTE PROCEDURE DOCHECK")).toInt();
+        });
     }
     other.commit();
     QCOMPARE(passedOver, int64_t(heldBill == 1 ? 1 : 0));
