@@ -136,9 +136,10 @@ Result run(Tposmodule& m, Dataset& users, report::Report* zReport, const Hooks& 
     db::Connection& pos = m.pos();
     ui::Dialogs& dialogs = ui::dialogs();
 
-    ignoringErrors("recomputing the bills", [&] { pos.exec(QStringLiteral("execute procedure DOCHECK")); });
-
-    // A cash or delivery bill still being worked on keeps the day open.
+    // A cash or delivery bill still being worked on keeps the day open. The
+    // recompute below leaves the bills' states alone, so this is asked
+    // first: a close refused here writes nothing another till could meet
+    // while saving its bill.
     try {
         const db::Value busy =
             pos.scalar(QStringLiteral("select count(*) from currfac where iactive = 'C' or iactive = 'D'"));
@@ -150,6 +151,13 @@ Result run(Tposmodule& m, Dataset& users, report::Report* zReport, const Hooks& 
         ui::show(Outcome::failed(QStringLiteral("The bills of the day could not be read."), e));
         return Result::Stopped;
     }
+
+    ignoringErrors("recomputing the bills", [&] {
+        // Bills other tills are saving meanwhile keep their totals: those
+        // tills write them.
+        const int64_t held = pos.scalar(QStringLiteral("execute procedure DOCHECK")).toInt();
+        if (held > 0) qWarning() << "end of day:" << held << "bills held by other tills were not recomputed";
+    });
 
     try {
         openUsers(m, users);

@@ -15,7 +15,9 @@
 // a number found in a few items lies anywhere in it; the demo till's own
 // items ("Caesar Salad", "Cola") put a lone match far above the rest for two
 // of the single words. A fourth run reads the copy of 100,000 items afresh
-// and reports how long that takes and the memory it holds.
+// and reports how long that takes and the memory it holds. The last run
+// searches after 30,000 items changed while another connection keeps a
+// transaction open, each change to be read once, not at every search.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_stocksearch
 
@@ -31,6 +33,7 @@
 
 #include "benchtill.h"
 #include "data/db/connection.h"
+#include "data/db/fbconnection.h"
 #include "data/p_posmodule.h"
 #include "sale/p_stocklist.h"
 #include "sale/stockindex.h"
@@ -151,6 +154,35 @@ void BM_Rare(benchmark::State& state) {
     search(state, {"77123", "45678", "98765", "31416"}, 1, "number in a few items, 100,000 items");
 }
 BENCHMARK(BM_Rare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// A "Refresh Stock Only" has rewritten 30,000 items while another
+// connection keeps a read-write transaction open (the sales sheet's upload
+// holds one for minutes): the searches that follow the first one, which
+// reads the changes, until that transaction ends.
+void BM_AfterRefreshWhileATransactionIsOpen(benchmark::State& state) {
+    Till& t = till();
+    db::FbConnection holder(t.m->pos().databaseName());
+    holder.open();
+    holder.begin();
+    holder.scalar(QStringLiteral("select count(*) from CONFIGS"));
+    db::Connection& c = t.m->pos();
+    db::inTransaction(
+        c, [&] { c.exec(QStringLiteral("update stock set descr2 = descr2 || '.' where item < 'S030000'")); });
+    Tf_stocklist& w = *t.list;
+    QElapsedTimer clock;
+    clock.start();
+    w.Edit1->setText(QStringLiteral("Refresh"));
+    bench::settle();
+    state.counters["first_search_ms"] = clock.nsecsElapsed() / 1e6;
+    search(state, {"77123", "45678", "98765", "31416"}, 1,
+           "number in a few items, 100,000 items, 30,000 just changed, a transaction open");
+    holder.rollback();
+    holder.close();
+}
+BENCHMARK(BM_AfterRefreshWhileATransactionIsOpen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
 
 }  // namespace
 

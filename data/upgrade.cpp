@@ -107,6 +107,10 @@ QString postingProcedure() {
     return text.replace(create, QStringLiteral("CREATE OR ALTER PROCEDURE"));
 }
 
+QString billTotalsProcedure() {
+    return replacing(pos(QStringLiteral("PROCEDURE"), QStringLiteral("DOCHECK")));
+}
+
 bool recreatePostingProcedure(db::Connection& c) {
     const QString text = postingProcedure();
     return !text.isEmpty() && runChain(c, {text}) == 1;
@@ -129,6 +133,7 @@ QString procedureBody(const QString& createStatement) {
 int refreshProcedures(db::Connection& c) {
     int replaced = 0;
     const std::pair<QString, QString> procedures[] = {{QStringLiteral("DOEMPTY"), postingProcedure()},
+                                                      {QStringLiteral("DOCHECK"), billTotalsProcedure()},
                                                       {QStringLiteral("ERESTORE"), restoreProcedure()}};
     for (const auto& [name, text] : procedures) {
         if (text.isEmpty()) continue;
@@ -272,7 +277,7 @@ std::vector<Group> groups() {
             q("ALTER TABLE configs ADD PIZZA varchar(250)  "),
             q("ALTER TABLE configs ADD SHISHAZ varchar(250)  ")});
     add(P, {q("ALTER TABLE CURRFAC ADD paid varchar(5) default 'False' ")});
-    add(P, {replacing(pos(q("PROCEDURE"), q("DOCHECK")))});
+    add(P, {billTotalsProcedure()});
     add(S, {replacing(backOffice(q("TRIGGER"), q("CONTACTLISTTRIGGER3"))),
             replacing(backOffice(q("TRIGGER"), q("CONTACTLISTTRIGGER4")))});
     add(P, {postingProcedure()});

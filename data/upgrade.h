@@ -55,14 +55,16 @@ bool createRestoreProcedure(db::Connection& pos);
 // schema holds none. Replacing it in one statement never leaves the database
 // without it, as a drop followed by a failed create would.
 QString postingProcedure();
+// The bill totals procedure's definition (CREATE OR ALTER).
+QString billTotalsProcedure();
 // Re-creates the posting procedure when there is a definition; errors are
 // ignored (false).
 bool recreatePostingProcedure(db::Connection& pos);
 
-// Replaces the posting and restore procedures of an existing database whose
-// stored text differs from this program's (a database made by an older
-// program keeps its old procedures otherwise); errors are logged. Returns
-// how many were replaced.
+// Replaces the posting, bill totals and restore procedures of an existing
+// database whose stored text differs from this program's (a database made
+// by an older program keeps its old procedures otherwise); errors are
+// logged. Returns how many were replaced.
 int refreshProcedures(db::Connection& pos);
 
 // The CREATE statement of `name` (a table, procedure, trigger, exception) in

@@ -47,6 +47,10 @@ constexpr size_t kKeptChanges = 1000;
 
 const char* const kColumns = "ITEM, DESCR1, DESCR2, BARCODE1, BARCODE2, BARCODE3, BARCODE4";
 
+// Running transactions whose changes are looked for one by one; beyond
+// this many, everything from the oldest of them on is read.
+constexpr size_t kMostOpen = 200;
+
 }  // namespace
 
 StockIndex* StockIndex::of(db::Connection& c) {
@@ -63,12 +67,42 @@ void StockIndex::forgetAll() {
     registry().clear();
 }
 
+StockIndex::Running StockIndex::running(db::Connection& c) {
+    // One statement, so one look at the monitoring tables: every
+    // transaction older than this statement's own is either finished,
+    // and what it committed is read by the statements that follow, or
+    // listed here as still running. The till's user (SYSDBA) sees every
+    // connection's transactions; any other user sees only its own, and
+    // then everything from the oldest running transaction on is read.
+    const db::Result r = c.query(
+        QStringLiteral("select current_transaction, current_user, d.mon$oldest_active, t.mon$transaction_id "
+                       "from mon$database d left join mon$transactions t "
+                       "on t.mon$read_only = 0 and t.mon$transaction_id < current_transaction"));
+    Running now;
+    if (r.rows.empty()) return now;
+    const db::Row& first = r.rows.front();
+    if (first[1].toString().trimmed().compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) != 0) {
+        now.next = first[2].toInt();
+        return now;
+    }
+    now.next = first[0].toInt();
+    for (const db::Row& row : r.rows)
+        if (!row[3].isNull()) now.open.push_back(row[3].toInt());
+    std::sort(now.open.begin(), now.open.end());
+    // A list this long is read from its oldest on instead, as a whole.
+    if (now.open.size() > kMostOpen) {
+        now.next = now.open.front();
+        now.open.clear();
+    }
+    return now;
+}
+
 void StockIndex::load(db::Connection& c) {
     QElapsedTimer clock;
     clock.start();
-    // Whatever commits from the oldest transaction still running on is
-    // read again at the next look; everything older is in what follows.
-    since_ = c.scalar(QStringLiteral("select mon$oldest_active from mon$database")).toInt();
+    // What commits after this look is read at the next one; everything
+    // committed before it is in what follows.
+    const Running now = running(c);
     const db::Result rows = c.query(QStringLiteral("select %1 from STOCK").arg(QLatin1String(kColumns)));
     items_.reserve(rows.rows.size());
     segments_.reserve(rows.rows.size());
@@ -81,28 +115,45 @@ void StockIndex::load(db::Connection& c) {
              row[5].isNull() ? QString() : row[5].toString(),
              row[6].isNull() ? QString() : row[6].toString()});
     sortOrder();
+    next_ = now.next;
+    pending_ = now.open;
     loadMs_ = clock.elapsed();
 }
 
-std::vector<db::Row> StockIndex::changedSince(db::Connection& c) {
-    // Prepared once: preparing takes a transaction of its own, which the
-    // database notes on disk, and this runs before every search.
+std::vector<db::Row> StockIndex::changes(db::Connection& c, bool onlyWhetherAny) {
+    // Prepared once for each length of the list of running transactions:
+    // preparing takes a transaction of its own, which the database notes on
+    // disk, and this runs before every search.
     auto run = [&] {
-        if (!changed_ || changedOn_ != &c) {
+        if (!probe_ || preparedOn_ != &c || preparedFor_ != pending_.size()) {
+            probe_.reset();
             changed_.reset();
-            changed_ = c.prepare(QStringLiteral(
-                "select S.ITEM, S.DESCR1, S.DESCR2, S.BARCODE1, S.BARCODE2, S.BARCODE3, S.BARCODE4 "
-                "from STOCKSEEN X join STOCK S on S.ITEM = X.ITEM where X.TX >= ?"));
-            changedOn_ = &c;
+            QString where = QStringLiteral("where X.TX >= ?");
+            if (!pending_.empty())
+                where += QStringLiteral(" or X.TX in (?") +
+                         QStringLiteral(", ?").repeated(qsizetype(pending_.size()) - 1) + u')';
+            probe_ = c.prepare(QStringLiteral("select first 1 X.TX from STOCKSEEN X ") + where);
+            changed_ = c.prepare(
+                QStringLiteral("select S.ITEM, S.DESCR1, S.DESCR2, S.BARCODE1, S.BARCODE2, S.BARCODE3, "
+                               "S.BARCODE4 from STOCKSEEN X join STOCK S on S.ITEM = X.ITEM ") +
+                where);
+            preparedOn_ = &c;
+            preparedFor_ = pending_.size();
         }
-        changed_->bindAll({db::Value(since_)});
-        changed_->execute();
+        db::Statement& st = onlyWhetherAny ? *probe_ : *changed_;
+        QList<db::Value> params{db::Value(next_)};
+        for (const int64_t tx : pending_) params << db::Value(tx);
+        st.bindAll(params);
+        st.execute();
         std::vector<db::Row> rows;
-        while (changed_->fetch()) {
+        while (st.fetch()) {
             db::Row row;
-            for (int i = 0; i < changed_->columnCount(); ++i) row.push_back(changed_->value(i));
+            for (int i = 0; i < st.columnCount(); ++i) row.push_back(st.value(i));
             rows.push_back(std::move(row));
+            if (onlyWhetherAny) break;
+            ++changesRead_;
         }
+        st.reset();
         return rows;
     };
     try {
@@ -110,32 +161,31 @@ std::vector<db::Row> StockIndex::changedSince(db::Connection& c) {
     } catch (const std::exception& e) {
         // A statement of a connection that has gone: prepare it afresh.
         qWarning() << "item index: reading the changes again:" << e.what();
-        changed_.reset();
+        probe_.reset();
         return run();
     }
 }
 
 void StockIndex::catchUp(db::Connection& c) {
-    auto read = [&](const std::vector<db::Row>& rows) {
-        for (const db::Row& row : rows)
-            put(row[0].toString(), row[1].toString(), !row[1].isNull(),
-                row[2].isNull() ? QString() : row[2].toString(),
-                {row[3].isNull() ? QString() : row[3].toString(),
-                 row[4].isNull() ? QString() : row[4].toString(),
-                 row[5].isNull() ? QString() : row[5].toString(),
-                 row[6].isNull() ? QString() : row[6].toString()});
-    };
-    // Reading again what was read before does no harm, so the mark moves on
-    // only when something changed: the oldest running transaction is taken
-    // first and the changes read after it, so nothing committed by an older
-    // one can be missed.
-    if (changedSince(c).empty()) return;
-    const int64_t next = c.scalar(QStringLiteral("select mon$oldest_active from mon$database")).toInt();
-    const std::vector<db::Row> again = changedSince(c);
-    if (again.size() > kKeptChanges) orderKept_ = false;
-    read(again);
+    // Nothing changed: one look along the index of STOCKSEEN.
+    if (changes(c, true).empty()) return;
+    // The running transactions are taken before the changes are read: one
+    // that commits in between has its changes read now and, being noted
+    // as running, once more at the next look; none is missed. Every other
+    // change is read once, however long another connection keeps its
+    // transaction open.
+    const Running now = running(c);
+    const std::vector<db::Row> rows = changes(c, false);
+    if (rows.size() > kKeptChanges) orderKept_ = false;
+    for (const db::Row& row : rows)
+        put(row[0].toString(), row[1].toString(), !row[1].isNull(),
+            row[2].isNull() ? QString() : row[2].toString(),
+            {row[3].isNull() ? QString() : row[3].toString(), row[4].isNull() ? QString() : row[4].toString(),
+             row[5].isNull() ? QString() : row[5].toString(),
+             row[6].isNull() ? QString() : row[6].toString()});
     if (!orderKept_) sortOrder();
-    since_ = next;
+    next_ = now.next;
+    pending_ = now.open;
     if (segments_.size() > 2 * items_.size() + 1024) compact();
 }
 

@@ -5,6 +5,8 @@
 // order. It is read once and brought up to date before every search from
 // STOCKSEEN, where a trigger notes the transaction that last changed an
 // item's code, descriptions or barcodes, whichever till made the change.
+// Each change is read once: the index notes which transactions were still
+// running when it last looked, and reads their changes once they commit.
 //
 // The index finds which items match and in which order the list shows them;
 // the rows themselves are still read from the database, a batch of codes at
@@ -69,6 +71,8 @@ public:
     size_t memoryBytes() const;
     // Milliseconds the first read took.
     qint64 loadMilliseconds() const { return loadMs_; }
+    // Rows of changed items read from the database since the first read.
+    int64_t changesRead() const { return changesRead_; }
 
 private:
     friend class StockMatches;
@@ -85,9 +89,18 @@ private:
         uint32_t item = 0;
     };
 
+    // Transactions that may still bring changes not yet read: those from
+    // `next` on, and the older ones `open` (still running at the look).
+    struct Running {
+        int64_t next = 0;
+        std::vector<int64_t> open;
+    };
+    static Running running(db::Connection& c);
     void load(db::Connection& c);
-    // The rows of the items changed from transaction since_ on.
-    std::vector<db::Row> changedSince(db::Connection& c);
+    // The rows of the items changed by transactions from next_ on or in
+    // pending_ (at most one row, telling whether there is any, when
+    // `onlyWhetherAny`).
+    std::vector<db::Row> changes(db::Connection& c, bool onlyWhetherAny);
     void put(const QString& code, const QString& d1, bool hasD1, const QString& d2,
              const QStringList& barcodes);
     void compact();
@@ -112,10 +125,18 @@ private:
     // `orderKept_` (a large batch of changes sorts it afresh instead).
     std::vector<uint32_t> order_;
     bool orderKept_ = false;
-    std::unique_ptr<db::Statement> changed_;  // kept prepared for changedSince
-    const db::Connection* changedOn_ = nullptr;
-    int64_t since_ = 0;  // transactions from this one on are read again
+    // Kept prepared for changes(), for pending_'s length at the time.
+    std::unique_ptr<db::Statement> probe_;
+    std::unique_ptr<db::Statement> changed_;
+    const db::Connection* preparedOn_ = nullptr;
+    size_t preparedFor_ = 0;
+    // Changes of transactions from this one on are still to be read, and
+    // those of the older transactions in pending_, which were running at
+    // the last look.
+    int64_t next_ = 0;
+    std::vector<int64_t> pending_;
     qint64 loadMs_ = 0;
+    int64_t changesRead_ = 0;
 };
 
 }  // namespace sale

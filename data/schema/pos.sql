@@ -910,17 +910,28 @@ END
 -- VATTYPE 'TTC' line totals include VAT; otherwise VAT is added on top. The
 -- bill discount is taken off the total. A bill without lines totals minus
 -- its discount.
+-- Other tills keep selling while the end-of-day close runs this: only a
+-- bill whose stored totals differ is written, and a bill another till is
+-- working on is passed over at once instead of waited for or failing the
+-- whole run (that till writes the bill's totals itself when it saves).
+-- HELD tells how many bills were passed over so.
 CREATE PROCEDURE DOCHECK
+RETURNS (HELD INTEGER)
 AS
 DECLARE VARIABLE VATTYPE  VARCHAR(5);
 DECLARE VARIABLE BILL     INTEGER;
 DECLARE VARIABLE DISC     NUMERIC(18,4);
+DECLARE VARIABLE OLDTOTAL NUMERIC(18,4);
+DECLARE VARIABLE OLDVAT   NUMERIC(18,4);
+DECLARE VARIABLE OLDSUB   NUMERIC(18,4);
 DECLARE VARIABLE LINES    NUMERIC(18,4);
 DECLARE VARIABLE LINEVAT  NUMERIC(18,4);
 DECLARE VARIABLE NEWTOTAL NUMERIC(18,4);
 BEGIN
+  HELD = 0;
   SELECT FIRST 1 VATTYPE FROM CONFIGS ORDER BY ID INTO :VATTYPE;
-  FOR SELECT ID, DISCOUNT FROM CURRFAC INTO :BILL, :DISC DO
+  FOR SELECT ID, DISCOUNT, TOTAL, VAT, SUBTOTAL FROM CURRFAC
+      INTO :BILL, :DISC, :OLDTOTAL, :OLDVAT, :OLDSUB DO
   BEGIN
     SELECT COALESCE(SUM(TOTAL), 0), COALESCE(SUM(VATAMOUNT), 0)
       FROM ITEMS WHERE CURRFAC = :BILL
@@ -929,11 +940,18 @@ BEGIN
       NEWTOTAL = LINES - DISC;
     ELSE
       NEWTOTAL = LINES + LINEVAT - DISC;
-    UPDATE CURRFAC
-       SET TOTAL = :NEWTOTAL,
-           VAT = :LINEVAT,
-           SUBTOTAL = :NEWTOTAL - :LINEVAT + :DISC
-     WHERE ID = :BILL;
+    IF (OLDTOTAL IS DISTINCT FROM NEWTOTAL OR OLDVAT IS DISTINCT FROM LINEVAT
+        OR OLDSUB IS DISTINCT FROM NEWTOTAL - LINEVAT + DISC) THEN
+    BEGIN
+      UPDATE CURRFAC
+         SET TOTAL = :NEWTOTAL,
+             VAT = :LINEVAT,
+             SUBTOTAL = :NEWTOTAL - :LINEVAT + :DISC
+       WHERE ID = :BILL;
+      -- Another till holds the bill: it keeps its stored totals for now.
+      WHEN GDSCODE deadlock, GDSCODE update_conflict, GDSCODE lock_conflict, GDSCODE lock_timeout DO
+        HELD = HELD + 1;
+    END
   END
 END
 ^

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 #include "backoffice/closeddays.h"
 #include "backoffice/dayreports.h"
@@ -498,26 +499,37 @@ void TestZedClose::lockHeldByAnotherTill() {
 
 void TestZedClose::refusalsChangeNothing_data() {
     QTest::addColumn<QString>("openState");  // a bill in progress, or none
+    // Its till meanwhile: "saving" (not yet committed), "between saves" (a
+    // line saved, the bill's totals not yet).
+    QTest::addColumn<QString>("otherTill");
     QTest::addColumn<int>("postedDaysAhead");
     QTest::addColumn<QString>("password");  // "" cancels the keypad
     QTest::addColumn<QString>("posclose");
     QTest::addColumn<QString>("message");
-    QTest::newRow("cash bill open") << "C" << 0 << "1234"
+    QTest::newRow("cash bill open") << "C" << QString() << 0 << "1234"
                                     << "True" << zed::kOpenBills;
-    QTest::newRow("delivery open") << "D" << 0 << "1234"
+    QTest::newRow("cash bill being saved") << "C"
+                                           << "saving" << 0 << "1234"
+                                           << "True" << zed::kOpenBills;
+    QTest::newRow("cash bill between saves") << "C"
+                                             << "between saves" << 0 << "1234"
+                                             << "True" << zed::kOpenBills;
+    QTest::newRow("delivery open") << "D" << QString() << 0 << "1234"
                                    << "True" << zed::kOpenBills;
-    QTest::newRow("later posted day") << "" << 1 << "1234"
+    QTest::newRow("later posted day") << QString() << QString() << 1 << "1234"
                                       << "True" << zed::kCheckDate;
-    QTest::newRow("keypad cancelled") << "" << 0 << ""
+    QTest::newRow("keypad cancelled") << QString() << QString() << 0 << ""
                                       << "True" << QString();
-    QTest::newRow("wrong password") << "" << 0 << "9999"
+    QTest::newRow("wrong password") << QString() << QString() << 0 << "9999"
                                     << "True" << QString();
-    QTest::newRow("no close right") << "" << 0 << "1234"
+    QTest::newRow("no close right") << QString() << QString() << 0 << "1234"
                                     << "Yes" << QString();
 }
 
 void TestZedClose::refusalsChangeNothing() {
     QFETCH(QString, openState);
+    QFETCH(QString, otherTill);
+    const bool held = otherTill == "saving";
     QFETCH(int, postedDaysAhead);
     QFETCH(QString, password);
     QFETCH(QString, posclose);
@@ -526,7 +538,8 @@ void TestZedClose::refusalsChangeNothing() {
     QVERIFY(t.ready);
     t.setRight(QStringLiteral("POSCLOSE"), posclose);
     t.line(t.bill("False"), "ZA", M("10"));
-    if (!openState.isEmpty()) t.line(t.bill(openState), "ZA", M("4"));
+    const int open = openState.isEmpty() ? 0 : t.bill(openState);
+    if (open) t.line(open, "ZA", M("4"));
     if (postedDaysAhead)
         t.exec("insert into INVOICE2 (ID, FDATE, NET) values ('SIlater', ?, 0)",
                {t.m->today().addDays(postedDaysAhead)});
@@ -534,7 +547,17 @@ void TestZedClose::refusalsChangeNothing() {
     t.exec("update INVOICE set FDATE = ?, FIDATE = ?, USER_ = 'Morning'",
            {t.m->today().addDays(-1), t.m->today().addDays(-1)});
     t.exec("execute procedure DOCHECK");
+    if (otherTill == "between saves") t.line(open, "ZA", M("6"));
     const QString before = snapshot(t);
+    // The open bill's till adds a line and its totals, not yet committed.
+    std::optional<OtherTill> other;
+    if (held) {
+        other.emplace(t);
+        other->c.begin();
+        other->c.exec("insert into ITEMS (ID, CURRFAC, ITEM, QTY, PRICE, TOTAL) values (?, ?, 'ZA', 1, 6, 6)",
+                      {t.m->GETITEMS(), open});
+        other->c.exec("update CURRFAC set TOTAL = 10, SUBTOTAL = 10 where ID = ?", {open});
+    }
 
     if (password.isEmpty()) {
         t.dlg.cancel(QStringLiteral("keypad"));
@@ -546,6 +569,10 @@ void TestZedClose::refusalsChangeNothing() {
     QCOMPARE(snapshot(t), before);
     QVERIFY(pdfFiles(t.printer).isEmpty());
     QVERIFY(t.ran.isEmpty());
+    if (held) {
+        other->c.commit();  // the refused close held nothing of it
+        QCOMPARE(t.money("select TOTAL from CURRFAC where ID = ?", {open}), M("10"));
+    }
 }
 
 void TestZedClose::postingFailureRollsBackWhole() {

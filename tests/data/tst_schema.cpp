@@ -31,6 +31,8 @@ private slots:
     void numberingProceduresIncrease();
     void docheckRecomputesBillTotals_data();
     void docheckRecomputesBillTotals();
+    void docheckLeavesOtherTillsBillsAlone_data();
+    void docheckLeavesOtherTillsBillsAlone();
     void openTableCannotMoveOntoAnOccupiedTable();
     void billCarriesItsLinesOnUpdateAndDelete();
     void moneyColumnsDefaultToZero();
@@ -175,6 +177,69 @@ void TestSchema::docheckRecomputesBillTotals() {
     QCOMPARE(r.rows[1][1], Value(Money()));
     QCOMPARE(r.rows[1][2], Value(Money()));
     QCOMPARE(r.rows[1][3], Value(Money()));
+}
+
+void TestSchema::docheckLeavesOtherTillsBillsAlone_data() {
+    QTest::addColumn<int>("heldBill");
+    QTest::addColumn<bool>("recomputeFirst");
+    QTest::addColumn<int>("waitSeconds");  // the recompute's wait for a held row
+    // Bill 1 and 2 carry stale totals, bill 3 the right ones.
+    QTest::newRow("other till holds a stale bill") << 1 << false << 0;
+    QTest::newRow("other till holds it past the wait") << 1 << false << 1;
+    QTest::newRow("other till holds a right bill") << 3 << false << 0;
+    QTest::newRow("recompute still open, other till writes a right bill") << 3 << true << 0;
+}
+
+// The close recomputes the bills while another till sells: neither waits
+// for nor fails on the other. Bills whose totals are right are not written,
+// and a stale bill another till holds is skipped (that till writes its own).
+void TestSchema::docheckLeavesOtherTillsBillsAlone() {
+    QFETCH(int, heldBill);
+    QFETCH(bool, recomputeFirst);
+    QFETCH(int, waitSeconds);
+    auto pos = freshPos();
+    pos->exec(QStringLiteral("UPDATE CONFIGS SET VATTYPE = 'TTC'"));
+    const QString bill = QStringLiteral("INSERT INTO CURRFAC (ID, TOTAL, VAT, SUBTOTAL) VALUES (?, ?, 0, ?)");
+    pos->exec(bill, {1, M("999"), M("999")});
+    pos->exec(bill, {2, M("777"), M("777")});
+    pos->exec(bill, {3, M("7"), M("7")});
+    const QString line =
+        QStringLiteral("INSERT INTO ITEMS (ID, CURRFAC, TOTAL, VATAMOUNT) VALUES (?, ?, ?, 0)");
+    pos->exec(line, {1, 1, M("10")});
+    pos->exec(line, {2, 2, M("5")});
+    pos->exec(line, {3, 3, M("7")});
+
+    db::FbConnection other(pos->databaseName());
+    other.open();
+    auto otherTillWrites = [&] {
+        other.begin();
+        other.exec(QStringLiteral("UPDATE CURRFAC SET EXTRANOTE = 'other till' WHERE ID = ?"), {heldBill});
+    };
+    int64_t passedOver = -1;
+    if (recomputeFirst) {
+        pos->begin();
+        passedOver = pos->scalar(QStringLiteral("EXECUTE PROCEDURE DOCHECK")).toInt();
+        otherTillWrites();
+        pos->commit();
+    } else {
+        otherTillWrites();
+        db::TransactionOptions waiting;
+        waiting.lockTimeoutSeconds = waitSeconds;
+        db::inTransaction(*pos, waiting, [&] {
+            passedOver = pos->scalar(QStringLiteral("EXECUTE PROCEDURE DOCHECK")).toInt();
+        });
+    }
+    other.commit();
+    QCOMPARE(passedOver, int64_t(heldBill == 1 ? 1 : 0));
+
+    const db::Result r = pos->query(QStringLiteral("SELECT ID, TOTAL, EXTRANOTE FROM CURRFAC ORDER BY ID"));
+    QCOMPARE(r.rows[0][1].toMoney(), heldBill == 1 ? M("999") : M("10"));
+    QCOMPARE(r.rows[1][1].toMoney(), M("5"));
+    QCOMPARE(r.rows[2][1].toMoney(), M("7"));
+    QCOMPARE(r.rows[heldBill - 1][2].toString(), QStringLiteral("other till"));
+    // Once the other till is done, the next recompute catches up.
+    pos->exec(QStringLiteral("EXECUTE PROCEDURE DOCHECK"));
+    QCOMPARE(pos->scalar(QStringLiteral("SELECT TOTAL FROM CURRFAC WHERE ID = 1")).toMoney(), M("10"));
 }
 
 void TestSchema::openTableCannotMoveOntoAnOccupiedTable() {

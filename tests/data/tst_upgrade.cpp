@@ -196,21 +196,26 @@ private slots:
         QVERIFY2(!e->message().contains("divide", Qt::CaseInsensitive), qPrintable(e->message()));
     }
 
-    // A database made by an older program gets this program's posting and
-    // restore procedures at start-up; one that has them is left alone.
+    // A database made by an older program gets this program's posting,
+    // bill totals and restore procedures at start-up; one that has them is
+    // left alone.
     void olderProceduresAreReplaced() {
         pos_->exec("CREATE OR ALTER PROCEDURE DOEMPTY AS BEGIN DELETE FROM INVOICE; END");
         pos_->exec("CREATE OR ALTER PROCEDURE ERESTORE (FROMDATE DATE, TODATE DATE) AS BEGIN EXIT; END");
-        QCOMPARE(upgrade::refreshProcedures(*pos_), 2);
+        pos_->exec("CREATE OR ALTER PROCEDURE DOCHECK AS BEGIN UPDATE CURRFAC SET TOTAL = 0; END");
+        QCOMPARE(upgrade::refreshProcedures(*pos_), 3);
         QCOMPARE(upgrade::refreshProcedures(*pos_), 0);
-        const QString stored =
-            pos_->scalar(
-                    "SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'DOEMPTY'")
-                .toString();
-        // Exactly the posting procedure this program ships.
-        const QString shipped = upgrade::postingProcedure();
-        QCOMPARE(stored.simplified(),
-                 shipped.mid(shipped.indexOf(QStringLiteral("\nAS\n")) + 4).simplified());
+        // Exactly the procedures this program ships.
+        for (const auto& [name, shipped] :
+             {std::pair{QStringLiteral("DOEMPTY"), upgrade::postingProcedure()},
+              std::pair{QStringLiteral("DOCHECK"), upgrade::billTotalsProcedure()}}) {
+            const QString stored =
+                pos_->scalar("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?",
+                             {name})
+                    .toString();
+            QCOMPARE(stored.simplified(),
+                     shipped.mid(shipped.indexOf(QStringLiteral("\nAS\n")) + 4).simplified());
+        }
     }
 
     void olderDatabaseGetsWhatItLacks() {

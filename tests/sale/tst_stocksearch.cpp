@@ -8,9 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "data/db/fbconnection.h"
+#include "data/schema.h"
+#include "fbserver.h"
 #include "modalwindow.h"
 #include "sale/dialogs_sale.h"
 #include "sale/itementry.h"
@@ -149,6 +152,57 @@ private slots:
         QCOMPARE(items(stock), QStringList{"1003"});
         sale::searchStockAsTyped(stock, QStringLiteral("Zebra"));
         QCOMPARE(items(stock), (QStringList{"1002", "7001"}));
+    }
+
+    // A change is read from the database once, also while another
+    // connection keeps a transaction open; that transaction's own changes
+    // are read once it commits. On the till's own file and through a server
+    // as tills sharing a database reach it.
+    void eachChangeReadOnce_data() {
+        QTest::addColumn<bool>("throughServer");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("server") << true;
+    }
+    void eachChangeReadOnce() {
+        QFETCH(bool, throughServer);
+        QTemporaryDir dir;
+        FbTestServer server;
+        QString path = dir.filePath(QStringLiteral("POSLUMERIA.gdb"));
+        if (throughServer) {
+            server.setPassword(QStringLiteral("masterkey"));
+            QVERIFY2(server.start(), qPrintable(server.errorString()));
+            path = server.connectionString(path);
+        }
+        schema::createPosDatabase(path);
+        auto attach = [&] {
+            auto c = std::make_unique<db::FbConnection>(path);
+            c->open();
+            return c;
+        };
+        const auto till = attach(), holder = attach(), other = attach();
+        for (int i = 0; i < 30; ++i)
+            other->exec("insert into stock (item, descr1) values (?, 'Tea')", {QStringLiteral("T%1").arg(i)});
+        sale::StockIndex::forgetAll();
+        // Its statements go before the connection they were prepared on.
+        const auto forget = qScopeGuard([] { sale::StockIndex::forgetAll(); });
+        sale::StockIndex* index = sale::StockIndex::of(*till);
+        QVERIFY(index);
+        auto found = [&](const char* text) {
+            index->catchUp(*till);
+            return index->find(QString::fromLatin1(text), QString::fromLatin1(text), true).count();
+        };
+
+        holder->begin();
+        holder->exec("update stock set descr1 = 'Held Tea' where item = 'T0'");
+        const int64_t changed = other->exec("update stock set descr2 = 'Fresh' where item <> 'T0'");
+        QCOMPARE(changed, int64_t(29));
+        for (int search = 0; search < 2; ++search) {
+            QCOMPARE(found("Fresh"), 29);
+            QCOMPARE(index->changesRead(), changed);
+        }
+        holder->commit();
+        QCOMPARE(found("Held"), 1);
+        QCOMPARE(index->changesRead(), changed + 1);
     }
 
     // The list reads the items the index found a batch at a time, in the
