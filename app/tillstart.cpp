@@ -72,6 +72,7 @@ int runTill(ui::Dialogs& dialogs, const std::function<void(Tposmodule&, Tf_pospr
 
     // 2-7. the report module, the main window and the reused dialogs
     Trepmodule report;
+    report.removeStalePrintTemps();
     Tf_pospr mainWindow(module);
     Tf_mytel mytel(&mainWindow);
     Tf_mycompany mycompany(&mainWindow);

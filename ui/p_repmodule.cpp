@@ -5,6 +5,8 @@
 #include "data/p_posmodule.h"
 #include "data/users.h"
 #include "platform/dialogs.h"
+#include "platform/report/printer.h"
+#include "platform/report/printtemps.h"
 #include "ui/reportdata.h"
 #include "ui/reportdesigner.h"
 
@@ -67,6 +69,10 @@ QStringList Trepmodule::settingsPrinters() const {
         if (report::isFolderPrinter(name) && !folders.contains(name)) folders << name;
     }
     return folders;
+}
+
+void Trepmodule::removeStalePrintTemps() const {
+    for (const QString& name : settingsPrinters()) report::removeStalePrintTemps(report::printerFolder(name));
 }
 
 void Trepmodule::design(QWidget* parent) {

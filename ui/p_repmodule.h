@@ -50,6 +50,9 @@ public:
     // the stations' columns), in the settings' order: the preview's
     // "Print..." offers them beside the CUPS queues.
     QStringList settingsPrinters() const;
+    // Removes from those folders what prints killed midway left there (run
+    // at start-up; each print into a folder also does it first).
+    void removeStalePrintTemps() const;
 
     // The designer on the report loaded in frxReport1, modal. An empty report
     // opens when none is loaded.

@@ -97,6 +97,38 @@ private slots:
                  QString("mid-sale"));
     }
 
+    // A start clears what prints killed midway left in the printer folders
+    // the settings name; a temporary still fresh (another till may be
+    // writing it) and the printed documents stay.
+    void startClearsWhatKilledPrintsLeft() {
+        TillTestFolder till;
+        QVERIFY(till.isValid());
+        db::FbConnection pos(till.file("POSLUMERIA.gdb"));
+        pos.open();
+        const QString folder = pos.scalar("select PINVOICE from CONFIGS").toString().trimmed();
+        pos.close();
+        QVERIFY2(folder.contains(u'/'), qPrintable(folder));
+        QVERIFY(QDir().mkpath(folder));
+        const auto write = [&](const QString& name, qint64 ageSeconds) {
+            QFile f(QDir(folder).filePath(name));
+            if (!f.open(QIODevice::WriteOnly)) return false;
+            f.write(QByteArray(131072, 'x'));
+            return f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                                 QFileDevice::FileModificationTime);
+        };
+        QVERIFY(write(".printing-old123.part", 3600));
+        QVERIFY(write(".printing-new456.part", 0));
+        QVERIFY(write("drawer-1.pdf", 3600));
+
+        QProcess process;
+        const QByteArray out = startTrial(process, "sale", till.path(), "SALE ");
+        QVERIFY2(out.startsWith("SALE "), qPrintable(out + process.readAllStandardError()));
+        QVERIFY2(endsOn(process, SIGTERM), process.readAllStandardError().constData());
+
+        const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QCOMPARE(left, QStringList({".printing-new456.part", "drawer-1.pdf"}));
+    }
+
     // A signal ends the cash invoice before its bill is paid: the bill stays
     // open with its lines, unpaid, and is the bill of the next start.
     void signalOnTheCashInvoiceKeepsTheBillOpen() {
