@@ -19,6 +19,7 @@
 #include "ui/keypadrule.h"
 #include "ui/theme.h"
 #include "ui/touchkeys.h"
+#include "ui/windowguard.h"
 
 Tf_passdlg* f_passdlg = nullptr;
 
@@ -192,6 +193,7 @@ TPasswordDialog::TPasswordDialog(QWidget* parent) : QDialog(parent) {
     CancelBtn = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     for (QPushButton* b : {OKBtn, CancelBtn}) b->setMinimumSize(110, 48);
+    ui::setEscapeButton(CancelBtn);  // Escape cancels the entry, as Cancel does
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

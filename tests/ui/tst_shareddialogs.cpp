@@ -55,6 +55,28 @@ private slots:
     void init() { ui::setDialogs(&dialogs); }
     void cleanup() { ui::setDialogs(nullptr); }
 
+    // Escape cancels a typed entry (the void's "Enter Password:") over a sale
+    // screen, as its Cancel does.
+    void escapeCancelsATypedEntry() {
+        QDialog screen;
+        screen.show();
+        screen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        bool closed = false;
+        QTimer::singleShot(50, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box) return;
+            QWidget* field = box->focusWidget() ? box->focusWidget() : box;
+            QTest::keyClicks(field, "12");
+            QTest::keyClick(field, Qt::Key_Escape);
+            closed = !box->isVisible();
+            if (!closed) box->close();
+        });
+        const std::optional<QString> typed = ui::dialogs().password(QStringLiteral("Enter Password:"));
+        QVERIFY(!typed);
+        QVERIFY(closed);
+    }
+
     // A confirmation shows the icon and the buttons its caller names ("Exit"
     // asks with a warning, OK and Cancel); the first button accepts, the
     // others and Escape decline.
