@@ -60,6 +60,8 @@ class LineColumns : public QAbstractTableModel {
 public:
     LineColumns(DatasetModel* source, QObject* parent) : QAbstractTableModel(parent), source_(source) {
         rows_ = source->rowCount();
+        connect(&platform::translator(), &platform::Translator::languageChanged, this,
+                [this] { emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); });
         connect(source, &QAbstractItemModel::modelReset, this, &LineColumns::follow);
         connect(source, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex& a, const QModelIndex& b) {
@@ -80,7 +82,7 @@ public:
         static const QStringList captions = {"Item",  "Description", "Qty",   "Pack",
                                              "Price", "%",           "Total", "Us"};
         if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < captions.size())
-            return captions[section];
+            return platform::translator().tr(this, captions[section]);
         return source_->headerData(section, o, role);
     }
 
@@ -543,6 +545,7 @@ void Tf_cashinv::readScale() {
 
 void Tf_cashinv::showMessage(const QString& text, int c, bool blinking) {
     plabel->setText(text);
+    platform::translator().retranslate(plabel);
     ui::theme::setInk(plabel, tColor(c == sale::kGreen ? 0x00ff00 : c));
     plabel->setBlinking(blinking);
 }
