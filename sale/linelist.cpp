@@ -16,6 +16,7 @@
 #include "data/dataset.h"
 #include "platform/translator.h"
 #include "ui/bublinkinglabel.h"
+#include "ui/figuredelegate.h"
 #include "ui/figurelabel.h"
 #include "ui/theme.h"
 #include "ui/theme_lines.h"
@@ -239,6 +240,9 @@ LineList::LineList(Dataset* lines, QWidget* parent, const LineListOptions& optio
     ttttDBTableView1->setObjectName(QStringLiteral("ttttDBTableView1"));
     tttt->setModel(ttttDBTableView1);
     tttt->setColumnHidden(0, true);
+    // The figures read left to right in a right-to-left window too.
+    auto* figures = new ui::FigureDelegate(tttt);
+    for (int c : {2, 3, 4}) tttt->setItemDelegateForColumn(c, figures);
     tttt->verticalHeader()->hide();
     QHeaderView* header = tttt->horizontalHeader();
     header->setSectionResizeMode(1, QHeaderView::Stretch);

@@ -34,6 +34,7 @@
 #include "sale/p_touchcash.h"
 #include "sale/stocksearch.h"
 #include "ui/bublinkinglabel.h"
+#include "ui/figuredelegate.h"
 #include "ui/figurelabel.h"
 #include "ui/fillscreen.h"
 #include "ui/marquee.h"
@@ -315,6 +316,9 @@ void Tf_cashinv::buildLayout() {
     RzDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     RzDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RzDBGrid1->verticalHeader()->hide();
+    // Codes and figures read left to right in a right-to-left window too.
+    auto* figures = new ui::FigureDelegate(RzDBGrid1);
+    for (int c : {0, 2, 4, 5, 6, 7}) RzDBGrid1->setItemDelegateForColumn(c, figures);
     RzDBGrid1->setFocusPolicy(Qt::NoFocus);
     connect(RzDBGrid1, &QTableView::clicked, this, [this](const QModelIndex& i) {
         Dataset& lines = *posmodule.items;
@@ -464,10 +468,12 @@ void Tf_cashinv::fitColumns() {
     const int width = RzDBGrid1->viewport()->width();
     const int least = RzDBGrid1->horizontalHeader()->minimumSectionSize();
     const int parts[] = {130, 430, 50, 60, 90, 35, 120, 60};
+    // "Us" at least as wide as a signed figure such as "-20.00".
+    const int usLeast = RzDBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("-00.00")) + 12;
     int used = 0;
     for (int c = 0; c < 8; ++c) {
         if (c == 1 || RzDBGrid1->isColumnHidden(c)) continue;
-        const int w = std::max(width * parts[c] / 975, least);
+        const int w = std::max({width * parts[c] / 975, least, c == 7 ? usLeast : 0});
         RzDBGrid1->setColumnWidth(c, w);
         used += w;
     }

@@ -4,10 +4,13 @@
 // active window reaches the dialogs translated. A message asked from a
 // window without the translator stays as written.
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
@@ -145,6 +148,27 @@ const QList<WrittenText>& writtenTexts() {
     return all;
 }
 
+// The cell `delegate` draws for `text` in a cell of the given direction and
+// alignment.
+QImage cell(QAbstractItemDelegate* delegate, const QString& text, Qt::LayoutDirection direction,
+            Qt::Alignment alignment) {
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), text);
+    QImage image(120, 32, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    option.direction = direction;
+    option.displayAlignment = alignment | Qt::AlignVCenter;
+    option.font = QApplication::font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.palette = QApplication::palette();
+    option.state = QStyle::State_Enabled;
+    delegate->paint(&p, option, model.index(0, 0));
+    return image;
+}
+
 }  // namespace
 
 class TestTranslatedWindows : public QObject {
@@ -240,6 +264,27 @@ private slots:
             platform::translator().setLanguage(1);
             QCOMPARE(label->grab().toImage(), english);
         }
+    }
+
+    // In Arabic the cash invoice's figures and codes still read left to
+    // right ("-3000", never "3000-"), on the side of the cell the window's
+    // direction gives them, and "Us" is wide enough for its figures.
+    void figuresReadLeftToRight() {
+        Tf_cashinv w(*till->m, *till->rep);
+        platform::translator().setLanguage(2);
+        w.resize(1024, 768);
+        showActive(w);
+        QCOMPARE(w.RzDBGrid1->layoutDirection(), Qt::RightToLeft);
+        for (int column : {0, 2, 4, 6, 7}) {
+            QAbstractItemDelegate* d = w.RzDBGrid1->itemDelegateForColumn(column);
+            if (!d) d = w.RzDBGrid1->itemDelegate();
+            const QImage rtl = cell(d, QStringLiteral("-3000"), Qt::RightToLeft, Qt::AlignRight);
+            QVERIFY2(rtl == cell(d, QStringLiteral("-3000"), Qt::LeftToRight, Qt::AlignLeft),
+                     qPrintable(QStringLiteral("column %1").arg(column)));
+        }
+        const int room = w.RzDBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("-20.00")) + 8;
+        QVERIFY2(w.RzDBGrid1->columnWidth(7) >= room,
+                 qPrintable(QStringLiteral("%1 < %2").arg(w.RzDBGrid1->columnWidth(7)).arg(room)));
     }
 
     // The settings window's tab captions follow the language too.
