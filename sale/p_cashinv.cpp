@@ -468,12 +468,17 @@ void Tf_cashinv::fitColumns() {
     const int width = RzDBGrid1->viewport()->width();
     const int least = RzDBGrid1->horizontalHeader()->minimumSectionSize();
     const int parts[] = {130, 430, 50, 60, 90, 35, 120, 60};
-    // "Us" at least as wide as a signed figure such as "-20.00".
-    const int usLeast = RzDBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("-00.00")) + 12;
+    // Price, Total and Us at least as wide as a usual signed figure.
+    const QFontMetrics fm = RzDBGrid1->fontMetrics();
+    auto room = [&fm](const char* figure) { return fm.horizontalAdvance(QString::fromLatin1(figure)) + 12; };
     int used = 0;
     for (int c = 0; c < 8; ++c) {
         if (c == 1 || RzDBGrid1->isColumnHidden(c)) continue;
-        const int w = std::max({width * parts[c] / 975, least, c == 7 ? usLeast : 0});
+        const int figure = c == 4   ? room("-00,000.00")
+                           : c == 6 ? room("-000,000.00")
+                           : c == 7 ? room("-00.00")
+                                    : 0;
+        const int w = std::max({width * parts[c] / 975, least, figure});
         RzDBGrid1->setColumnWidth(c, w);
         used += w;
     }

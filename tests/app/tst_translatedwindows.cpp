@@ -282,9 +282,15 @@ private slots:
             QVERIFY2(rtl == cell(d, QStringLiteral("-3000"), Qt::LeftToRight, Qt::AlignLeft),
                      qPrintable(QStringLiteral("column %1").arg(column)));
         }
-        const int room = w.RzDBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("-20.00")) + 8;
-        QVERIFY2(w.RzDBGrid1->columnWidth(7) >= room,
-                 qPrintable(QStringLiteral("%1 < %2").arg(w.RzDBGrid1->columnWidth(7)).arg(room)));
+        // The figure columns hold a usual signed figure whole.
+        for (const auto& [column, figure] : {std::pair{4, "-2,500.00"}, {6, "-7,500.00"}, {7, "-20.00"}}) {
+            const int room = w.RzDBGrid1->fontMetrics().horizontalAdvance(QString::fromLatin1(figure)) + 8;
+            QVERIFY2(w.RzDBGrid1->columnWidth(column) >= room,
+                     qPrintable(QStringLiteral("column %1: %2 < %3")
+                                    .arg(column)
+                                    .arg(w.RzDBGrid1->columnWidth(column))
+                                    .arg(room)));
+        }
     }
 
     // The settings window's tab captions follow the language too.
