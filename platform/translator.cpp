@@ -192,6 +192,20 @@ bool Translator::isActiveWindowTranslated() const {
     return false;
 }
 
+bool Translator::covers(const QObject* o) const {
+    for (const QObject* p = o; p; p = p->parent()) {
+        for (const auto& w : windows_)
+            if (w == p) return true;
+        // Another window opened inside is no part of its parent's.
+        if (p->inherits("QDialog") || p->inherits("QMainWindow")) return false;
+    }
+    return false;
+}
+
+void Translator::retranslate(QObject* o) const {
+    if (covers(o)) translateObject(o);
+}
+
 bool Translator::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) translate(watched);
     return QObject::eventFilter(watched, event);

@@ -87,6 +87,21 @@ public:
 
     // The current language's text for `text`.
     QString tr(const QString& text) const { return dict_.translate(text, language_); }
+    // Texts a window draws or writes itself (painted captions, grid headers,
+    // messages set while it is shown): the language's text when `inside`
+    // lies in a window added, else `text` as written.
+    QString tr(const QObject* inside, const QString& text) const { return covers(inside) ? tr(text) : text; }
+    // A figure (amount, count, table number) the window puts into a text:
+    // kept left to right when `inside` lies in a window added and the
+    // language runs right to left, so that "-3,000.00" keeps its minus first.
+    QString figure(const QObject* inside, const QString& figure) const {
+        return covers(inside) && isRightToLeft() ? QChar(0x2066) + figure + QChar(0x2069) : figure;
+    }
+    // Whether `o` is a window added or lies inside one.
+    bool covers(const QObject* o) const;
+    // Translates `o` alone again, when it lies in a window added: for a text
+    // the program set while the window is shown.
+    void retranslate(QObject* o) const;
 
     void add(QObject* window);
     void remove(QObject* window);

@@ -1,5 +1,6 @@
 #include "restaurant/mobilecards.h"
 
+#include "platform/translator.h"
 #include "restaurant/mobileorders.h"
 #include "sale/bill.h"
 
@@ -23,10 +24,12 @@ QVariant MobileCardModel::data(const QModelIndex& index, int role) const {
     if (role == LinesRole) {
         const Value created = v("CREATETIME");
         const QTime t = created.toTime().isValid() ? created.toTime() : created.toDateTime().time();
+        const platform::Translator& tr = platform::translator();
         return QStringList{
-            QStringLiteral("Net: ") + Field::displayTextOf(v("TOTAL"), QStringLiteral("#,0.00;-#,0.00")),
+            tr.tr(this, QStringLiteral("Net: ")) +
+                tr.figure(this, Field::displayTextOf(v("TOTAL"), QStringLiteral("#,0.00;-#,0.00"))),
             v("mytime").toString(), t.isValid() ? t.toString(QStringLiteral("hh:mm AP")) : QString(),
-            QStringLiteral("Chef : ") + v("CHEF").toString()};
+            tr.tr(this, QStringLiteral("Chef : ")) + v("CHEF").toString()};
     }
     return TableCardModel::data(index, role);
 }

@@ -80,11 +80,13 @@ QVariant TableCardModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) return v("TABLENO").toString();
     if (role == LinesRole) {
         QStringList lines;
-        lines << QStringLiteral("Net: ") + Field::displayTextOf(v("TOTAL"), QStringLiteral("#,0.00;-#,0.00"))
+        const platform::Translator& t = platform::translator();
+        lines << t.tr(this, QStringLiteral("Net: ")) +
+                     t.figure(this, Field::displayTextOf(v("TOTAL"), QStringLiteral("#,0.00;-#,0.00")))
               << v("mytime").toString() << timeText(v("CREATETIME")) << v("NAME").toString()
-              << QStringLiteral("Chef : ") + v("CHEF").toString();
+              << t.tr(this, QStringLiteral("Chef : ")) + v("CHEF").toString();
         const QString to = timeText(v("LASTTIME"));
-        lines << (to.isEmpty() ? QString() : QStringLiteral("To : ") + to);
+        lines << (to.isEmpty() ? QString() : t.tr(this, QStringLiteral("To : ")) + to);
         return lines;
     }
     return {};
@@ -105,7 +107,9 @@ void TableCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const QColor ink = ui::theme::readableOn(ground);
     p->setPen(ink);
     QRectF area = card.adjusted(8, 6, -8, -6);
-    const QString table = QStringLiteral("Table: ") + index.data(Qt::DisplayRole).toString();
+    const QString table =
+        platform::translator().tr(option.widget, QStringLiteral("Table: ")) +
+        platform::translator().figure(option.widget, index.data(Qt::DisplayRole).toString());
     const QFont big = headingFont(table, area.width(), 22, 10);
     p->setFont(big);
     const qreal head = QFontMetricsF(big).height();
@@ -149,7 +153,9 @@ void CardGrid::paintEvent(QPaintEvent* e) {
     QPainter p(viewport());
     p.setPen(ui::theme::kBase);
     p.setFont(ui::theme::font(20, true));
-    p.drawText(viewport()->rect(), Qt::AlignCenter, emptyText_);
+    // A long text in the board's language takes a second line rather than lose its ends.
+    p.drawText(viewport()->rect().adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextWordWrap,
+               platform::translator().tr(this, emptyText_));
 }
 
 void showTablesBoard(Tposmodule& m, QWidget* parent) {
@@ -383,6 +389,13 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
         toush.restore();
     }
     platform::translator().add(this);
+    // The captions the board writes itself follow a change of language.
+    connect(&platform::translator(), &platform::Translator::languageChanged, this, [this] {
+        showCounts();
+        for (QListView* cards : {static_cast<QListView*>(cxGrid1), static_cast<QListView*>(cxGrid2),
+                                 static_cast<QListView*>(cxGrid3)})
+            cards->viewport()->update();
+    });
 }
 
 void Tf_mytoush::done(int r) {
@@ -455,10 +468,14 @@ void Tf_mytoush::refreshCards() {
 
 void Tf_mytoush::showCounts() {
     const int cards = cxGrid1DBCardView1->rowCount();
-    cardFooter->setText(QStringLiteral("Tables: %1").arg(cards));
+    // Captions in the board's language, figures as they are.
+    const platform::Translator& t = platform::translator();
+    cardFooter->setText(t.tr(this, QStringLiteral("Tables:")) + QLatin1Char(' ') + QString::number(cards));
     const TableCounts c = board.counts();
-    countPanel->setText(QStringLiteral("Count: %1   Cover: %2").arg(c.count).arg(c.cover));
-    totalPanel->setText(QStringLiteral("Total : ") + c.total.toString());
+    countPanel->setText(t.tr(this, QStringLiteral("Count:")) + QLatin1Char(' ') + QString::number(c.count) +
+                        QStringLiteral("   ") + t.tr(this, QStringLiteral("Cover:")) + QLatin1Char(' ') +
+                        QString::number(c.cover));
+    totalPanel->setText(t.tr(this, QStringLiteral("Total : ")) + t.figure(this, c.total.toString()));
 }
 
 // ---------------------------------------------------------------------------

@@ -14,7 +14,9 @@
 #include <QVBoxLayout>
 
 #include "data/dataset.h"
+#include "platform/translator.h"
 #include "ui/bublinkinglabel.h"
+#include "ui/figuredelegate.h"
 #include "ui/figurelabel.h"
 #include "ui/theme.h"
 #include "ui/theme_lines.h"
@@ -40,11 +42,19 @@ constexpr int kSmallestCaption = 8;  // pixels of a column caption on a narrow l
 VerticalLabel::VerticalLabel(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_StyledBackground);
+    connect(&platform::translator(), &platform::Translator::languageChanged, this, [this] {
+        updateGeometry();
+        update();
+    });
+}
+
+QString VerticalLabel::shownText() const {
+    return platform::translator().tr(this, text_);
 }
 
 QSize VerticalLabel::sizeHint() const {
     const QFontMetrics fm(font());
-    return {fm.height() + 14, fm.horizontalAdvance(text_) + 24};
+    return {fm.height() + 14, fm.horizontalAdvance(shownText()) + 24};
 }
 
 QSize VerticalLabel::minimumSizeHint() const {
@@ -59,15 +69,16 @@ void VerticalLabel::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(rect(), 4, 4);
     p.setPen(palette().buttonText().color());
     // A caption never cut: the font shrinks until it fits the label's height.
+    const QString text = shownText();
     QFont f = font();
     for (int px = QFontInfo(f).pixelSize(); px > 8; --px) {
         f.setPixelSize(px);
-        if (QFontMetrics(f).horizontalAdvance(text_) <= height() - 6) break;
+        if (QFontMetrics(f).horizontalAdvance(text) <= height() - 6) break;
     }
     p.setFont(f);
     p.translate(0, height());
     p.rotate(-90);
-    p.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, text_);
+    p.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, text);
 }
 
 void VerticalLabel::mouseReleaseEvent(QMouseEvent* e) {
@@ -79,6 +90,8 @@ void VerticalLabel::mouseReleaseEvent(QMouseEvent* e) {
 LinesModel::LinesModel(Dataset* ds, QObject* parent, const QString& description)
     : DatasetModel(ds, parent), description_(description) {
     setDiscountLast(false);
+    connect(&platform::translator(), &platform::Translator::languageChanged, this,
+            [this] { emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); });
 }
 
 void LinesModel::setDiscountLast(bool last) {
@@ -139,7 +152,7 @@ QVariant LinesModel::headerData(int section, Qt::Orientation o, int role) const 
     const Kind kind = kindOf(section);
     if (kind == Discount) return discountCaption_;
     static const char* captions[] = {"PRN", "Description", "Qty", "%", "Total"};
-    return QString::fromLatin1(captions[kind]);
+    return platform::translator().tr(this, QString::fromLatin1(captions[kind]));
 }
 
 // ---------------------------------------------------------------------------
@@ -227,6 +240,9 @@ LineList::LineList(Dataset* lines, QWidget* parent, const LineListOptions& optio
     ttttDBTableView1->setObjectName(QStringLiteral("ttttDBTableView1"));
     tttt->setModel(ttttDBTableView1);
     tttt->setColumnHidden(0, true);
+    // The figures read left to right in a right-to-left window too.
+    auto* figures = new ui::FigureDelegate(tttt);
+    for (int c : {2, 3, 4}) tttt->setItemDelegateForColumn(c, figures);
     tttt->verticalHeader()->hide();
     QHeaderView* header = tttt->horizontalHeader();
     header->setSectionResizeMode(1, QHeaderView::Stretch);

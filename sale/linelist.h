@@ -32,6 +32,8 @@ class VerticalLabel : public QWidget {
 public:
     VerticalLabel(const QString& text, QWidget* parent);
     const QString& text() const { return text_; }
+    // The caption as drawn: in the window's language.
+    QString shownText() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -34,6 +34,7 @@
 #include "sale/p_touchcash.h"
 #include "sale/stocksearch.h"
 #include "ui/bublinkinglabel.h"
+#include "ui/figuredelegate.h"
 #include "ui/figurelabel.h"
 #include "ui/fillscreen.h"
 #include "ui/marquee.h"
@@ -60,6 +61,8 @@ class LineColumns : public QAbstractTableModel {
 public:
     LineColumns(DatasetModel* source, QObject* parent) : QAbstractTableModel(parent), source_(source) {
         rows_ = source->rowCount();
+        connect(&platform::translator(), &platform::Translator::languageChanged, this,
+                [this] { emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); });
         connect(source, &QAbstractItemModel::modelReset, this, &LineColumns::follow);
         connect(source, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex& a, const QModelIndex& b) {
@@ -80,7 +83,7 @@ public:
         static const QStringList captions = {"Item",  "Description", "Qty",   "Pack",
                                              "Price", "%",           "Total", "Us"};
         if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < captions.size())
-            return captions[section];
+            return platform::translator().tr(this, captions[section]);
         return source_->headerData(section, o, role);
     }
 
@@ -313,6 +316,9 @@ void Tf_cashinv::buildLayout() {
     RzDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     RzDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RzDBGrid1->verticalHeader()->hide();
+    // Codes and figures read left to right in a right-to-left window too.
+    auto* figures = new ui::FigureDelegate(RzDBGrid1);
+    for (int c : {0, 2, 4, 5, 6, 7}) RzDBGrid1->setItemDelegateForColumn(c, figures);
     RzDBGrid1->setFocusPolicy(Qt::NoFocus);
     connect(RzDBGrid1, &QTableView::clicked, this, [this](const QModelIndex& i) {
         Dataset& lines = *posmodule.items;
@@ -462,10 +468,17 @@ void Tf_cashinv::fitColumns() {
     const int width = RzDBGrid1->viewport()->width();
     const int least = RzDBGrid1->horizontalHeader()->minimumSectionSize();
     const int parts[] = {130, 430, 50, 60, 90, 35, 120, 60};
+    // Price, Total and Us at least as wide as a usual signed figure.
+    const QFontMetrics fm = RzDBGrid1->fontMetrics();
+    auto room = [&fm](const char* figure) { return fm.horizontalAdvance(QString::fromLatin1(figure)) + 12; };
     int used = 0;
     for (int c = 0; c < 8; ++c) {
         if (c == 1 || RzDBGrid1->isColumnHidden(c)) continue;
-        const int w = std::max(width * parts[c] / 975, least);
+        const int figure = c == 4   ? room("-00,000.00")
+                           : c == 6 ? room("-000,000.00")
+                           : c == 7 ? room("-00.00")
+                                    : 0;
+        const int w = std::max({width * parts[c] / 975, least, figure});
         RzDBGrid1->setColumnWidth(c, w);
         used += w;
     }
@@ -543,6 +556,7 @@ void Tf_cashinv::readScale() {
 
 void Tf_cashinv::showMessage(const QString& text, int c, bool blinking) {
     plabel->setText(text);
+    platform::translator().retranslate(plabel);
     ui::theme::setInk(plabel, tColor(c == sale::kGreen ? 0x00ff00 : c));
     plabel->setBlinking(blinking);
 }

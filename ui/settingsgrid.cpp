@@ -11,6 +11,7 @@
 #include "data/configedit.h"
 #include "data/dataset.h"
 #include "platform/dialogs.h"
+#include "platform/translator.h"
 #include "ui/touchkeys.h"
 
 namespace {
@@ -86,8 +87,23 @@ SettingsGrid::SettingsGrid(Dataset& data, const std::vector<Row>& rows, QWidget*
         setCellWidget(i, 0, editor);
         editors_.push_back(editor);
     }
-    setVerticalHeaderLabels(captions);
+    captions_ = captions;
+    showCaptions();
+    connect(&platform::translator(), &platform::Translator::languageChanged, this,
+            &SettingsGrid::showCaptions);
     reload();
+}
+
+void SettingsGrid::showCaptions() {
+    QStringList shown;
+    for (const QString& c : captions_) shown << platform::translator().tr(this, c);
+    setVerticalHeaderLabels(shown);
+}
+
+void SettingsGrid::showEvent(QShowEvent* e) {
+    // The window that holds the grid may have taken the translator since.
+    showCaptions();
+    QTableWidget::showEvent(e);
 }
 
 QWidget* SettingsGrid::editorOf(const QString& column) const {

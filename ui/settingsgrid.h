@@ -39,12 +39,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
+    // The row captions in the language of the window that holds the grid.
+    void showCaptions();
     void write(int row, const QString& text);
     void focusRow(int row, int step);
 
     Dataset& data_;
     std::vector<Row> rows_;
     std::vector<QWidget*> editors_;
+    QStringList captions_;  // as written
 };

@@ -4,8 +4,15 @@
 // active window reaches the dialogs translated. A message asked from a
 // window without the translator stays as written.
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -15,13 +22,17 @@
 #include "restaurant/p_barcoderoom.h"
 #include "restaurant/p_mytoush.h"
 #include "restaurant/tabletill.h"
+#include "sale/itementry.h"
+#include "sale/linelist.h"
 #include "sale/p_cashinv.h"
 #include "sale/p_touchcash.h"
 #include "sale/p_touchcash2.h"
 #include "sale/p_touchcash3.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
+#include "ui/figurelabel.h"
 #include "ui/p_config.h"
+#include "ui/settingsgrid.h"
 
 namespace {
 
@@ -69,6 +80,93 @@ void showActive(QWidget& w) {
     w.show();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+// A text a window writes or draws itself, read back from the window shown.
+struct WrittenText {
+    const char* window;
+    const char* english;  // the dictionary's entry; the shown text starts with its translation
+    std::function<QString(QWidget&)> shown;
+};
+
+QString header(QWidget& w, int column) {
+    auto* grid = w.findChild<QTableView*>(QStringLiteral("RzDBGrid1"));
+    return grid ? grid->model()->headerData(column, Qt::Horizontal).toString() : QStringLiteral("<no grid>");
+}
+
+QString itemMenuHeader(QWidget& w, int column) {
+    auto* grid = w.findChild<QTableView*>(QStringLiteral("tttt"));
+    return grid ? grid->model()->headerData(column, Qt::Horizontal).toString() : QStringLiteral("<no grid>");
+}
+
+QString text(QWidget& w, const char* name) {
+    QObject* o = w.findChild<QObject*>(QString::fromLatin1(name));
+    return o ? o->property("text").toString() : QStringLiteral("<no %1>").arg(QString::fromLatin1(name));
+}
+
+QString settingsRow(QWidget& w, SettingsGrid* Tf_config::*grid, int row) {
+    QTableWidgetItem* item = (static_cast<Tf_config&>(w).*grid)->verticalHeaderItem(row);
+    return item ? item->text() : QStringLiteral("<no row %1>").arg(row);
+}
+
+QString tableCard(QWidget& w, int line) {
+    const QStringList lines = static_cast<Tf_mytoush&>(w)
+                                  .cxGrid1DBCardView1->index(0)
+                                  .data(restaurant::TableCardModel::LinesRole)
+                                  .toStringList();
+    return lines.value(line, QStringLiteral("<no card line %1>").arg(line));
+}
+
+const QList<WrittenText>& writtenTexts() {
+    static const QList<WrittenText> all = {
+        {"cash invoice", "Item", [](QWidget& w) { return header(w, 0); }},
+        {"cash invoice", "Description", [](QWidget& w) { return header(w, 1); }},
+        {"cash invoice", "Qty", [](QWidget& w) { return header(w, 2); }},
+        {"cash invoice", "Us", [](QWidget& w) { return header(w, 7); }},
+        {"cash invoice", "SP", [](QWidget& w) { return text(w, "cbsp"); }},
+        {"cash invoice", "Ready", [](QWidget& w) { return text(w, "plabel"); }},
+        {"cash invoice", "Item Not Exist !!!!!  :",
+         [](QWidget& w) {
+             // As the code entry tells it.
+             static_cast<Tf_cashinv&>(w).session.onMessage(sale::kItemNotExist, sale::kRed, true);
+             return text(w, "plabel");
+         }},
+        {"cash invoice",
+         "F3 Open Cash Drawer . F6 Delete Last . F9 Void Current Item. F10 Stock Refresf. F5 Discount To All "
+         "Item. F8 New Invoice .Ctrl+P Print On/Off .",
+         [](QWidget& w) { return text(w, "statusText"); }},
+        {"item menu", "Qty", [](QWidget& w) { return itemMenuHeader(w, 2); }},
+        {"tables board", "Tables:", [](QWidget& w) { return text(w, "cardFooter"); }},
+        {"tables board", "Count:", [](QWidget& w) { return static_cast<Tf_mytoush&>(w).countPanel->text(); }},
+        {"tables board",
+         "Total :", [](QWidget& w) { return static_cast<Tf_mytoush&>(w).totalPanel->text(); }},
+        {"tables board", "Net:", [](QWidget& w) { return tableCard(w, 0); }},
+        {"tables board", "Chef :", [](QWidget& w) { return tableCard(w, 4); }},
+        {"settings", "Cashier Acc#", [](QWidget& w) { return settingsRow(w, &Tf_config::VerticalGrid1, 0); }},
+        {"settings", "Pass Qty<0", [](QWidget& w) { return settingsRow(w, &Tf_config::VerticalGrid2, 1); }},
+    };
+    return all;
+}
+
+// The cell `delegate` draws for `text` in a cell of the given direction and
+// alignment.
+QImage cell(QAbstractItemDelegate* delegate, const QString& text, Qt::LayoutDirection direction,
+            Qt::Alignment alignment) {
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), text);
+    QImage image(120, 32, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    option.direction = direction;
+    option.displayAlignment = alignment | Qt::AlignVCenter;
+    option.font = QApplication::font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.palette = QApplication::palette();
+    option.state = QStyle::State_Enabled;
+    delegate->paint(&p, option, model.index(0, 0));
+    return image;
 }
 
 }  // namespace
@@ -124,6 +222,75 @@ private slots:
         platform::translator().setLanguage(1);
         QCOMPARE(shownCaption(*w, c.control), english);
         QCOMPARE(w->layoutDirection(), Qt::LeftToRight);
+    }
+
+    void textsTheWindowsWrite_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("language");
+        for (int i = 0; i < ::writtenTexts().size(); ++i)
+            for (const auto& [language, suffix] : {std::pair{2, "Arabic"}, std::pair{3, "French"}})
+                QTest::newRow(qPrintable(QStringLiteral("%1: %2, %3")
+                                             .arg(QString::fromLatin1(::writtenTexts()[i].window),
+                                                  QString::fromLatin1(::writtenTexts()[i].english).left(24),
+                                                  QString::fromLatin1(suffix))))
+                    << i << language;
+    }
+    // Texts the windows write or draw themselves (grid captions, messages,
+    // counts, card lines) are in the language too.
+    void textsTheWindowsWrite() {
+        QFETCH(int, row);
+        QFETCH(int, language);
+        const WrittenText& t = ::writtenTexts()[row];
+        ScriptedDialogs dialogs;
+        std::unique_ptr<QWidget> w(windows()[QString::fromLatin1(t.window)].make(*till));
+        platform::translator().setLanguage(language);
+        showActive(*w);
+        const QString shown = t.shown(*w);
+        const QString english = QString::fromLatin1(t.english);
+        const QString want = expected(english, language).trimmed();
+        if (language == 2) QVERIFY2(want != english.trimmed(), "no Arabic entry");
+        QVERIFY2(shown.startsWith(want), qPrintable(shown + QStringLiteral(" <> ") + want));
+    }
+
+    // The item menu's side captions are drawn in the language.
+    void itemMenuSideCaptions() {
+        Tf_touchcash w(*till->m);
+        w.resize(1024, 768);
+        showActive(w);
+        for (touch::VerticalLabel* label : {w.RzLabel1, w.RzLabel2}) {
+            const QImage english = label->grab().toImage();
+            platform::translator().setLanguage(2);
+            QVERIFY2(label->grab().toImage() != english, qPrintable(label->text()));
+            platform::translator().setLanguage(1);
+            QCOMPARE(label->grab().toImage(), english);
+        }
+    }
+
+    // In Arabic the cash invoice's figures and codes still read left to
+    // right ("-3000", never "3000-"), on the side of the cell the window's
+    // direction gives them, and "Us" is wide enough for its figures.
+    void figuresReadLeftToRight() {
+        Tf_cashinv w(*till->m, *till->rep);
+        platform::translator().setLanguage(2);
+        w.resize(1024, 768);
+        showActive(w);
+        QCOMPARE(w.RzDBGrid1->layoutDirection(), Qt::RightToLeft);
+        for (int column : {0, 2, 4, 6, 7}) {
+            QAbstractItemDelegate* d = w.RzDBGrid1->itemDelegateForColumn(column);
+            if (!d) d = w.RzDBGrid1->itemDelegate();
+            const QImage rtl = cell(d, QStringLiteral("-3000"), Qt::RightToLeft, Qt::AlignRight);
+            QVERIFY2(rtl == cell(d, QStringLiteral("-3000"), Qt::LeftToRight, Qt::AlignLeft),
+                     qPrintable(QStringLiteral("column %1").arg(column)));
+        }
+        // The figure columns hold a usual signed figure whole.
+        for (const auto& [column, figure] : {std::pair{4, "-2,500.00"}, {6, "-7,500.00"}, {7, "-20.00"}}) {
+            const int room = w.RzDBGrid1->fontMetrics().horizontalAdvance(QString::fromLatin1(figure)) + 8;
+            QVERIFY2(w.RzDBGrid1->columnWidth(column) >= room,
+                     qPrintable(QStringLiteral("column %1: %2 < %3")
+                                    .arg(column)
+                                    .arg(w.RzDBGrid1->columnWidth(column))
+                                    .arg(room)));
+        }
     }
 
     // The settings window's tab captions follow the language too.

@@ -149,6 +149,46 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("Settings"));
     }
 
+    // What a window draws or writes itself is put into the language inside
+    // the windows added only; a figure keeps its minus first in a
+    // right-to-left language.
+    void textsAWindowWritesItself() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("poslumeria.mld"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kDictionary.toUtf8());
+        f.close();
+        Translator t;
+        QVERIFY(t.setDictionaryFile(file));
+        QWidget window, outside;
+        auto* label = new QLabel(&window);
+        auto* other = new QDialog(&window);
+        auto* otherLabel = new QLabel(other);
+        t.add(&window);
+        t.setLanguage(2);
+
+        const QString exit = QStringLiteral("Exit"), minus = QStringLiteral("-3,000.00");
+        QCOMPARE(t.tr(label, exit), QStringLiteral("خروج"));
+        QCOMPARE(t.tr(otherLabel, exit), exit);
+        QCOMPARE(t.tr(&outside, exit), exit);
+        QCOMPARE(t.figure(label, minus), QChar(0x2066) + minus + QChar(0x2069));
+        QCOMPARE(t.figure(&outside, minus), minus);
+
+        // A message set while the window is shown, then the language changed.
+        label->setText(exit);
+        t.retranslate(label);
+        QCOMPARE(label->text(), QStringLiteral("خروج"));
+        otherLabel->setText(exit);
+        t.retranslate(otherLabel);
+        QCOMPARE(otherLabel->text(), exit);
+        t.setLanguage(3);
+        QCOMPARE(label->text(), QStringLiteral("Quitter"));
+        QCOMPARE(t.figure(label, minus), minus);
+        t.setLanguage(1);
+        QCOMPARE(label->text(), exit);
+    }
+
     void missingDictionaryTranslatesNothing() {
         Translator t;
         QVERIFY(!t.setDictionaryFile(QStringLiteral("/nonexistent/poslumeria.mld")));
