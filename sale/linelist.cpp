@@ -444,7 +444,9 @@ void LineList::refreshLines() {
     }
     footerCount->setText(width() >= 300 ? QStringLiteral("%1 lines").arg(count) : QString::number(count));
     footerCount->setToolTip(QStringLiteral("%1 lines").arg(count));
-    footerQty->setText(QStringLiteral("Qty ") + qty.toExactString());
+    const platform::Translator& language = platform::translator();
+    footerQty->setText(language.tr(this, QStringLiteral("Qty")) + u' ' +
+                       language.figure(this, qty.toExactString()));
     footerTotal->setText(total.format(kMoney));
     fitColumns();
     const int current = lines_->isActive() && !lines_->isEditing() ? lines_->recNo() - 1 : -1;

@@ -136,6 +136,9 @@ const QList<WrittenText>& writtenTexts() {
          "Item. F8 New Invoice .Ctrl+P Print On/Off .",
          [](QWidget& w) { return text(w, "statusText"); }},
         {"item menu", "Qty", [](QWidget& w) { return itemMenuHeader(w, 2); }},
+        {"item menu", "Qty", [](QWidget& w) { return text(w, "footerQty"); }},
+        {"item menu", "\u25C0\u25C0 First category", [](QWidget& w) { return text(w, "DBNavigator1First"); }},
+        {"item menu", "Last category \u25B6\u25B6", [](QWidget& w) { return text(w, "DBNavigator1Last"); }},
         {"tables board", "Tables:", [](QWidget& w) { return text(w, "cardFooter"); }},
         {"tables board", "Count:", [](QWidget& w) { return static_cast<Tf_mytoush&>(w).countPanel->text(); }},
         {"tables board",
@@ -231,7 +234,7 @@ private slots:
             for (const auto& [language, suffix] : {std::pair{2, "Arabic"}, std::pair{3, "French"}})
                 QTest::newRow(qPrintable(QStringLiteral("%1: %2, %3")
                                              .arg(QString::fromLatin1(::writtenTexts()[i].window),
-                                                  QString::fromLatin1(::writtenTexts()[i].english).left(24),
+                                                  QString::fromUtf8(::writtenTexts()[i].english).left(24),
                                                   QString::fromLatin1(suffix))))
                     << i << language;
     }
@@ -246,7 +249,7 @@ private slots:
         platform::translator().setLanguage(language);
         showActive(*w);
         const QString shown = t.shown(*w);
-        const QString english = QString::fromLatin1(t.english);
+        const QString english = QString::fromUtf8(t.english);
         const QString want = expected(english, language).trimmed();
         if (language == 2) QVERIFY2(want != english.trimmed(), "no Arabic entry");
         QVERIFY2(shown.startsWith(want), qPrintable(shown + QStringLiteral(" <> ") + want));
