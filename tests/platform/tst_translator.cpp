@@ -29,6 +29,14 @@ const QString kDictionary = QStringLiteral(
     "Settings\t\tParamètres\n"
     "Two\\nlines\tسطران\\nاثنان\tDeux\\tlignes\n");
 
+// The test dictionary as a file in `dir`; empty when it cannot be written.
+QString writeDictionary(const QTemporaryDir& dir) {
+    const QString file = dir.filePath(QStringLiteral("poslumeria.mld"));
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(kDictionary.toUtf8()) < 0) return {};
+    return file;
+}
+
 }  // namespace
 
 class TestTranslator : public QObject {
@@ -90,11 +98,8 @@ private slots:
 
     void windowsFollowTheLanguage() {
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("poslumeria.mld"));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(kDictionary.toUtf8());
-        f.close();
+        const QString file = writeDictionary(dir);
+        QVERIFY(!file.isEmpty());
 
         Translator t;
         QVERIFY(t.setDictionaryFile(file));
@@ -154,11 +159,8 @@ private slots:
     // right-to-left language.
     void textsAWindowWritesItself() {
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("poslumeria.mld"));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(kDictionary.toUtf8());
-        f.close();
+        const QString file = writeDictionary(dir);
+        QVERIFY(!file.isEmpty());
         Translator t;
         QVERIFY(t.setDictionaryFile(file));
         QWidget window, outside;
