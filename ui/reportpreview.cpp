@@ -1,5 +1,6 @@
 #include "ui/reportpreview.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include "platform/report/printer.h"
 #include "platform/report/report.h"
 #include "ui/p_repmodule.h"
+#include "ui/windowguard.h"
 
 namespace ui {
 
@@ -42,6 +44,45 @@ QPushButton* key(const QString& caption, const char* name, QWidget* parent) {
     b->setMinimumSize(caption.size() <= 2 ? 56 : 80, 48);
     b->setFocusPolicy(Qt::TabFocus);
     return b;
+}
+
+// Escape leaves a window through its marked cancel command: the file
+// dialog's is its own Cancel.
+void cancelOnEscape(QFileDialog& dialog) {
+    if (auto* box = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* cancel = box->button(QDialogButtonBox::Cancel)) ui::setEscapeButton(cancel);
+}
+
+// Asks before an export replaces files that are there, as a save dialog
+// asks for its one file: true when none is there or the user agrees.
+bool replaceAllowed(const QStringList& files) {
+    QStringList there;
+    for (const QString& f : files)
+        if (QFileInfo::exists(f)) there << QFileInfo(f).fileName();
+    if (there.isEmpty()) return true;
+    ui::Question q;
+    q.kind = QStringLiteral("confirm");
+    q.caption = QStringLiteral("Export");
+    q.icon = Icon::Warning;
+    q.choices = QStringList{QStringLiteral("Yes"), QStringLiteral("No")};
+    constexpr int kListed = 10;
+    if (there.size() == 1) {
+        q.text = QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(there.first());
+    } else {
+        QStringList listed = there.mid(0, kListed);
+        if (there.size() > kListed) listed << QStringLiteral("and %1 more").arg(there.size() - kListed);
+        q.text = QStringLiteral("These files already exist:\n%1\nDo you want to replace them?")
+                     .arg(listed.join(u'\n'));
+    }
+    return ui::dialogs().ask(q).accepted;
+}
+
+// Where an export went, file by file.
+QString exportedText(const QStringList& files) {
+    if (files.size() == 1) return QStringLiteral("The report was exported to %1").arg(files.first());
+    return QStringLiteral("The report was exported to %1 files:\n%2")
+        .arg(files.size())
+        .arg(files.join(u'\n'));
 }
 
 }  // namespace
@@ -75,6 +116,9 @@ PreviewWindow::PreviewWindow(report::Report& report, QWidget* parent) : QDialog(
     pageLabel_->setObjectName(QStringLiteral("pageLabel"));
     pageLabel_->setMinimumWidth(90);
     pageLabel_->setAlignment(Qt::AlignCenter);
+    // Said when the content was shrunk to the paper's width.
+    fitLabel_ = new QLabel(this);
+    fitLabel_->setObjectName(QStringLiteral("fitLabel"));
 
     exportMenu = new QMenu(exportKey);
     exportMenu->setObjectName(QStringLiteral("exportMenu"));
@@ -89,6 +133,8 @@ PreviewWindow::PreviewWindow(report::Report& report, QWidget* parent) : QDialog(
     auto* top = new QHBoxLayout;
     for (QWidget* w : {print, exportKey, setup, find}) top->addWidget(w);
     top->addStretch();
+    top->addWidget(fitLabel_);
+    top->addSpacing(12);
     top->addWidget(close);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -114,10 +160,12 @@ PreviewWindow::PreviewWindow(report::Report& report, QWidget* parent) : QDialog(
     connect(last, &QPushButton::clicked, this, [this] { showPage(view_->pageCount()); });
     connect(zoomIn, &QPushButton::clicked, view_, [this] { view_->zoomIn(); });
     connect(zoomOut, &QPushButton::clicked, view_, [this] { view_->zoomOut(); });
-    connect(fit, &QPushButton::clicked, view_, &QPrintPreviewWidget::fitInView);
+    connect(fit, &QPushButton::clicked, this, &PreviewWindow::wholePage);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    ui::setEscapeButton(close);
     view_->updatePreview();
     updatePageLabel();
+    updateFitLabel();
 }
 
 PreviewWindow::~PreviewWindow() {
@@ -132,6 +180,24 @@ int PreviewWindow::pageCount() const {
 
 int PreviewWindow::currentPage() const {
     return view_->currentPage();
+}
+
+double PreviewWindow::zoomFactor() const {
+    return view_->zoomFactor();
+}
+
+void PreviewWindow::wholePage() {
+    // The preview widget leaves a page that already shows whole (after
+    // zooming out) as small as it is: zoomed in past the view first, the
+    // page is then fitted to it.
+    const PreparedReport& r = report_.prepared();
+    if (!r.isEmpty()) {
+        const PreparedPage& page = r.pages.front();
+        const double wide = width() / std::max(page.width / 25.4 * logicalDpiX(), 1.0);
+        const double high = height() / std::max(page.height / 25.4 * logicalDpiY(), 1.0);
+        view_->setZoomFactor(2 * std::max({wide, high, view_->zoomFactor()}));
+    }
+    view_->fitInView();
 }
 
 void PreviewWindow::showPage(int page) {
@@ -171,22 +237,34 @@ void PreviewWindow::printClick() {
         exportAs(report::ExportFormat::Pdf);
         return;
     }
-    const report::PrintResult r = report::printReport(report_.prepared(), choice.chosen(), 1,
-                                                      QFileInfo(report_.templateName()).completeBaseName());
+    const report::PrintResult r =
+        report::printReport(report_.prepared(), choice.chosen(), 1, report_.documentName());
     if (!r.ok) ui::show(Outcome::failed(QStringLiteral("The report was not printed."), r.error));
 }
 
 void PreviewWindow::exportAs(report::ExportFormat format) {
     const report::ExportFormatInfo& info = report::exportFormatInfo(format);
-    const QString name = QFileInfo(report_.templateName()).completeBaseName();
-    QFileDialog dialog(this, QStringLiteral("Export - %1").arg(info.caption),
-                       (name.isEmpty() ? QStringLiteral("report") : name) + u'.' + info.suffix, info.filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(info.suffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const report::ExportResult r =
-        report::exportReport(report_.prepared(), format, dialog.selectedFiles().first(), name);
-    if (!r.ok) ui::show(Outcome::failed(QStringLiteral("The report was not exported."), r.error));
+    const PreparedReport& prepared = report_.prepared();
+    QString file = report_.documentName() + u'.' + info.suffix;
+    // The dialog again while the user will not replace what is there.
+    for (;;) {
+        QFileDialog dialog(this, QStringLiteral("Export - %1").arg(info.caption), file, info.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(info.suffix);
+        // Every file the export writes is asked about below, not only the
+        // one named here (pictures go to name-1.png, name-2.png ...).
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        cancelOnEscape(dialog);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+        file = dialog.selectedFiles().first();
+        if (replaceAllowed(report::exportFiles(prepared, format, file))) break;
+    }
+    const report::ExportResult r = report::exportReport(prepared, format, file, report_.documentName());
+    if (!r.ok) {
+        ui::show(Outcome::failed(QStringLiteral("The report was not exported."), r.error));
+        return;
+    }
+    ui::dialogs().message(exportedText(r.files), Icon::Information, QStringLiteral("Export"));
 }
 
 void PreviewWindow::findClick() {
@@ -231,6 +309,15 @@ void PreviewWindow::relayout() {
     setUpPrinter(*printer_, report_.prepared());
     view_->updatePreview();
     showPage(1);
+    updateFitLabel();
+}
+
+void PreviewWindow::updateFitLabel() {
+    const double scale = report_.prepared().scale;
+    fitLabel_->setText(
+        scale < 1
+            ? QStringLiteral("Shrunk to fit the paper: %1 %").arg(std::max(1, int(std::floor(scale * 100))))
+            : QString());
 }
 
 void PreviewWindow::updatePageLabel() {

@@ -32,6 +32,7 @@ public:
     ~PreviewWindow() override;
     int pageCount() const;
     int currentPage() const;  // from 1
+    double zoomFactor() const;
     // The text found last, shown highlighted; none when its page is -1.
     const report::TextHit& foundText() const { return found_; }
 
@@ -44,15 +45,18 @@ private slots:
     void findClick();
     void pageSetupClick();
     void updatePageLabel();
+    void wholePage();
 
 private:
     void showPage(int page);
     void relayout();
+    void updateFitLabel();
 
     report::Report& report_;
     QPrinter* printer_ = nullptr;
     QPrintPreviewWidget* view_ = nullptr;
     QLabel* pageLabel_ = nullptr;
+    QLabel* fitLabel_ = nullptr;
     QString findText_;
     std::vector<report::TextHit> hits_;
     int hitIndex_ = -1;

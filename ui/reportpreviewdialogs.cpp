@@ -12,6 +12,7 @@
 
 #include "platform/report/pagesetup.h"
 #include "ui/reportpreview.h"
+#include "ui/windowguard.h"
 
 namespace ui {
 
@@ -36,6 +37,7 @@ QHBoxLayout* okCancel(QDialog* d, QPushButton*& ok) {
     buttons->addWidget(cancel);
     QObject::connect(ok, &QPushButton::clicked, d, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
+    ui::setEscapeButton(cancel);
     return buttons;
 }
 

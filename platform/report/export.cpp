@@ -34,17 +34,11 @@ bool savePicture(const QImage& image, const QString& file, QString* error) {
     return true;
 }
 
-ExportResult writePictures(const PreparedReport& report, const QString& file) {
+ExportResult writePictures(const PreparedReport& report, const QStringList& files) {
     ExportResult r;
-    const QFileInfo info(file);
     for (size_t i = 0; i < report.pages.size(); ++i) {
-        const QString name =
-            report.pages.size() == 1
-                ? file
-                : info.dir().filePath(
-                      QStringLiteral("%1-%2.png").arg(info.completeBaseName(), QString::number(i + 1)));
-        if (!savePicture(pageImage(report.pages[i], kPictureDpi), name, &r.error)) return r;
-        r.files << name;
+        if (!savePicture(pageImage(report.pages[i], kPictureDpi), files[qsizetype(i)], &r.error)) return r;
+        r.files << files[qsizetype(i)];
     }
     r.ok = true;
     return r;
@@ -80,6 +74,18 @@ QString withExportSuffix(const QString& file, ExportFormat format) {
     const QString suffix = exportFormatInfo(format).suffix;
     if (QFileInfo(file).suffix().compare(suffix, Qt::CaseInsensitive) == 0) return file;
     return file + u'.' + suffix;
+}
+
+QStringList exportFiles(const PreparedReport& report, ExportFormat format, const QString& fileName) {
+    if (report.isEmpty()) return {};
+    const QString file = withExportSuffix(fileName, format);
+    if (format != ExportFormat::Png || report.pages.size() == 1) return {file};
+    const QFileInfo info(file);
+    QStringList files;
+    for (size_t i = 0; i < report.pages.size(); ++i)
+        files << info.dir().filePath(
+            QStringLiteral("%1-%2.png").arg(info.completeBaseName(), QString::number(i + 1)));
+    return files;
 }
 
 QImage pageImage(const PreparedPage& page, double dotsPerInch) {
@@ -120,7 +126,7 @@ ExportResult exportReport(const PreparedReport& report, ExportFormat format, con
             r.ok = saveBytes(file, plainText(report).toUtf8(), &r.error);
             break;
         case ExportFormat::Png:
-            return writePictures(report, file);
+            return writePictures(report, exportFiles(report, format, file));
     }
     if (r.ok) r.files << file;
     return r;

@@ -5,8 +5,8 @@
 // the prepared pages; the preview window only asks for the file name.
 //
 // The text exports lay the report's texts out as rows and columns (see
-// textgrid.h): a row for each printed line, a column for each place where
-// texts start.
+// textgrid.h): a row for each printed line, a column for each place texts
+// are aligned to.
 
 #include <QByteArray>
 #include <QString>
@@ -43,9 +43,14 @@ struct ExportResult {
 // Writes the report as `format` to `file` (its extension made to agree).
 // Pictures: a report of one page goes to `file`, a longer one to
 // <name>-1.png, <name>-2.png ... beside it. An empty report writes nothing
-// and fails. A file is replaced only once its new content is whole.
+// and fails. A file is replaced only once its new content is whole; a new
+// file gets the mode the umask leaves.
 ExportResult exportReport(const PreparedReport& report, ExportFormat format, const QString& file,
                           const QString& title);
+
+// The files exportReport() writes for `file`, in order (none for an empty
+// report): what to ask about before replacing any.
+QStringList exportFiles(const PreparedReport& report, ExportFormat format, const QString& file);
 
 // The content of the text exports, for the functions above.
 QByteArray csvText(const PreparedReport& report);  // UTF-8, CRLF line ends

@@ -49,25 +49,61 @@ QByteArray csvText(const PreparedReport& report) {
 
 QString plainText(const PreparedReport& report) {
     const TextGrid grid = textGrid(report);
+    // Each text goes to the character column its box puts it in, as aligned
+    // in its box. Characters on paper are narrower than a character of the
+    // text page, so a text may reach the one after it: then that column
+    // moves right, on every line, as far as the widest of its texts needs,
+    // and a column of figures stays aligned all the way down.
+    struct Placed {
+        int start = 0, end = 0;  // before any move of its column
+        QString text;
+    };
+    const auto place = [](const GridCell& c) {
+        Placed p;
+        p.text = c.text.simplified();
+        const int size = int(p.text.size());
+        const int left = int(std::lround(c.rect.left() / kCharMm));
+        const int right = int(std::lround(c.rect.right() / kCharMm));
+        p.start = left;
+        if (c.flags & Qt::AlignRight)
+            p.start = right - size;
+        else if (c.flags & Qt::AlignHCenter)
+            p.start = (left + right - size) / 2;
+        p.start = std::max(p.start, 0);
+        p.end = p.start + size;
+        return p;
+    };
+    std::vector<std::vector<Placed>> placed(grid.rows.size());
+    for (size_t r = 0; r < grid.rows.size(); ++r)
+        for (const GridCell& c : grid.rows[r].cells) placed[r].push_back(place(c));
+
+    std::vector<int> shift(size_t(grid.columns), 0);
+    std::vector<int> lineEnd(grid.rows.size(), -1);  // after the texts of the columns done so far
+    for (int col = 0; col < grid.columns; ++col) {
+        // Columns from left to right: a column moves by what its texts need
+        // past the texts before them on their lines.
+        int& move = shift[size_t(col)];
+        for (size_t r = 0; r < grid.rows.size(); ++r)
+            for (size_t i = 0; i < placed[r].size(); ++i)
+                if (grid.rows[r].cells[i].column == col && lineEnd[r] >= 0)
+                    move = std::max(move, lineEnd[r] + 1 - placed[r][i].start);
+        for (size_t r = 0; r < grid.rows.size(); ++r)
+            for (size_t i = 0; i < placed[r].size(); ++i)
+                if (grid.rows[r].cells[i].column == col)
+                    lineEnd[r] = std::max(lineEnd[r], placed[r][i].end + move);
+    }
+
     QString out;
     int page = 0;
-    for (const GridRow& row : grid.rows) {
-        for (; page < row.page; ++page) out += u'\f';
-        // Each text at the character column its box puts it in, as aligned
-        // in its box, and never over the text before it.
+    for (size_t r = 0; r < grid.rows.size(); ++r) {
+        for (; page < grid.rows[r].page; ++page) out += u'\f';
         QString line;
-        for (const GridCell& c : row.cells) {
-            const QString text = c.text.simplified();
-            const int left = int(std::lround(c.rect.left() / kCharMm));
-            const int right = int(std::lround(c.rect.right() / kCharMm));
-            int start = left;
-            if (c.flags & Qt::AlignRight)
-                start = right - int(text.size());
-            else if (c.flags & Qt::AlignHCenter)
-                start = (left + right - int(text.size())) / 2;
-            start = std::max(start, 0);
+        for (size_t i = 0; i < placed[r].size(); ++i) {
+            const Placed& p = placed[r][i];
+            int start = p.start + shift[size_t(grid.rows[r].cells[i].column)];
+            // Two texts of one column on one line: the second follows.
             if (!line.isEmpty()) start = std::max(start, int(line.size()) + 1);
-            line += QString(start - int(line.size()), u' ') + text;
+            line += QString(start - int(line.size()), u' ') + p.text;
         }
         out += line + u'\n';
     }

@@ -1,6 +1,6 @@
 // The spreadsheet export: an Excel workbook (.xlsx) written with
 // libxlsxwriter, one row for each printed line of the report, one column for
-// each place where its texts start.
+// each place its texts are aligned to (see textgrid.h).
 
 #include <xlsxwriter.h>
 
@@ -8,11 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <map>
 #include <optional>
 
@@ -23,28 +21,36 @@ namespace report {
 
 namespace {
 
-// A figure as the till prints money and quantities ("1,234.50", "-2.000")
-// becomes a number in its cell, shown with the same decimals, so that the
-// sheet can add it up. Texts without a decimal point (codes, numbers of
-// bills, barcodes) stay texts, their leading zeros kept. The cell holds a
-// binary floating-point number: that is the workbook's own format.
+// A figure as the till prints money and quantities ("1,234.50", "-2.000",
+// "3", "1,200") becomes a number in its cell, shown with the same decimals,
+// so that the sheet can add a column up. Digits that are a code rather than
+// an amount stay texts: a leading zero ("00123", a phone number) or more
+// digits than a binary floating-point number holds exactly (a long
+// barcode). The cell holds a binary floating-point number: that is the
+// workbook's own format.
 struct Figure {
     double value = 0;
-    QString format;  // "#,##0.00"
+    QString format;  // "#,##0.00", "0"
 };
 
+constexpr int kExactDigits = 15;
+
 std::optional<Figure> figureOf(const QString& text) {
-    static const QRegularExpression figure(QStringLiteral("^-?(\\d{1,3}(,\\d{3})+|\\d+)\\.(\\d+)$"));
+    static const QRegularExpression figure(
+        QStringLiteral("^-?((?:[1-9]\\d{0,2}(?:,\\d{3})+)|(?:[1-9]\\d*)|0)(?:\\.(\\d+))?$"));
     const QString t = text.trimmed();
     const QRegularExpressionMatch m = figure.match(t);
-    if (!m.hasMatch() || t.size() > 20) return std::nullopt;
+    if (!m.hasMatch()) return std::nullopt;
     QString digits = t;
     digits.remove(u',');
+    if (std::count_if(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }) > kExactDigits)
+        return std::nullopt;
     bool ok = false;
     const double v = digits.toDouble(&ok);
     if (!ok) return std::nullopt;
-    const QString whole = m.captured(2).isEmpty() ? QStringLiteral("0") : QStringLiteral("#,##0");
-    return Figure{v, whole + u'.' + QString(m.captured(3).size(), u'0')};
+    const QString whole = m.captured(1).contains(u',') ? QStringLiteral("#,##0") : QStringLiteral("0");
+    const QString decimals = m.captured(2);
+    return Figure{v, decimals.isEmpty() ? whole : whole + u'.' + QString(decimals.size(), u'0')};
 }
 
 }  // namespace
@@ -55,15 +61,17 @@ bool writeXlsx(const PreparedReport& report, const QString& file, QString* error
         *error = QStringLiteral("the report is too large for a sheet");
         return false;
     }
-    // Written beside the file under a temporary name, and given the file's
-    // name only when the workbook is whole.
-    QTemporaryFile temp(QDir(QFileInfo(file).absolutePath()).filePath(QStringLiteral(".export-XXXXXX.xlsx")));
-    if (!temp.open()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(file, temp.errorString());
+    // libxlsxwriter writes only to a file of its own: the workbook is made in
+    // a private folder and then saved as the other exports are saved (the
+    // mode of a new file as the umask says, the file replaced only by a whole
+    // workbook).
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        *error = QStringLiteral("cannot write %1: no temporary folder: %2").arg(file, work.errorString());
         return false;
     }
-    temp.close();
-    const QByteArray tempName = QFile::encodeName(temp.fileName());
+    const QString tempFile = work.filePath(QStringLiteral("report.xlsx"));
+    const QByteArray tempName = QFile::encodeName(tempFile);
 
     lxw_workbook* book = workbook_new(tempName.constData());
     lxw_worksheet* sheet = book ? workbook_add_worksheet(book, "Report") : nullptr;
@@ -108,12 +116,16 @@ bool writeXlsx(const PreparedReport& report, const QString& file, QString* error
         *error = QStringLiteral("cannot write %1: %2").arg(file, QString::fromUtf8(lxw_strerror(failed)));
         return false;
     }
-    if (std::rename(tempName.constData(), QFile::encodeName(file).constData()) != 0) {
-        *error =
-            QStringLiteral("cannot write %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno)));
+    QFile made(tempFile);
+    if (!made.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(file, made.errorString());
         return false;
     }
-    temp.setAutoRemove(false);  // it has the file's name now
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(made.readAll()) != made.size() || !out.commit()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(file, out.errorString());
+        return false;
+    }
     return true;
 }
 

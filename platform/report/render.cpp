@@ -415,16 +415,84 @@ QStringList PreparedReport::texts() const {
     return out;
 }
 
-PreparedReport layoutReport(const Template& t, const RenderSources& sources, QStringList& warnings) {
-    // A template without bands (a missing file) is an empty report: no
-    // pages, so printing it puts nothing on paper.
-    if (t.bands.empty()) return PreparedReport();
+namespace {
+
+PreparedReport layoutOnce(const Template& t, const RenderSources& sources, QStringList& warnings) {
     Context ctx(sources, warnings);
     PreparedReport r = pass(t, ctx);
     if (usesPages(t)) {
         // "Page 1 of [PAGES]": a second pass once the count is known.
         ctx.pages = int(r.pages.size());
         r = pass(t, ctx);
+    }
+    return r;
+}
+
+// How far right of the left margin anything is drawn, mm.
+double contentWidth(const PreparedReport& r, double left) {
+    double right = 0;
+    for (const PreparedPage& page : r.pages)
+        for (const DrawOp& op : page.ops) {
+            if (op.kind == DrawOp::Kind::Text && op.text.trimmed().isEmpty()) continue;
+            right = std::max(right, std::max(op.rect.left(), op.rect.right()));
+        }
+    return right - left;
+}
+
+// Shrinks every page, its texts and lines by `s`.
+void scalePages(PreparedReport& r, double s) {
+    const auto scaled = [s](const QRectF& q) {
+        return QRectF(q.x() * s, q.y() * s, q.width() * s, q.height() * s);
+    };
+    for (PreparedPage& page : r.pages) {
+        page.width *= s;
+        page.height *= s;
+        for (DrawOp& op : page.ops) {
+            op.rect = scaled(op.rect);
+            op.pen *= s;
+            // Rounded down: a text never needs more room than its box got.
+            if (op.font.pixelSize() > 0)
+                op.font.setPixelSize(std::max(1, int(std::floor(op.font.pixelSize() * s))));
+        }
+    }
+}
+
+constexpr double kFitToleranceMm = 0.5;
+
+}  // namespace
+
+PreparedReport layoutReport(const Template& t, const RenderSources& sources, QStringList& warnings) {
+    // A template without bands (a missing file) is an empty report: no
+    // pages, so printing it puts nothing on paper.
+    if (t.bands.empty()) return PreparedReport();
+    PreparedReport r = layoutOnce(t, sources, warnings);
+    // Content wider than the paper (a sheet's columns on a roll) is laid out
+    // as wide as it needs and shrunk to the paper's width, its margins kept:
+    // nothing is cut off at the paper's edge.
+    const PageSetup& paper = t.page;
+    const double printable = paper.printableWidth();
+    double width = contentWidth(r, paper.left);
+    if (printable <= 0 || width <= printable + kFitToleranceMm) return r;
+    Template wide = t;
+    for (int round = 0; round < 2; ++round) {
+        const double s = printable / width;
+        wide.page.left = paper.left / s;
+        wide.page.right = paper.right / s;
+        wide.page.top = paper.top / s;
+        wide.page.bottom = paper.bottom / s;
+        wide.page.width = width + wide.page.left + wide.page.right;
+        wide.page.height = paper.isRoll() ? 0 : paper.height / s;
+        QStringList again;  // the first layout has told them
+        PreparedReport fitted = layoutOnce(wide, sources, again);
+        // Texts sized in percent of the width take the wider room: once more
+        // when they reach further still.
+        const double needed = contentWidth(fitted, wide.page.left);
+        if (needed <= width + kFitToleranceMm || round == 1) {
+            scalePages(fitted, printable / std::max(width, needed));
+            fitted.scale = printable / std::max(width, needed);
+            return fitted;
+        }
+        width = needed;
     }
     return r;
 }

@@ -47,6 +47,9 @@ struct PreparedPage {
 
 struct PreparedReport {
     std::vector<PreparedPage> pages;
+    // Below 1 when the content was wider than the paper and was shrunk by
+    // this much to fit its width.
+    double scale = 1;
     // Every text drawn, in page order: what a reader of the paper sees.
     QStringList texts() const;
     bool isEmpty() const { return pages.empty(); }
@@ -63,7 +66,8 @@ struct RenderSources {
 };
 
 // Lays a template out over its data. `warnings` receives the template's
-// problems met on the way (unknown fields, a missing picture).
+// problems met on the way (unknown fields, a missing picture). Content
+// wider than the page's printable width is shrunk to fit it.
 PreparedReport layoutReport(const Template& t, const RenderSources& sources, QStringList& warnings);
 
 }  // namespace report

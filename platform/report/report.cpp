@@ -80,6 +80,12 @@ QString locateReportFile(const QString& name) {
     return QString();
 }
 
+QString documentNameOf(const QString& templateName) {
+    const QString base = QFileInfo(QString(templateName).replace(u'\\', u'/')).completeBaseName();
+    if (base.compare(QLatin1String("zreport"), Qt::CaseInsensitive) == 0) return QStringLiteral("xreport");
+    return base;
+}
+
 // ---------------------------------------------------------------------------
 
 void Query::setFilter(const QString& filter) {
@@ -242,9 +248,13 @@ const PreparedReport& Report::prepared() {
     return *prepared_;
 }
 
+QString Report::documentName() const {
+    const QString doc = documentNameOf(name_);
+    return doc.isEmpty() ? QStringLiteral("report") : doc;
+}
+
 PrintResult Report::print() {
-    const QString doc = QFileInfo(name_).completeBaseName();
-    last_ = printReport(prepared(), printer_, copies_, doc.isEmpty() ? QStringLiteral("report") : doc);
+    last_ = printReport(prepared(), printer_, copies_, documentName());
     return last_;
 }
 
@@ -254,7 +264,7 @@ bool Report::exportToPdf(const QString& file, QString* error) {
         if (error) *error = QStringLiteral("the report is empty");
         return false;
     }
-    return writePdf(r, file, QFileInfo(name_).completeBaseName(), error);
+    return writePdf(r, file, documentName(), error);
 }
 
 PrintOutcome Report::printTemplate(const PrintRequest& request) {

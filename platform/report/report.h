@@ -47,6 +47,12 @@ private:
 // program. Names match without regard to case. "" when none has it.
 QString locateReportFile(const QString& name);
 
+// What the files of a template's document are named after (printed to a
+// folder, exported): the report it prints. That is the template's own name
+// without its extension, except where the till's historical file name says
+// something else: "zreport.fr3" holds the X report.
+QString documentNameOf(const QString& templateName);
+
 class Report;
 
 // A template's own query ("BDEtable1"). It runs when the report is prepared,
@@ -146,7 +152,10 @@ public:
     bool saveToFile(const QString& path = {}, QString* error = nullptr);
     void clear();
     const QString& templateName() const { return name_; }  // as asked, "touchinv.fr3"
-    const QString& filePath() const { return path_; }      // where it was read; "" when missing
+    // The name its printed and exported files take: documentNameOf() the
+    // template, "report" when it has none.
+    QString documentName() const;
+    const QString& filePath() const { return path_; }  // where it was read; "" when missing
     const QString& text() const { return text_; }
     const Template& definition() const { return tmpl_; }
     // The page the report is laid out on: the template's until the preview's

@@ -7,7 +7,7 @@ namespace report {
 namespace {
 
 constexpr double kSameLineMm = 1.0;    // tops closer than this share a row
-constexpr double kSameColumnMm = 1.0;  // lefts closer than this share a column
+constexpr double kSameColumnMm = 1.0;  // anchors closer than this share a column
 
 std::vector<GridCell> textsOf(const PreparedPage& page) {
     std::vector<GridCell> cells;
@@ -22,31 +22,37 @@ std::vector<GridCell> textsOf(const PreparedPage& page) {
 
 }  // namespace
 
+bool GridCell::rightAnchored() const {
+    // A right-to-left text set to the right starts there: it belongs with
+    // the left-to-right texts of its box (a column of names in two scripts).
+    return (flags & Qt::AlignRight) && !text.isRightToLeft();
+}
+
 TextGrid textGrid(const PreparedReport& report) {
     TextGrid grid;
-    std::vector<double> lefts;
+    std::vector<double> anchors;
     for (int p = 0; p < int(report.pages.size()); ++p) {
         for (GridCell& c : textsOf(report.pages[size_t(p)])) {
-            lefts.push_back(c.rect.left());
+            anchors.push_back(c.anchor());
             if (grid.rows.empty() || grid.rows.back().page != p ||
                 c.rect.top() > grid.rows.back().top + kSameLineMm)
                 grid.rows.push_back(GridRow{p, c.rect.top(), {}});
             grid.rows.back().cells.push_back(std::move(c));
         }
     }
-    // Columns: the lefts of all texts, those within kSameColumnMm of the
+    // Columns: the anchors of all texts, those within kSameColumnMm of the
     // first of a run taken as one.
-    std::sort(lefts.begin(), lefts.end());
-    std::vector<double> starts;
-    for (double x : lefts)
+    std::sort(anchors.begin(), anchors.end());
+    std::vector<double>& starts = grid.anchors;
+    for (double x : anchors)
         if (starts.empty() || x > starts.back() + kSameColumnMm) starts.push_back(x);
     grid.columns = int(starts.size());
     for (GridRow& row : grid.rows) {
-        std::stable_sort(row.cells.begin(), row.cells.end(),
-                         [](const GridCell& a, const GridCell& b) { return a.rect.left() < b.rect.left(); });
         for (GridCell& c : row.cells)
-            c.column =
-                int(std::upper_bound(starts.begin(), starts.end(), c.rect.left()) - starts.begin()) - 1;
+            c.column = int(std::upper_bound(starts.begin(), starts.end(), c.anchor()) - starts.begin()) - 1;
+        std::stable_sort(row.cells.begin(), row.cells.end(), [](const GridCell& a, const GridCell& b) {
+            return a.column != b.column ? a.column < b.column : a.rect.left() < b.rect.left();
+        });
     }
     return grid;
 }

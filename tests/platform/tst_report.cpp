@@ -585,6 +585,44 @@ private slots:
         QCOMPARE(r.copies(), 1);
     }
 
+    // A folder printer names each file after its report: the X report's
+    // template keeps its historical file name "zreport.fr3".
+    void folderPrinterNamesFilesAfterTheReport_data() {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<QString>("document");
+        QTest::newRow("X report") << "zreport.fr3"
+                                  << "xreport";
+        QTest::newRow("Z report") << "zed.fr3"
+                                  << "zed";
+        QTest::newRow("Z report without ratios") << "zedNO.fr3"
+                                                 << "zedNO";
+        QTest::newRow("old Z report") << "oldzreport.fr3"
+                                      << "oldzreport";
+        QTest::newRow("detail report") << "zdetails.fr3"
+                                       << "zdetails";
+        QTest::newRow("a template by its path") << "C:\\till\\ZReport.fr3"
+                                                << "xreport";
+        QTest::newRow("no name") << ""
+                                 << "report";
+    }
+    void folderPrinterNamesFilesAfterTheReport() {
+        QFETCH(QString, templateName);
+        QFETCH(QString, document);
+        QTemporaryDir dir;
+        report::Report r;
+        r.loadFromText("page size=roll80\nband title\n text | Day so far\nend\n", templateName);
+        r.setPrinterName(dir.filePath("printed"));
+        QCOMPARE(r.documentName(), document);
+        const report::PrintResult res = r.print();
+        QVERIFY2(res.ok, qPrintable(res.error));
+        QCOMPARE(res.files.size(), 1);
+        const QString name = QFileInfo(res.files.first()).fileName();
+        QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(document) + "-\\d{8}-\\d{6}-1\\.pdf$")
+                     .match(name)
+                     .hasMatch(),
+                 qPrintable(name));
+    }
+
     void cupsPrinterFailuresNameThePrinter() {
         report::Report r;
         r.loadFromText("band title\n text | x\nend\n");

@@ -1,8 +1,9 @@
 // The report preview: "Print..." offers the till's printers (the CUPS
 // queues of a private cupsd on 127.0.0.1, the settings' folder printers)
 // and a PDF file, and prints where the user chooses; a queue that refuses
-// the job is said so. Its keys export, find text, set the page up and move
-// between pages.
+// the job is said so. Its keys export (asking before replacing a file and
+// saying where each went), find text, set the page up, zoom and move
+// between pages; Escape closes it and each of its dialogs.
 //
 // TILL_SCREENSHOTS=<folder> ui_tst_reportpreview writes the windows as PNG.
 
@@ -44,6 +45,38 @@ struct LongReport {
             "band title\n  text | Sales of the day\nend\n"
             "band master rows\n  text | [rows.\"DESCR\"]\nend\n",
             "sales.fr3");
+    }
+};
+
+// A sheet report on A4 whose columns reach the right margin, closed by a
+// grand total.
+struct SheetReport {
+    report::MemoryDataSet rows{{"DESCR", "QTY", "TOTAL"}};
+    report::DatasetRegistry registry;
+    report::Report report;
+    SheetReport() {
+        rows.addRow({"Cappuccino", "3", "9,000.00"});
+        rows.addRow({"Mineral Water 1.5 L", "120", "1,285,000.00"});
+        registry.add("rows", &rows);
+        report.setDatasets(&registry);
+        report.loadFromText(
+            "page size=A4 margins=12mm\n"
+            "band header\n"
+            "  text x=0 w=60mm bold | Item\n"
+            "  text x=117mm w=14mm bold align=right | Qty\n"
+            "  text x=132mm w=20mm bold align=right | VAT\n"
+            "  text x=152mm w=34mm bold align=right | Total\n"
+            "end\n"
+            "band master rows\n"
+            "  text x=0 w=60mm | [rows.DESCR]\n"
+            "  text x=117mm w=14mm align=right | [rows.QTY]\n"
+            "  text x=152mm w=34mm align=right | [rows.TOTAL]\n"
+            "end\n"
+            "band summary\n"
+            "  text y=2mm x=94mm w=38mm bold | TOTAL\n"
+            "  text y=2mm x=132mm w=54mm bold align=right | 1,294,000.00\n"
+            "end\n",
+            "zdetails.fr3");
     }
 };
 
@@ -108,7 +141,11 @@ private slots:
         });
         preview.findChild<QPushButton*>("printButton")->click();
         QCOMPARE(offered, QStringList({"TillAccept", "TillKitchen", "TillReject", "PDF file"}));
-        if (said.isEmpty()) {
+        if (choice == ui::PrinterChoice::pdfFile()) {
+            // Where the file went.
+            QCOMPARE(dlg.messages(),
+                     QStringList{"The report was exported to " + out.filePath("receipt.pdf")});
+        } else if (said.isEmpty()) {
             QCOMPARE(dlg.messages(), QStringList());
         } else {
             QCOMPARE(dlg.messages().size(), 1);
@@ -154,11 +191,22 @@ private slots:
         QCOMPARE(c.current, current);
     }
 
+    // The file a folder printer receives is named after its report.
+    void printGoesToTheReportsOwnFolderPrinter_data() {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("drawer ticket") << "drawer.fr3"
+                                       << "drawer-*.pdf";
+        QTest::newRow("X report") << "zreport.fr3"
+                                  << "xreport-*.pdf";
+    }
     void printGoesToTheReportsOwnFolderPrinter() {
+        QFETCH(QString, templateName);
+        QFETCH(QString, pattern);
         QTemporaryDir out;
         const QString folder = out.filePath("printed");
         report::Report r;
-        r.loadFromText("page size=roll80\nband title\n  text | Drawer\nend\n", "drawer.fr3");
+        r.loadFromText("page size=roll80\nband title\n  text | Drawer\nend\n", templateName);
         r.setPrinterName(folder);
         ui::PreviewWindow preview(r);
         whenShown<ui::PrinterChoice>([&](ui::PrinterChoice& c) {
@@ -166,7 +214,8 @@ private slots:
             c.okButton->click();
         });
         click(preview, "printButton");
-        const QStringList printed = QDir(folder).entryList({"drawer-*.pdf"});
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+        const QStringList printed = QDir(folder).entryList({pattern});
         QCOMPARE(printed.size(), 1);
         QVERIFY(pdfText(QDir(folder).filePath(printed.first())).contains("Drawer"));
     }
@@ -195,9 +244,187 @@ private slots:
             QMetaObject::invokeMethod(&d, "accept");
         });
         a->trigger();
-        QCOMPARE(dlg.messages(), QStringList());
         QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name), written);
         for (const QString& f : written) QVERIFY(QFileInfo(out.filePath(f)).size() > 0);
+        // Where the export went, each file by its whole path.
+        QCOMPARE(dlg.messages().size(), 1);
+        for (const QString& f : written)
+            QVERIFY2(dlg.messages().first().contains(out.filePath(f)), qPrintable(dlg.messages().first()));
+    }
+
+    // Replacing files is asked, for every file the export would write (the
+    // pictures of a longer report are name-1.png, name-2.png ...): No goes
+    // back to the file dialog, Yes writes.
+    void exportAsksBeforeReplacing_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("there");  // before the export
+        QTest::addColumn<QStringList>("named");  // in the question
+        QTest::newRow("pictures") << "export_png" << QStringList{"out-2.png", "out-3.png"}
+                                  << QStringList{"out-2.png", "out-3.png"};
+        QTest::newRow("one file") << "export_csv" << QStringList{"out.csv"} << QStringList{"out.csv"};
+        QTest::newRow("others, not ours")
+            << "export_png" << QStringList{"out.png", "out-4.png"} << QStringList();
+    }
+    void exportAsksBeforeReplacing() {
+        QFETCH(QString, action);
+        QFETCH(QStringList, there);
+        QFETCH(QStringList, named);
+        for (const bool replace : {false, true}) {
+            ScriptedDialogs dlg;
+            QTemporaryDir out;
+            for (const QString& f : there) {
+                QFile file(out.filePath(f));
+                QVERIFY(file.open(QIODevice::WriteOnly) && file.write("old") == 3);
+            }
+            LongReport r;
+            ui::PreviewWindow preview(r.report);
+            const auto choose = [&](QFileDialog& d) {
+                d.selectFile(out.filePath("out"));
+                QMetaObject::invokeMethod(&d, "accept");
+            };
+            int dialogs = 0;
+            whenShown<QFileDialog>([&](QFileDialog& d) {
+                ++dialogs;
+                choose(d);
+            });
+            dlg.fallback = [&](const ui::Question& q) {
+                ui::Answer a;
+                if (q.kind != "confirm") return a;
+                // No: the file dialog comes again, and is left.
+                if (!replace)
+                    whenShown<QFileDialog>([&](QFileDialog& d) {
+                        ++dialogs;
+                        QTest::keyClick(&d, Qt::Key_Escape);
+                    });
+                a.accepted = replace;
+                return a;
+            };
+            preview.exportMenu->findChild<QAction*>(action)->trigger();
+            QStringList asked;
+            for (const ui::Question& q : dlg.asked)
+                if (q.kind == "confirm") asked << q.text;
+            if (named.isEmpty()) {
+                QCOMPARE(asked, QStringList());
+            } else {
+                QCOMPARE(asked.size(), 1);
+                for (const QString& f : named) QVERIFY2(asked.first().contains(f), qPrintable(asked.first()));
+                QCOMPARE(dlg.asked.first().icon, ui::Icon::Warning);
+            }
+            const bool written = replace || named.isEmpty();
+            QCOMPARE(dialogs, written ? 1 : 2);
+            for (const QString& f : there) {
+                QFile file(out.filePath(f));
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QCOMPARE(file.readAll() == "old", !written || !named.contains(f));
+            }
+            QCOMPARE(dlg.messages().size(), written ? 1 : 0);
+        }
+    }
+
+    // Escape leaves the preview and each of its windows as their Cancel or
+    // Close would.
+    void escapeClosesEachWindow_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("preview") << "preview";
+        QTest::newRow("page setup") << "page setup";
+        QTest::newRow("printer choice") << "printer choice";
+        QTest::newRow("file dialog") << "file dialog";
+    }
+    void escapeClosesEachWindow() {
+        QFETCH(QString, window);
+        ScriptedDialogs dlg;
+        QTemporaryDir out;
+        LongReport r;
+        ui::PreviewWindow preview(r.report);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        bool closed = false;
+        const auto escape = [&closed](QWidget& w) {
+            QWidget* target = w.focusWidget() ? w.focusWidget() : &w;
+            QTest::keyClick(target, Qt::Key_Escape);
+            closed = !w.isVisible();
+        };
+        if (window == "preview") {
+            escape(preview);
+            QCOMPARE(preview.result(), int(QDialog::Rejected));
+        } else if (window == "page setup") {
+            whenShown<ui::PageSetupDialog>([&](ui::PageSetupDialog& d) {
+                d.paperBox->setCurrentIndex(d.paperBox->findText("A5"));
+                escape(d);
+            });
+            click(preview, "pageSetupButton");
+            QCOMPARE(r.report.pageSetup().width, 80.0);  // as it was
+        } else if (window == "printer choice") {
+            whenShown<ui::PrinterChoice>([&](ui::PrinterChoice& c) { escape(c); });
+            click(preview, "printButton");
+        } else {
+            whenShown<QFileDialog>([&](QFileDialog& d) {
+                d.selectFile(out.filePath("out"));
+                escape(d);
+            });
+            preview.exportMenu->findChild<QAction*>("export_pdf")->trigger();
+            QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList());
+        }
+        QVERIFY(closed);
+        QCOMPARE(dlg.messages(), QStringList());
+    }
+
+    // "Whole Page" shows the page whole again after zooming in or out.
+    void wholePageAfterZooming() {
+        report::Report r;
+        r.loadFromText("page size=A4\nband title\n  text | Sales of the day\nend\n", "sales.fr3");
+        ui::PreviewWindow preview(r);
+        preview.resize(900, 720);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        click(preview, "fitButton");
+        const double whole = preview.zoomFactor();
+        for (const char* zoom : {"zoomOutButton", "zoomInButton"}) {
+            for (int i = 0; i < 3; ++i) click(preview, zoom);
+            QVERIFY(std::abs(preview.zoomFactor() - whole) > whole * 0.1);
+            click(preview, "fitButton");
+            QVERIFY2(
+                std::abs(preview.zoomFactor() - whole) < whole * 0.01,
+                qPrintable(QString("%1 after %2, whole %3").arg(preview.zoomFactor()).arg(zoom).arg(whole)));
+        }
+    }
+
+    // A sheet report set up on a roll keeps every column and its total on
+    // screen, on paper and in its exports: it is shrunk to the roll's width,
+    // and the preview says so.
+    void sheetSetUpOnARollKeepsEveryColumn() {
+        ScriptedDialogs dlg;
+        QTemporaryDir out;
+        SheetReport r;
+        r.report.setPrinterName(out.filePath("printed"));
+        ui::PreviewWindow preview(r.report);
+        QCOMPARE(preview.findChild<QLabel*>("fitLabel")->text(), QString());
+        whenShown<ui::PageSetupDialog>([&](ui::PageSetupDialog& d) {
+            d.paperBox->setCurrentIndex(d.paperBox->findText("Roll 80 mm"));
+            for (QDoubleSpinBox* b : {d.leftBox, d.rightBox}) b->setValue(4);
+            d.okButton->click();
+        });
+        click(preview, "pageSetupButton");
+        QCOMPARE(r.report.pageSetup().width, 80.0);
+        QCOMPARE(preview.findChild<QLabel*>("fitLabel")->text(), QString("Shrunk to fit the paper: 38 %"));
+        shoot(preview, "preview-roll");
+        // Printed on the report's folder printer and exported as PDF.
+        whenShown<ui::PrinterChoice>([&](ui::PrinterChoice& c) { c.okButton->click(); });
+        click(preview, "printButton");
+        const QStringList printed = pdfFiles(out.filePath("printed"));
+        QCOMPARE(printed.size(), 1);
+        QVERIFY2(QFileInfo(printed.first()).fileName().startsWith("zdetails-"), qPrintable(printed.first()));
+        whenShown<QFileDialog>([&](QFileDialog& d) {
+            d.selectFile(out.filePath("roll.pdf"));
+            QMetaObject::invokeMethod(&d, "accept");
+        });
+        preview.exportMenu->findChild<QAction*>("export_pdf")->trigger();
+        for (const QString& pdf : {printed.first(), out.filePath("roll.pdf")}) {
+            const QString text = pdfText(pdf);
+            for (const char* t :
+                 {"Item", "Qty", "VAT", "Total", "1,285,000.00", "120", "TOTAL", "1,294,000.00"})
+                QVERIFY2(text.contains(QString::fromLatin1(t)), qPrintable(QString(t) + " in\n" + text));
+        }
     }
 
     void exportFailureIsSaid() {
