@@ -1,103 +1,211 @@
 #include "exchange/xlsxtemplate.h"
 
-#include <zlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
 
 #include <QFile>
 #include <QHash>
+#include <QLocale>
+#include <QSet>
 #include <QXmlStreamReader>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace xlsx {
 
 namespace {
 
-quint32 le(const QByteArray& b, qsizetype at, int bytes) {
-    if (at < 0 || at + bytes > b.size()) throw std::runtime_error("the zip archive is cut short");
-    quint32 v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | quint8(b[at + i]);
-    return v;
+// What a template may hold, counted as it is read; what the file says of its own sizes is
+// never believed.
+constexpr qint64 kMaxArchiveBytes = 16 << 20;  // the file itself
+constexpr qint64 kMaxPartBytes = 16 << 20;     // one part, unpacked
+constexpr qint64 kMaxEntries = 10000;          // parts in the archive
+constexpr int kMaxColumns = 16384;             // the sheet format's own
+constexpr int kMaxRows = 1048576;              // the sheet format's own
+constexpr int kMaxCellText = 32767;            // the sheet format's own, in characters
+constexpr int kMaxCells = 100000;              // a layout's, with room to spare
+constexpr int kMaxDepth = 64;                  // elements inside elements
+
+// 16384 -> "16,384".
+QString number(qint64 n) {
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::DefaultNumberOptions);
+    return c.toString(n);
 }
 
-// The parts of a zip archive, read whole from memory.
+[[noreturn]] void refuse(const QString& why) {
+    throw std::runtime_error(why.toStdString());
+}
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString zipError(zip_error_t* e) {
+    return QString::fromUtf8(zip_error_strerror(e));
+}
+
+// A file descriptor, closed when it goes.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// The parts of a zip archive on disk, through libzip.
 class Zip {
 public:
-    explicit Zip(QByteArray data) : data_(std::move(data)) {
-        // The end of central directory record: its signature, searched from the end (a
-        // comment of up to 64 KiB may follow it).
-        qsizetype end = -1;
-        for (qsizetype i = data_.size() - 22; i >= 0 && i >= data_.size() - 22 - 65535; --i)
-            if (le(data_, i, 4) == 0x06054b50) {
-                end = i;
-                break;
-            }
-        if (end < 0) throw std::runtime_error("the file is no zip archive");
-        const quint32 count = le(data_, end + 10, 2);
-        qsizetype at = le(data_, end + 16, 4);
-        for (quint32 n = 0; n < count; ++n) {
-            if (le(data_, at, 4) != 0x02014b50) throw std::runtime_error("the zip directory is damaged");
-            Entry e;
-            e.method = le(data_, at + 10, 2);
-            e.packed = le(data_, at + 20, 4);
-            e.size = le(data_, at + 24, 4);
-            const quint32 nameLength = le(data_, at + 28, 2);
-            const quint32 extra = le(data_, at + 30, 2);
-            const quint32 comment = le(data_, at + 32, 2);
-            e.header = le(data_, at + 42, 4);
-            entries_.insert(QString::fromUtf8(data_.mid(at + 46, nameLength)), e);
-            at += 46 + nameLength + extra + comment;
+    explicit Zip(const QString& path) {
+        // Only a regular file: a pipe would wait for a writer for ever and a device such as
+        // /dev/zero never ends. Looked at before opening, and again on what was opened (the
+        // name may point elsewhere by then); the opening itself does not wait.
+        const QByteArray name = QFile::encodeName(path);
+        struct stat st {};
+        if (::stat(name.constData(), &st) != 0) refuse(systemError(errno));
+        if (!S_ISREG(st.st_mode)) refuse(QStringLiteral("%1 is not a regular file").arg(path));
+        Descriptor file;
+        file.fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (file.fd < 0) refuse(systemError(errno));
+        if (::fstat(file.fd, &st) != 0) refuse(systemError(errno));
+        if (!S_ISREG(st.st_mode)) refuse(QStringLiteral("%1 is not a regular file").arg(path));
+        if (st.st_size > kMaxArchiveBytes)
+            refuse(QStringLiteral("the file is larger than %1 MB, more than a template may be")
+                       .arg(kMaxArchiveBytes >> 20));
+        int code = 0;
+        zip_.reset(zip_fdopen(file.fd, ZIP_RDONLY, &code));
+        if (!zip_) {
+            zip_error_t e;
+            zip_error_init_with_code(&e, code);
+            const QString text = zipError(&e);
+            zip_error_fini(&e);
+            refuse(code == ZIP_ER_NOZIP ? QStringLiteral("the file is no zip archive")
+                                        : QStringLiteral("the zip archive cannot be read: %1").arg(text));
         }
+        file.fd = -1;  // the archive has it now
+        if (zip_get_num_entries(zip_.get(), 0) > kMaxEntries)
+            refuse(QStringLiteral("the zip archive holds more than %1 parts").arg(number(kMaxEntries)));
+    }
+    bool has(const QString& name) const {
+        return zip_name_locate(zip_.get(), name.toUtf8().constData(), 0) >= 0;
     }
 
-    bool has(const QString& name) const { return entries_.contains(name); }
-
+    // The part unpacked; refused once it grows past kMaxPartBytes, whatever its entry claims,
+    // and refused as damaged where it does not hold the size its entry claims.
     QByteArray read(const QString& name) const {
-        const auto it = entries_.constFind(name);
-        if (it == entries_.cend())
-            throw std::runtime_error(("the workbook has no part " + name).toStdString());
-        const Entry& e = *it;
-        if (le(data_, e.header, 4) != 0x04034b50) throw std::runtime_error("a zip entry is damaged");
-        const qsizetype start = e.header + 30 + le(data_, e.header + 26, 2) + le(data_, e.header + 28, 2);
-        if (start + qsizetype(e.packed) > data_.size())
-            throw std::runtime_error("the zip archive is cut short");
-        const QByteArray packed = data_.mid(start, e.packed);
-        if (e.method == 0) return packed;
-        if (e.method != 8) throw std::runtime_error("a workbook part is packed in a way not understood");
-        QByteArray out(qsizetype(e.size), Qt::Uninitialized);
-        z_stream z{};
-        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) throw std::runtime_error("zlib could not start");
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
-        z.avail_in = uInt(packed.size());
-        z.next_out = reinterpret_cast<Bytef*>(out.data());
-        z.avail_out = uInt(out.size());
-        const int rc = inflate(&z, Z_FINISH);
-        inflateEnd(&z);
-        if (rc != Z_STREAM_END || z.total_out != e.size)
-            throw std::runtime_error(("the workbook part " + name + " is damaged").toStdString());
+        const QByteArray entry = name.toUtf8();
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(zip_.get(), entry.constData(), 0, &st) != 0)
+            refuse(QStringLiteral("the workbook has no part %1").arg(name));
+        const bool claimsSize = st.valid & ZIP_STAT_SIZE;
+        zip_file_t* f = zip_fopen(zip_.get(), entry.constData(), 0);
+        if (!f)
+            refuse(QStringLiteral("the workbook part %1 cannot be read: %2")
+                       .arg(name, zipError(zip_get_error(zip_.get()))));
+        auto damaged = [&](const QString& why) {
+            zip_fclose(f);
+            refuse(QStringLiteral("the workbook part %1 is damaged: %2").arg(name, why));
+        };
+        QByteArray out;
+        char chunk[64 * 1024];
+        for (;;) {
+            const zip_int64_t n = zip_fread(f, chunk, sizeof chunk);
+            if (n < 0) damaged(zipError(zip_file_get_error(f)));
+            if (n == 0) break;
+            if (out.size() + n > kMaxPartBytes) {
+                zip_fclose(f);
+                refuse(QStringLiteral("the workbook part %1 unpacks to more than %2 MB, the most a "
+                                      "template's part may hold")
+                           .arg(name)
+                           .arg(kMaxPartBytes >> 20));
+            }
+            if (claimsSize && zip_uint64_t(out.size() + n) > st.size)
+                damaged(QStringLiteral("it holds more than the %1 bytes its entry claims")
+                            .arg(number(qint64(st.size))));
+            out.append(chunk, qsizetype(n));
+        }
+        if (claimsSize && zip_uint64_t(out.size()) != st.size)
+            damaged(QStringLiteral("it holds %1 bytes where its entry claims %2")
+                        .arg(number(out.size()), number(qint64(st.size))));
+        zip_fclose(f);
         return out;
     }
 
 private:
-    struct Entry {
-        quint32 method = 0, packed = 0, size = 0, header = 0;
-    };
-    QByteArray data_;
-    QHash<QString, Entry> entries_;
+    std::unique_ptr<zip_t, void (*)(zip_t*)> zip_{nullptr, zip_discard};
 };
 
-void check(const QXmlStreamReader& xml, const QString& part) {
-    if (xml.hasError())
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(part, xml.errorString()).toStdString());
+// One XML part, read token by token; refuses elements nested deeper than kMaxDepth and a
+// text longer than a cell may hold.
+class Part {
+public:
+    Part(const Zip& zip, QString name) : name_(std::move(name)), data_(zip.read(name_)), xml_(data_) {}
+
+    bool next() {
+        if (xml_.atEnd()) return false;
+        xml_.readNext();
+        if (xml_.isStartElement() && ++depth_ > kMaxDepth)
+            refuse(QStringLiteral("the workbook part %1 nests its elements more than %2 deep")
+                       .arg(name_)
+                       .arg(kMaxDepth));
+        if (xml_.isEndElement()) --depth_;
+        return !xml_.atEnd();
+    }
+    // The text of the element just started, up to its end.
+    QString text() {
+        QString t = xml_.readElementText();
+        --depth_;
+        checkLength(t.size());
+        return t;
+    }
+    void checkLength(qsizetype length) const {
+        if (length > kMaxCellText)
+            refuse(
+                QStringLiteral("a cell's text in %1 is longer than %2 characters, the most a cell may hold")
+                    .arg(name_, number(kMaxCellText)));
+    }
+    void done() const {
+        if (xml_.hasError()) refuse(QStringLiteral("%1: %2").arg(name_, xml_.errorString()));
+    }
+
+    QXmlStreamReader& xml() { return xml_; }
+    const QString& name() const { return name_; }
+
+private:
+    QString name_;
+    QByteArray data_;
+    QXmlStreamReader xml_;
+    int depth_ = 0;
+};
+
+[[noreturn]] void tooManyColumns() {
+    refuse(QStringLiteral("the sheet has more than %1 columns").arg(number(kMaxColumns)));
 }
 
-// "AB12" -> row 11, column 27 (both from 0).
+[[noreturn]] void tooManyRows() {
+    refuse(QStringLiteral("the sheet has more than %1 rows").arg(number(kMaxRows)));
+}
+
+// "AB12" -> row 11, column 27 (both from 0); false when `ref` is no cell reference.
 bool cellRef(QStringView ref, int* row, int* col) {
     int c = 0;
     qsizetype i = 0;
-    for (; i < ref.size() && ref[i].isLetter(); ++i) c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+    for (; i < ref.size(); ++i) {
+        const char16_t ch = ref[i].toUpper().unicode();
+        if (ch < u'A' || ch > u'Z') break;
+        c = c * 26 + (ch - u'A' + 1);
+        if (c > kMaxColumns) tooManyColumns();
+    }
     bool ok = false;
-    const int r = ref.mid(i).toInt(&ok);
+    const qint64 r = ref.mid(i).toLongLong(&ok);
     if (c == 0 || !ok || r < 1) return false;
-    *row = r - 1;
+    if (r > kMaxRows) tooManyRows();
+    *row = int(r - 1);
     *col = c - 1;
     return true;
 }
@@ -116,51 +224,134 @@ QString resolve(const QString& folder, QString target) {
 QString sheetPart(const Zip& zip, const QString& sheetName) {
     QString relation;
     {
-        QXmlStreamReader xml(zip.read(QStringLiteral("xl/workbook.xml")));
-        while (!xml.atEnd() && relation.isEmpty()) {
-            xml.readNext();
+        Part p(zip, QStringLiteral("xl/workbook.xml"));
+        QXmlStreamReader& xml = p.xml();
+        while (relation.isEmpty() && p.next()) {
             if (xml.isStartElement() && xml.name() == QLatin1String("sheet") &&
                 xml.attributes().value(QStringLiteral("name")) == sheetName)
                 for (const QXmlStreamAttribute& a : xml.attributes())
                     if (a.name() == QLatin1String("id")) relation = a.value().toString();
         }
-        check(xml, QStringLiteral("xl/workbook.xml"));
+        p.done();
     }
-    if (relation.isEmpty())
-        throw std::runtime_error(
-            QStringLiteral("the workbook has no sheet \"%1\"").arg(sheetName).toStdString());
-    QXmlStreamReader xml(zip.read(QStringLiteral("xl/_rels/workbook.xml.rels")));
-    while (!xml.atEnd()) {
-        xml.readNext();
+    if (relation.isEmpty()) refuse(QStringLiteral("the workbook has no sheet \"%1\"").arg(sheetName));
+    Part p(zip, QStringLiteral("xl/_rels/workbook.xml.rels"));
+    QXmlStreamReader& xml = p.xml();
+    while (p.next()) {
         if (xml.isStartElement() && xml.name() == QLatin1String("Relationship") &&
             xml.attributes().value(QStringLiteral("Id")) == relation)
             return resolve(QStringLiteral("xl/"),
                            xml.attributes().value(QStringLiteral("Target")).toString());
     }
-    check(xml, QStringLiteral("xl/_rels/workbook.xml.rels"));
-    throw std::runtime_error("the workbook does not say where its sheet is");
+    p.done();
+    refuse(QStringLiteral("the workbook does not say where its sheet is"));
 }
 
-QStringList sharedStrings(const Zip& zip) {
-    QStringList out;
-    const QString part = QStringLiteral("xl/sharedStrings.xml");
-    if (!zip.has(part)) return out;
-    QXmlStreamReader xml(zip.read(part));
-    int phonetic = 0;  // texts inside <rPh> are reading aids, not the cell's text
-    while (!xml.atEnd()) {
-        xml.readNext();
+// What the cells of the sheet point to elsewhere: a style (an index into styles.xml's
+// cellXfs) and a shared text (an index into sharedStrings.xml). Only these are kept when
+// those parts are read, so what the sheet does not use takes no memory.
+struct References {
+    QList<int> style;                    // per cell
+    QList<std::pair<int, int>> strings;  // (cell, shared text)
+};
+
+void readCells(const Zip& zip, const QString& part, Sheet* out, References* refs) {
+    Part p(zip, part);
+    QXmlStreamReader& xml = p.xml();
+    Cell cell;
+    int style = 0;
+    int sharedText = -1;
+    QString type;
+    bool inCell = false;
+    int nextRow = 0, nextCol = 0;
+    while (p.next()) {
         if (xml.isStartElement()) {
-            if (xml.name() == QLatin1String("si"))
-                out << QString();
-            else if (xml.name() == QLatin1String("rPh"))
+            const auto element = xml.name();
+            const QXmlStreamAttributes a = xml.attributes();
+            if (element == QLatin1String("col")) {
+                const qint64 from = a.value(QStringLiteral("min")).toLongLong();
+                const qint64 to = a.value(QStringLiteral("max")).toLongLong();
+                if (from > kMaxColumns || to > kMaxColumns) tooManyColumns();
+                const double width = a.value(QStringLiteral("width")).toDouble();
+                for (qint64 c = qMax<qint64>(from, 1); c <= to; ++c) out->colWidths.insert(int(c - 1), width);
+            } else if (element == QLatin1String("row")) {
+                const qint64 r = a.value(QStringLiteral("r")).toLongLong();
+                if (r > kMaxRows) tooManyRows();
+                nextRow = r > 0 ? int(r - 1) : nextRow;
+                nextCol = 0;
+            } else if (element == QLatin1String("c")) {
+                cell = Cell();
+                inCell = true;
+                sharedText = -1;
+                if (!cellRef(a.value(QStringLiteral("r")), &cell.row, &cell.col)) {
+                    if (nextRow >= kMaxRows) tooManyRows();
+                    if (nextCol >= kMaxColumns) tooManyColumns();
+                    cell.row = nextRow;
+                    cell.col = nextCol;
+                }
+                nextCol = cell.col + 1;
+                type = a.value(QStringLiteral("t")).toString();
+                style = a.value(QStringLiteral("s")).toInt();
+            } else if (inCell && element == QLatin1String("v")) {
+                const QString v = p.text();
+                if (type == QLatin1String("s")) {
+                    bool ok = false;
+                    sharedText = v.toInt(&ok);
+                    if (!ok) sharedText = -1;
+                } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+                    cell.text = v;
+                } else if (type == QLatin1String("b")) {
+                    cell.text = v == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                } else {
+                    cell.number = v.toDouble(&cell.isNumber);
+                }
+            } else if (inCell && type == QLatin1String("inlineStr") && element == QLatin1String("t")) {
+                cell.text += p.text();
+                p.checkLength(cell.text.size());
+            }
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("c")) {
+            inCell = false;
+            if (out->cells.size() >= kMaxCells)
+                refuse(QStringLiteral("the sheet has more than %1 cells, more than a template may hold")
+                           .arg(number(kMaxCells)));
+            if (sharedText >= 0) refs->strings.append({int(out->cells.size()), sharedText});
+            refs->style.append(style);
+            out->cells << cell;
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("row")) {
+            ++nextRow;
+        }
+    }
+    p.done();
+}
+
+// The texts of sharedStrings.xml that `wanted` names, by their index.
+QHash<int, QString> sharedStrings(const Zip& zip, const QSet<int>& wanted) {
+    QHash<int, QString> out;
+    const QString name = QStringLiteral("xl/sharedStrings.xml");
+    if (wanted.isEmpty() || !zip.has(name)) return out;
+    Part p(zip, name);
+    QXmlStreamReader& xml = p.xml();
+    int index = -1;
+    qsizetype length = 0;  // of the current text, kept or not
+    int phonetic = 0;      // texts inside <rPh> are reading aids, not the cell's text
+    while (p.next()) {
+        if (xml.isStartElement()) {
+            if (xml.name() == QLatin1String("si")) {
+                ++index;
+                length = 0;
+            } else if (xml.name() == QLatin1String("rPh")) {
                 ++phonetic;
-            else if (xml.name() == QLatin1String("t") && !phonetic && !out.isEmpty())
-                out.last() += xml.readElementText();
+            } else if (xml.name() == QLatin1String("t") && !phonetic && index >= 0) {
+                const QString t = p.text();
+                length += t.size();
+                p.checkLength(length);
+                if (wanted.contains(index)) out[index] += t;
+            }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("rPh")) {
             --phonetic;
         }
     }
-    check(xml, part);
+    p.done();
     return out;
 }
 
@@ -170,100 +361,46 @@ struct Style {
     bool bold = false;
 };
 
-QList<Style> styles(const Zip& zip) {
-    QList<Style> out;
-    const QString part = QStringLiteral("xl/styles.xml");
-    if (!zip.has(part)) return out;
+// The cell styles of styles.xml that `wanted` names, by their index.
+QHash<int, Style> styles(const Zip& zip, const QSet<int>& wanted) {
+    QHash<int, Style> out;
+    const QString name = QStringLiteral("xl/styles.xml");
+    if (!zip.has(name)) return out;
     QHash<int, QString> formats;
     QList<bool> boldFonts;
-    QXmlStreamReader xml(zip.read(part));
+    Part p(zip, name);
+    QXmlStreamReader& xml = p.xml();
     QString section;
-    while (!xml.atEnd()) {
-        xml.readNext();
+    int xf = -1;
+    while (p.next()) {
         if (xml.isEndElement() &&
             (xml.name() == QLatin1String("fonts") || xml.name() == QLatin1String("cellXfs")))
             section.clear();
         if (!xml.isStartElement()) continue;
-        const auto name = xml.name();
+        const auto element = xml.name();
         const QXmlStreamAttributes a = xml.attributes();
-        if (name == QLatin1String("fonts") || name == QLatin1String("cellXfs")) {
-            section = name.toString();
-        } else if (name == QLatin1String("numFmt")) {
+        if (element == QLatin1String("fonts") || element == QLatin1String("cellXfs")) {
+            section = element.toString();
+        } else if (element == QLatin1String("numFmt")) {
             formats.insert(a.value(QStringLiteral("numFmtId")).toInt(),
                            a.value(QStringLiteral("formatCode")).toString());
-        } else if (section == QLatin1String("fonts") && name == QLatin1String("font")) {
+        } else if (section == QLatin1String("fonts") && element == QLatin1String("font")) {
             boldFonts << false;
-        } else if (section == QLatin1String("fonts") && name == QLatin1String("b") && !boldFonts.isEmpty()) {
+        } else if (section == QLatin1String("fonts") && element == QLatin1String("b") &&
+                   !boldFonts.isEmpty()) {
             const auto v = a.value(QStringLiteral("val"));
             boldFonts.last() = v.isEmpty() || v == QLatin1String("1") || v == QLatin1String("true");
-        } else if (section == QLatin1String("cellXfs") && name == QLatin1String("xf")) {
+        } else if (section == QLatin1String("cellXfs") && element == QLatin1String("xf")) {
+            if (!wanted.contains(++xf)) continue;
             Style s;
             s.numFmtId = a.value(QStringLiteral("numFmtId")).toInt();
             s.numFormat = formats.value(s.numFmtId);
             s.bold = boldFonts.value(a.value(QStringLiteral("fontId")).toInt(), false);
-            out << s;
+            out.insert(xf, s);
         }
     }
-    check(xml, part);
+    p.done();
     return out;
-}
-
-void readCells(const Zip& zip, const QString& part, const QStringList& strings, const QList<Style>& styles,
-               Sheet* out) {
-    QXmlStreamReader xml(zip.read(part));
-    Cell cell;
-    QString type;
-    bool inCell = false;
-    int nextRow = 0, nextCol = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            const auto name = xml.name();
-            const QXmlStreamAttributes a = xml.attributes();
-            if (name == QLatin1String("col")) {
-                const int from = a.value(QStringLiteral("min")).toInt();
-                const int to = a.value(QStringLiteral("max")).toInt();
-                const double width = a.value(QStringLiteral("width")).toDouble();
-                for (int c = from; c <= to && c - from < 1024; ++c) out->colWidths.insert(c - 1, width);
-            } else if (name == QLatin1String("row")) {
-                const int r = a.value(QStringLiteral("r")).toInt();
-                nextRow = r > 0 ? r - 1 : nextRow;
-                nextCol = 0;
-            } else if (name == QLatin1String("c")) {
-                cell = Cell();
-                inCell = true;
-                if (!cellRef(a.value(QStringLiteral("r")), &cell.row, &cell.col)) {
-                    cell.row = nextRow;
-                    cell.col = nextCol;
-                }
-                nextCol = cell.col + 1;
-                type = a.value(QStringLiteral("t")).toString();
-                const Style s = styles.value(a.value(QStringLiteral("s")).toInt());
-                cell.numFmtId = s.numFmtId;
-                cell.numFormat = s.numFormat;
-                cell.bold = s.bold;
-            } else if (inCell && name == QLatin1String("v")) {
-                const QString v = xml.readElementText();
-                if (type == QLatin1String("s")) {
-                    cell.text = strings.value(v.toInt());
-                } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
-                    cell.text = v;
-                } else if (type == QLatin1String("b")) {
-                    cell.text = v == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-                } else {
-                    cell.number = v.toDouble(&cell.isNumber);
-                }
-            } else if (inCell && type == QLatin1String("inlineStr") && name == QLatin1String("t")) {
-                cell.text += xml.readElementText();
-            }
-        } else if (xml.isEndElement() && xml.name() == QLatin1String("c")) {
-            inCell = false;
-            out->cells << cell;
-        } else if (xml.isEndElement() && xml.name() == QLatin1String("row")) {
-            ++nextRow;
-        }
-    }
-    check(xml, part);
 }
 
 }  // namespace
@@ -271,11 +408,26 @@ void readCells(const Zip& zip, const QString& part, const QStringList& strings, 
 Outcome readSheet(const QString& path, const QString& sheetName, Sheet* out) {
     *out = Sheet();
     return attempt(QStringLiteral("The workbook %1 could not be read.").arg(path), [&] {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(f.errorString().toStdString());
-        const Zip zip(f.readAll());
-        const QString part = sheetPart(zip, sheetName);
-        readCells(zip, part, sharedStrings(zip), styles(zip), out);
+        const Zip zip(path);
+        Sheet sheet;
+        References refs;
+        readCells(zip, sheetPart(zip, sheetName), &sheet, &refs);
+
+        QSet<int> wanted;
+        for (const auto& [cell, text] : refs.strings) wanted.insert(text);
+        const QHash<int, QString> texts = sharedStrings(zip, wanted);
+        for (const auto& [cell, text] : refs.strings) sheet.cells[cell].text = texts.value(text);
+
+        wanted = QSet<int>(refs.style.cbegin(), refs.style.cend());
+        const QHash<int, Style> found = styles(zip, wanted);
+        for (qsizetype i = 0; i < sheet.cells.size(); ++i) {
+            const Style s = found.value(refs.style.at(i));
+            Cell& c = sheet.cells[i];
+            c.numFmtId = s.numFmtId;
+            c.numFormat = s.numFormat;
+            c.bold = s.bold;
+        }
+        *out = std::move(sheet);
     });
 }
 

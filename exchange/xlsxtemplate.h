@@ -3,9 +3,13 @@
 // cell's value (text or number), its number format and whether it is bold, and the columns'
 // widths. Only what a layout needs; formulas give their last computed value.
 //
-// The workbook is a zip archive of XML parts: the central directory names the parts, each is
-// stored or deflated (raw zlib streams); workbook.xml names the sheets, its relations give the
-// sheet's part, sharedStrings.xml holds the texts and styles.xml the formats.
+// The workbook is a zip archive of XML parts, read with libzip: workbook.xml names the sheets,
+// its relations give the sheet's part, sharedStrings.xml holds the texts and styles.xml the
+// formats. A workbook is only a template when it stays within what a layout needs, counted as
+// it is read: a regular file of at most 16 MB and 10,000 parts, each part unpacking to at most
+// 16 MB (and to the size its entry claims), elements nested at most 64 deep, at most 16,384
+// columns and 1,048,576 rows (the format's own), a cell's text of at most 32,767 characters
+// (the format's own) and at most 100,000 cells. Past one of these it is refused, saying which.
 
 #include <QList>
 #include <QMap>

@@ -1,12 +1,43 @@
 #include "platform/prndevice.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/paths.h"
 #include "platform/tillconfig.h"
 
 namespace platform {
+
+namespace {
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes all of `bytes`, going on after a signal or a short write; the error
+// number of a failed write, 0 when all went.
+int writeAll(int fd, const QByteArray& bytes) {
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO;
+        at += n;
+        left -= n;
+    }
+    return 0;
+}
+
+}  // namespace
 
 QString prnDevicePath() {
     const QString device = readTillConfig().prnDevice;
@@ -17,15 +48,21 @@ Outcome writeToPrn(const QByteArray& bytes) {
     const QString what = QStringLiteral("The cash drawer could not be opened.");
     return attempt(what, [&]() -> Outcome {
         const QString path = prnDevicePath();
-        QFile device(path);
-        if (!device.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            qWarning("prn %s: %s", qPrintable(path), qPrintable(device.errorString()));
-            return Outcome::failed(what, path + QStringLiteral(": ") + device.errorString());
-        }
-        if (device.write(bytes) != bytes.size() || !device.flush()) {
-            qWarning("prn %s: %s", qPrintable(path), qPrintable(device.errorString()));
-            return Outcome::failed(what, path + QStringLiteral(": ") + device.errorString());
-        }
+        auto failed = [&](int error) {
+            const QString text = path + QStringLiteral(": ") + systemError(error);
+            qWarning("prn %s", qPrintable(text));
+            return Outcome::failed(what, text);
+        };
+        // Without O_CREAT: a device that is not there stays not there. Opened without waiting,
+        // then written as usual, so that the bytes are not dropped by a busy device.
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return failed(errno);
+        const int flags = ::fcntl(fd, F_GETFL);
+        int error = flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? errno : 0;
+        if (!error) error = writeAll(fd, bytes);
+        if (::close(fd) < 0 && !error && errno != EINTR) error = errno;
+        if (error) return failed(error);
         return Outcome::done();
     });
 }

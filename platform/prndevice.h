@@ -13,8 +13,10 @@ namespace platform {
 // The path "prn" stands for.
 QString prnDevicePath();
 
-// Writes `bytes` to "prn", appending to a file; failed when the device
-// cannot be opened or does not take every byte.
+// Writes `bytes` to "prn", appending where it is a file. The device must be
+// there: a missing one is a failure and nothing is created in its place. The
+// opening does not wait (a pipe without a reader, a line without a peer fail
+// at once); failed too when the device does not take every byte.
 Outcome writeToPrn(const QByteArray& bytes);
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // The FTP exchange between sites and the sales sheet, against a real FTP server on 127.0.0.1,
 // the demo till's real back-office database and real archive files.
 
+#include <sys/stat.h>
+
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -615,6 +617,9 @@ void tst_ftp::salesSheetTemplateFaults_data() {
                                    << "no sheet \"Quenmar\"";
     QTest::newRow("no row of fields") << "fields"
                                       << "no row of fields";
+    // Only a regular file is a template: a pipe by its name is passed over, never waited on.
+    QTest::newRow("a pipe by the template's name") << "pipe"
+                                                   << "missing";
 }
 
 // A template that cannot lay out the sheet: said so, no sheet written, nothing flagged.
@@ -627,7 +632,9 @@ void tst_ftp::salesSheetTemplateFaults() {
     t.exec("insert into ITEMS3 (ID, ITEM, FDATE, TOTAL) values (1, 'A1', ?, 1)", {kDay});
     const QString layout = t.folder.file(salessheet::kTemplate);
     QFile::remove(layout);
-    if (fault == "garbage") {
+    if (fault == "pipe") {
+        QCOMPARE(mkfifo(QFile::encodeName(layout).constData(), 0600), 0);
+    } else if (fault == "garbage") {
         QFile f(layout);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(3000, 'x'));

@@ -2,13 +2,28 @@
 // "Change Chef  User" (the bill handed to another user) and "Hardware Cash
 // open" (the drawer's control lines to the printer device).
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QtTest>
 
 #include "restaurant/chefcommands.h"
+#include "restaurant/p_touchinv.h"
 #include "sale/closebill.h"
 #include "tabletill.h"
+
+namespace {
+
+void writeTillConf(OpenTableTill& t, const QString& line) {
+    QFile conf(t.folder.file("till.conf"));
+    QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    conf.write((line + "\n").toUtf8());
+}
+
+}  // namespace
 
 class TestChefCommands : public QObject {
     Q_OBJECT
@@ -73,37 +88,94 @@ private slots:
     }
 
     // The control lines go to the device of till.conf only with the printer
-    // on; a device that cannot be written is a failure, not silence.
+    // on. The device is opened, never made: where it is missing, or takes
+    // nothing at once (a pipe without a reader), the command fails, says why
+    // and leaves nothing behind.
+    void hardwareCashOpen_data() {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("existing file") << "file" << true;
+        QTest::newRow("pipe with a reader") << "fifo+reader" << true;
+        QTest::newRow("missing, folder there") << "missing" << false;
+        QTest::newRow("missing folder") << "missing/folder" << false;
+        QTest::newRow("pipe without a reader") << "fifo" << false;
+        QTest::newRow("folder") << "folder" << false;
+    }
     void hardwareCashOpen() {
+        QFETCH(QString, device);
+        QFETCH(bool, written);
         OpenTableTill t;
         QVERIFY(t.ready);
-        QFile conf(t.folder.file("till.conf"));
-        QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write("prn_device = drawer.out\n");
-        conf.close();
-        const QString out = t.folder.file("drawer.out");
+        const QString path = t.folder.file(device == "missing/folder" ? "gone/prn" : "prn");
+        writeTillConf(t, "prn_device = " + path);
+        int reader = -1;
+        if (device == "file") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (device.startsWith("fifo")) {
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            if (device == "fifo+reader") {
+                reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+                QVERIFY(reader >= 0);
+            }
+        } else if (device == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        }
+        const QFileInfo before(path);
 
         t.set("MYPRN", "OFF");
         QVERIFY(restaurant::hardwareCashOpen(*t.m).ok());
-        QVERIFY(!QFile::exists(out));
+        QCOMPARE(QFileInfo(path).exists(), before.exists());
 
         t.set("MYPRN", "ON");
-        QVERIFY(restaurant::hardwareCashOpen(*t.m).ok());
-        QFile written(out);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(written.readAll().toHex(' '), QByteArray("07 50 00 0d 0a 1b 70 00 0d 0a"));
-
-        QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        conf.write(("prn_device = " + t.folder.file("missing/prn") + "\n").toUtf8());
-        conf.close();
         const Outcome o = restaurant::hardwareCashOpen(*t.m);
+        QCOMPARE(o.ok(), written);
+        const QByteArray kick("07 50 00 0d 0a 1b 70 00 0d 0a");
+        if (written) {
+            QByteArray got;
+            if (reader >= 0) {
+                char buf[64];
+                const ssize_t n = ::read(reader, buf, sizeof buf);
+                QVERIFY(n > 0);
+                got = QByteArray(buf, n);
+                ::close(reader);
+            } else {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                got = f.readAll();
+            }
+            QCOMPARE(got.toHex(' '), kick);
+            return;
+        }
         QVERIFY(o.isFailed());
         QCOMPARE(o.message(), QString("The cash drawer could not be opened."));
+        QVERIFY2(o.error().startsWith(path + ": "), qPrintable(o.error()));
+        // Nothing was made or written in the device's place.
+        QCOMPARE(QFileInfo(path).exists(), before.exists());
+        if (before.exists()) QCOMPARE(QFileInfo(path).size(), before.size());
+    }
+
+    // F12 on the table bill with no device there: the cashier is told, no
+    // file takes the device's name, and the bill goes on.
+    void hardwareCashOpenKeyWithoutDevice() {
+        OpenTableTill t;
+        QVERIFY(t.ready);
+        const QString path = t.folder.file("lp0");
+        writeTillConf(t, "prn_device = " + path);
+        t.set("MYPRN", "ON");
+        Tf_touchinv w(*t.m);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::keyClick(&w, Qt::Key_F12);
+        QVERIFY(t.dlg.messages().join('\n').contains("The cash drawer could not be opened."));
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(w.isVisible());
     }
 
     // "Open Drawer": the control lines to "prn" with the printer off too,
     // then the drawer's document on the printer its template names, not on
-    // the one the last document used.
+    // the one the last document used; a missing device leaves the document
+    // to do it.
     void openDrawer() {
         OpenTableTill t;
         QVERIFY(t.ready);
@@ -111,6 +183,9 @@ private slots:
         QVERIFY(conf.open(QIODevice::WriteOnly));
         conf.write("prn_device = drawer.out\n");
         conf.close();
+        QFile device(t.folder.file("drawer.out"));
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        device.close();
         const QString drawerPrinter = t.folder.file("drawerprinter");
         QVERIFY(QDir().mkpath(drawerPrinter));
         QFile tmpl(t.folder.file("drawer.fr3"));
@@ -129,6 +204,13 @@ private slots:
         QCOMPARE(QDir(drawerPrinter).entryList(QDir::Files).size(), 1);
         QVERIFY(!QDir(kitchen).exists());
         QCOMPARE(t.rep->frxReport1.printerName(), kitchen);
+
+        // Without the device the document still kicks the drawer, and no
+        // file takes the device's place.
+        QVERIFY(device.remove());
+        QVERIFY(restaurant::openTableDrawer(*t.rep).ok());
+        QCOMPARE(QDir(drawerPrinter).entryList(QDir::Files).size(), 2);
+        QVERIFY(!device.exists());
     }
 };
 
