@@ -72,6 +72,10 @@ private slots:
         QTest::newRow("table: no address")
             << int(Opening::Table) << QString()
             << QStringList{"!bill: Address:", "!bill: Tel:", "!runner: Address:"};
+        QTest::newRow("note of two lines")
+            << int(Opening::Table) << QStringLiteral("No onions\nWell done")
+            << QStringList{"station: >> No onions", "station: >> Well done", "chef: >> No onions",
+                           "chef: >> Well done",    "runner: >> No onions",  "runner: >> Well done"};
     }
     void papers() {
         QFETCH(int, opening);
