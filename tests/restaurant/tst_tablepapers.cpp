@@ -71,11 +71,13 @@ private slots:
                                                                         "!station: Verdun"};
         QTest::newRow("table: no address")
             << int(Opening::Table) << QString()
-            << QStringList{"!bill: Address:", "!bill: Tel:", "!runner: Address:"};
+            << QStringList{"!bill: Address:", "!bill: Tel:", "!runner: Address:", "runner: Guests: 1"};
         QTest::newRow("note of two lines")
             << int(Opening::Table) << QStringLiteral("No onions\nWell done")
             << QStringList{"station: >> No onions", "station: >> Well done", "chef: >> No onions",
                            "chef: >> Well done",    "runner: >> No onions",  "runner: >> Well done"};
+        QTest::newRow("table opened from its booking")
+            << int(Opening::Booked) << QString() << QStringList{"runner: Guests: 1"};
     }
     void papers() {
         QFETCH(int, opening);
