@@ -13,6 +13,7 @@
 
 #include "pdftext.h"
 #include "restaurant/delivery.h"
+#include "restaurant/tablebill.h"
 #include "restaurant/tables.h"
 #include "sale/closebill.h"
 #include "sale/itementry.h"
@@ -23,7 +24,7 @@ using db::Value;
 
 namespace {
 
-enum class Opening { Table, Delivery, Booked };
+enum class Opening { Table, Delivery, Booked, DeliveryBooked };
 
 QSet<QString> printedFiles(const QString& folder) {
     QSet<QString> out;
@@ -78,6 +79,9 @@ private slots:
                            "chef: >> Well done",    "runner: >> No onions",  "runner: >> Well done"};
         QTest::newRow("table opened from its booking")
             << int(Opening::Booked) << QString() << QStringList{"runner: Guests: 1"};
+        QTest::newRow("delivery booked for a time becomes a table")
+            << int(Opening::DeliveryBooked) << QString()
+            << QStringList{"runner: Guests: 1", "!runner: Address:"};
     }
     void papers() {
         QFETCH(int, opening);
@@ -94,6 +98,7 @@ private slots:
                 opened = tables.openTable(QStringLiteral("12"));
                 break;
             case Opening::Delivery:
+            case Opening::DeliveryBooked:
                 opened =
                     deliveries.newDelivery(sale::ChosenCustomer{3, QStringLiteral("Omar Saleh"), Money()});
                 break;
@@ -117,6 +122,13 @@ private slots:
         t.s->entry = sale::EntryOptions::tableBill();
         t.s->commands = sale::CommandOptions::tableBill();
         t.s->totalsOptions = sale::TotalsOptions::tableBill();
+        if (Opening(opening) == Opening::DeliveryBooked) {
+            ui::Answer at;
+            at.accepted = true;
+            at.extra.insert(QStringLiteral("datetime"), QDateTime::currentDateTime().addSecs(3600));
+            t.dlg.answer(QStringLiteral("time"), at);
+            QVERIFY(restaurant::bookTime(*t.s));
+        }
         Trepmodule rep(*t.m);
         QCOMPARE(int(sale::enterCode(*t.s, QStringLiteral("3005")).outcome), int(sale::EntryOutcome::Line));
         if (!note.isEmpty()) {
