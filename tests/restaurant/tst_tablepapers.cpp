@@ -68,6 +68,7 @@ private slots:
                                                                         "runner: Customer: Omar Saleh",
                                                                         "runner: Address: Verdun, Bloc B",
                                                                         "runner: Tel: 71999000",
+                                                                        "!runner: Guests:",
                                                                         "!chef: Verdun",
                                                                         "!station: Verdun"};
         QTest::newRow("table: no address")
@@ -147,6 +148,13 @@ private slots:
             if (before.contains(file)) continue;
             const QString text = pdfText(file);
             papers.insert(paperOf(file, text, bills), squeeze(text));
+            // TILL_SHOTS=<folder>: each paper as a picture, to look at.
+            const QString shots = qEnvironmentVariable("TILL_SHOTS");
+            if (!shots.isEmpty() && QDir().mkpath(shots))
+                pdfToPng(file,
+                         QStringLiteral("%1/%2-%3-%4.png")
+                             .arg(shots, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'),
+                                  paperOf(file, text, bills), QFileInfo(file).baseName()));
         }
         for (const char* paper : {"bill", "station", "chef", "runner"})
             QVERIFY2(papers.contains(QString::fromLatin1(paper)), paper);
