@@ -166,6 +166,7 @@ bool bookTime(sale::TouchSession& s) {
                                  if (bill.billState() == sale::BillState::Delivery) {
                                      bill.setTableNo(bill.autoNo().toString());
                                      bill.setState(sale::BillState::Table);
+                                     if (bill.cover() < 1) bill.setCover(1);
                                  }
                              } else {
                                  bill.clearBooking();

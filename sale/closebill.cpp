@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QThread>
 #include <QTime>
-#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -207,7 +206,8 @@ TicketOutcome printTicket(report::Report& r, const QString& printer, const QStri
     return {Ticket::Printed, QString()};
 }
 
-QStringList printChefTickets(Tposmodule& m, Trepmodule& rep, const Way& way) {
+// The chef tickets of a send, narrowed by `filter` to the lines it sends.
+QStringList printChefTickets(Tposmodule& m, Trepmodule& rep, const Way& way, const QString& filter) {
     QStringList problems;
     const QString printer = m.setting(QStringLiteral("ORDERCHEF"));
     if (printer.trimmed().isEmpty() && !way.tableChefTickets) return problems;
@@ -219,7 +219,7 @@ QStringList printChefTickets(Tposmodule& m, Trepmodule& rep, const Way& way) {
             if (r.locate(file).isEmpty()) continue;  // each only when the till has it
             r.loadFromFile(file);
             const TicketOutcome t =
-                printTicket(r, printer.trimmed().isEmpty() ? r.templatePrinter() : printer, QString());
+                printTicket(r, printer.trimmed().isEmpty() ? r.templatePrinter() : printer, filter);
             if (t.status == Ticket::Failed) problems << kChefNotPrinted.arg(file, t.error);
         } catch (const std::exception& e) {
             problems << kChefNotPrinted.arg(file, what(e));
@@ -247,6 +247,39 @@ std::vector<KitchenLine> readKitchenLines(Tposmodule& m, const db::Value& bill) 
     for (const db::Row& row : r.rows)
         lines.push_back({row[0], row[1].toString(), row[2].toString(), row[3].toMoney(), row[4].toMoney()});
     return lines;
+}
+
+// The lines one send sends, and the filter that narrows a ticket to them.
+struct KitchenSend {
+    std::vector<KitchenLine> all;  // every line of the bill, by ID
+    std::vector<db::Value> ids;    // the lines this send sends
+    std::vector<bool> sends;       // per line of `all`: sent by this send
+    QString filter;                // the lines of `ids`, as ID ranges
+    bool readFailed = false;
+    QString error;
+    bool empty() const { return ids.empty(); }
+};
+
+// Runs of consecutive lines of the bill that all go, as ID ranges: the
+// ticket's own query may select more (a kitchen-screen line keeps its PRN
+// "False" once numbered), the ticket carries only these.
+QString sendFilter(const std::vector<KitchenLine>& all, const std::vector<bool>& sends) {
+    QStringList ranges;
+    for (size_t i = 0; i < all.size();) {
+        if (!sends[i]) {
+            ++i;
+            continue;
+        }
+        size_t last = i;
+        while (last + 1 < all.size() && sends[last + 1]) ++last;
+        const QString from = all[i].id.toString();
+        const QString to = all[last].id.toString();
+        ranges << (from == to ? QStringLiteral("ID=%1").arg(from)
+                              : QStringLiteral("(ID>=%1 and ID<=%2)").arg(from, to));
+        i = last + 1;
+    }
+    if (ranges.isEmpty()) return QString();
+    return QStringLiteral("(%1)").arg(ranges.join(QStringLiteral(" or ")));
 }
 
 struct KitchenStage {
@@ -279,24 +312,23 @@ QString receiptPrinterOf(Trepmodule& rep) {
     return r.printerName();
 }
 
-void printStationTickets(Tposmodule& m, Trepmodule& rep, const std::vector<KitchenLine>& lines,
-                         KitchenStage& k) {
+void printStationTickets(Tposmodule& m, Trepmodule& rep, const KitchenSend& send, KitchenStage& k) {
     report::Report& r = rep.frxReport1;
     const bool loaded = r.loadFromFile(kTicketTemplate);
     for (const KitchenStation& st : kKitchenStations) {
         const QString station = QString::fromLatin1(st.name);
         const QString printer = m.setting(QString::fromLatin1(st.column));
         if (printer.trimmed().isEmpty()) continue;  // a station without a printer gets no ticket
-        const bool hasUnsent = std::any_of(lines.begin(), lines.end(), [&](const KitchenLine& l) {
-            return l.unsent() && l.station == station;
-        });
+        bool hasLines = false;
+        for (size_t i = 0; i < send.all.size() && !hasLines; ++i)
+            hasLines = send.sends[i] && send.all[i].station == station;
+        if (!hasLines) continue;
         TicketOutcome t;
         if (!loaded) {
-            if (!hasUnsent) continue;
             t = {Ticket::Failed, QStringLiteral("File No Exist : %1").arg(kTicketTemplate)};
         } else {
             try {
-                t = printTicket(r, printer, stationFilter(station));
+                t = printTicket(r, printer, stationFilter(station) + QStringLiteral(" and ") + send.filter);
             } catch (const std::exception& e) {
                 t = {Ticket::Failed, what(e)};
             }
@@ -361,31 +393,52 @@ void markSent(Tposmodule& m, const std::vector<db::Value>& ids, int waitMs) {
     });
 }
 
-// The station tickets (or the kitchen-screen numbers) and the lines marked
-// sent. Lines of a station whose ticket failed stay unsent.
-KitchenStage sendToKitchen(Tposmodule& m, Trepmodule& rep, const KitchenRules& rules, const CloseOptions& o) {
+// The lines this send sends: on a kitchen-screen till those it numbers now
+// (a numbered line has reached the screen, whatever its PRN says), else
+// those not sent yet. A held line ("BOOK") never goes.
+KitchenSend planSend(Tposmodule& m, const KitchenRules& rules) {
+    KitchenSend send;
+    try {
+        send.all = readKitchenLines(m, Bill(*m.CURRFAC).id());
+    } catch (const std::exception& e) {
+        send.readFailed = true;
+        send.error = what(e);
+        return send;
+    }
+    send.sends.reserve(send.all.size());
+    for (const KitchenLine& l : send.all) {
+        const bool goes = rules.screen ? l.prn != kBook && l.clc.isZero() &&
+                                             (!rules.numberOnlyWithoutDebitLc || l.debitLc.isZero())
+                                       : l.unsent();
+        send.sends.push_back(goes);
+        if (goes) send.ids.push_back(l.id);
+    }
+    send.filter = sendFilter(send.all, send.sends);
+    return send;
+}
+
+// The station tickets (or the kitchen-screen numbers) of `send` and its
+// lines marked sent. Lines of a station whose ticket failed stay unsent.
+KitchenStage sendToKitchen(Tposmodule& m, Trepmodule& rep, const KitchenRules& rules, const KitchenSend& send,
+                           const CloseOptions& o) {
     KitchenStage k;
     Dataset& lines = *m.items;
-    std::vector<KitchenLine> all;
-    try {
-        all = readKitchenLines(m, Bill(*m.CURRFAC).id());
-    } catch (const std::exception& e) {
-        k.problems << kNotSaved.arg(what(e));
+    if (send.readFailed) {
+        k.problems << kNotSaved.arg(send.error);
         k.pending = true;
         return k;
     }
+    const std::vector<KitchenLine>& all = send.all;
     std::vector<db::Value> ids;
     if (rules.screen) {
-        for (const KitchenLine& l : all)
-            if (l.prn != kBook && l.clc.isZero() && (!rules.numberOnlyWithoutDebitLc || l.debitLc.isZero()))
-                ids.push_back(l.id);
+        ids = send.ids;
         if (rules.ticketsOnScreen && !ids.empty()) {
             // Printed once, with the numbering: a closing run again (its
             // receipt due) finds the lines numbered and prints no second
             // ticket. The kitchen screen has the order through its number:
             // a ticket that does not print is told, but holds no line back.
             KitchenStage tickets;
-            printStationTickets(m, rep, all, tickets);
+            printStationTickets(m, rep, send, tickets);
             k.printed = tickets.printed;
             k.problems << tickets.problems;
         }
@@ -398,9 +451,9 @@ KitchenStage sendToKitchen(Tposmodule& m, Trepmodule& rep, const KitchenRules& r
             }
         }
     } else {
-        printStationTickets(m, rep, all, k);
-        for (const KitchenLine& l : all)
-            if (l.unsent() && !k.failed.contains(l.station)) ids.push_back(l.id);
+        if (!send.empty()) printStationTickets(m, rep, send, k);
+        for (size_t i = 0; i < all.size(); ++i)
+            if (send.sends[i] && !k.failed.contains(all[i].station)) ids.push_back(all[i].id);
         if (!ids.empty() && rules.markSent) {
             try {
                 markSent(m, ids, o.kitchenNumberWaitMs);
@@ -665,6 +718,8 @@ CloseResult closeBill(BillSession& s, Trepmodule& rep, const CloseOptions& o, Ki
             return told(r, *stop);
         }
     }
+    // The lines go as they stand once the way's own steps are done.
+    const KitchenSend send = planSend(m, rules);
     // A receipt that never printed needs no right to be printed again.
     if (firstClose || Bill(bill).receiptDue()) {
         const ReceiptStage receipt = printReceiptOffered(m, rep, way, o);
@@ -673,7 +728,8 @@ CloseResult closeBill(BillSession& s, Trepmodule& rep, const CloseOptions& o, Ki
         if (receipt.stop) return told(r, CloseStatus::Failed);
         receiptDue = receipt.failed;
         rules.receiptPrinter = receiptPrinterOf(rep);
-        if (firstClose && way.chefTickets) r.problems << printChefTickets(m, rep, way);
+        if (firstClose && way.chefTickets && !send.empty())
+            r.problems << printChefTickets(m, rep, way, send.filter);
         if (firstClose || !receiptDue) {
             try {
                 markPrinted(bill, receiptDue);
@@ -685,7 +741,7 @@ CloseResult closeBill(BillSession& s, Trepmodule& rep, const CloseOptions& o, Ki
         }
     }
     if (rules.receiptPrinter.isEmpty()) rules.receiptPrinter = receiptPrinterOf(rep);
-    return finish(s, r, sendToKitchen(m, rep, rules, o), receiptDue);
+    return finish(s, r, sendToKitchen(m, rep, rules, send, o), receiptDue);
 }
 
 }  // namespace
@@ -884,8 +940,9 @@ CloseResult sendTableOrder(BillSession& s, Trepmodule& rep, const CloseOptions& 
         return r;
     }
     rules.receiptPrinter = rep.frxReport1.printerName();
-    r.problems << printChefTickets(m, rep, tableWay());
-    const KitchenStage k = sendToKitchen(m, rep, rules, o);
+    const KitchenSend send = planSend(m, rules);
+    if (!send.empty()) r.problems << printChefTickets(m, rep, tableWay(), send.filter);
+    const KitchenStage k = sendToKitchen(m, rep, rules, send, o);
     r.stationsPrinted = k.printed;
     r.stationsFailed = k.failed;
     r.kitchenNumber = k.number;

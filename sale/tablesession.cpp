@@ -263,6 +263,10 @@ TableSession::TakenOver TableSession::takeOver(const Value& orderId, bool clearB
                 }
             }
             QString sql = QStringLiteral("update CURRFAC set IACTIVE = ?");
+            // A booking or an order becomes a table with at least one guest,
+            // as a new table has.
+            if (state != BillState::Table)
+                sql += QStringLiteral(", COVER = case when coalesce(COVER, 0) < 1 then 1 else COVER end");
             if (clearBooking) sql += QStringLiteral(", LASTTIME = null");
             c.exec(sql + QStringLiteral(" where ID = ?"), {stateText(BillState::Table), orderId});
             r.billId = orderId;

@@ -274,6 +274,17 @@ public:
             const int len = n == 3 ? int(arg(2).number().raw() / Number::kScale) : int(s.size());
             return Value(s.mid(std::max(from, 0), std::max(len, 0)));
         }
+        if (name_ == QLatin1String("LINES") && n == 2) {
+            // Each non-blank line of a text after the prefix: a note of
+            // several lines keeps its marker on every line.
+            QStringList out;
+            const QString prefix = arg(1).text();
+            for (const QString& line : arg(0).text().split(u'\n')) {
+                const QString text = QString(line).remove(u'\r').trimmed();
+                if (!text.isEmpty()) out << prefix + text;
+            }
+            return Value(out.join(u'\n'));
+        }
         if ((name_ == QLatin1String("DATE") || name_ == QLatin1String("TIME") ||
              name_ == QLatin1String("NOW")) &&
             n == 0)
