@@ -215,8 +215,7 @@ bool mayMaintainDatabase(Tposmodule& m, Dataset& users) {
     try {
         openLocalTable(m, users, QStringLiteral("user_.db"));
         if (const auto typed = ui::dialogs().keypad()) {
-            granted = users::locatePassword(users, *typed) &&
-                      users::hasRight(users, kMaintenanceRight, users::Reading::YesNo);
+            granted = users::authorise(users, *typed).hasRight(kMaintenanceRight, users::Reading::YesNo);
             if (!granted) ui::dialogs().message(kNoPermission);
         }
     } catch (const std::exception& e) {
@@ -279,8 +278,7 @@ bool askRight(Tposmodule& m, Dataset& table, const QString& right, bool blankLon
         if (const auto typed = ui::dialogs().keypad()) {
             QString text = *typed;
             if (blankLongText && text.size() > 20) text = QStringLiteral(" ");
-            granted = table.locate(QStringLiteral("pass"), Value(text)) &&
-                      users::hasRight(table, right, users::Reading::Exact);
+            granted = users::checkRight(table, text, right);
         }
     } catch (const std::exception& e) {
         qWarning() << "rights check:" << e.what();

@@ -13,8 +13,46 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/report/report.h"
+#include "ui/reportdata.h"
 
 namespace dayreports {
+
+namespace {
+
+// For the length of one report, its user ("frxuser_") is the row of
+// `userName` in the main window's own users table, the user whose password
+// printed it, in place of the logged-in user.
+class ReportUser {
+public:
+    ReportUser(report::Report& r, Dataset& users, const QString& userName)
+        : r_(r), previous_(r.datasets()), source_(users, false) {
+        if (previous_) sources_ = *previous_;
+        if (!users.isActive()) users.open();
+        if (users.locate(QStringLiteral("USERNAME"), db::Value(userName)))
+            sources_.add(QStringLiteral("frxuser_"), &source_);
+        else
+            qWarning() << "day report: the user" << userName << "is no longer in the users table";
+        r.setDatasets(&sources_);
+    }
+    ~ReportUser() {
+        r_.setDatasets(previous_);
+        try {
+            source_.dataset().close();
+        } catch (const std::exception& e) {
+            qWarning() << "closing the user table:" << e.what();
+        }
+    }
+    ReportUser(const ReportUser&) = delete;
+    ReportUser& operator=(const ReportUser&) = delete;
+
+private:
+    report::Report& r_;
+    const report::DatasetRegistry* previous_;
+    report::DatasetRegistry sources_;
+    ui::DatasetSource source_;
+};
+
+}  // namespace
 
 QString templateOf(DayReport which) {
     switch (which) {
@@ -34,7 +72,7 @@ QString rightOf(DayReport which) {
     return which == DayReport::OldZ ? kOldInvoiceRight : kReportRight;
 }
 
-Outcome askReportRight(Tposmodule& m, Dataset& users, const QString& right) {
+Outcome askReportRight(Tposmodule& m, Dataset& users, const QString& right, QString* authorisedBy) {
     const std::optional<QString> typed = ui::dialogs().keypad();
     if (!typed) return Outcome::refused(QString());
     Outcome o = attempt(QStringLiteral("The password could not be checked."), [&] {
@@ -42,8 +80,10 @@ Outcome askReportRight(Tposmodule& m, Dataset& users, const QString& right) {
             users.setConnection(&m.local(QStringLiteral("user_.db")));
             users.open();
         }
-        if (!users::locatePassword(users, *typed)) return Outcome::refused(kWrongPassword);
-        if (!users::hasRight(users, right, users::Reading::Exact)) return Outcome::refused(kNoPermission);
+        const users::Authoriser by = users::authorise(users, *typed);
+        if (!by) return Outcome::refused(kWrongPassword);
+        if (!by.hasRight(right)) return Outcome::refused(kNoPermission);
+        if (authorisedBy) *authorisedBy = by.name();
         return Outcome::done();
     });
     try {
@@ -77,7 +117,8 @@ Outcome snapshotDayLines(Tposmodule& m) {
 }
 
 Outcome previewDayReport(Tposmodule& m, Dataset& users, report::Report& r, DayReport which, QWidget* parent) {
-    Outcome o = askReportRight(m, users, rightOf(which));
+    QString authorisedBy;
+    Outcome o = askReportRight(m, users, rightOf(which), &authorisedBy);
     if (!o) return o;
     if (which == DayReport::X) {
         // The report's queries of the last template may still read the old
@@ -88,7 +129,10 @@ Outcome previewDayReport(Tposmodule& m, Dataset& users, report::Report& r, DayRe
         o = snapshotDayLines(m);
         if (!o) return o;
     }
-    return backoffice::previewTemplate(r, templateOf(which), parent, true);
+    return attempt(QStringLiteral("The report could not be shown."), [&] {
+        const ReportUser user(r, users, authorisedBy);
+        return backoffice::previewTemplate(r, templateOf(which), parent, true);
+    });
 }
 
 Outcome printInvoiceByNumber(Tposmodule& m, Dataset& users, report::Report& r) {

@@ -42,8 +42,8 @@ inline const QString kSnapshotFile = QStringLiteral("items.db");
 // again. Done when granted; refused with an empty message on Cancel (nothing
 // to say), with kWrongPassword when nobody has the password, with
 // kNoPermission when the user lacks the right; failed when the table cannot
-// be read.
-Outcome askReportRight(Tposmodule& m, Dataset& users, const QString& right);
+// be read. When granted, `authorisedBy` (if given) takes the user's name.
+Outcome askReportRight(Tposmodule& m, Dataset& users, const QString& right, QString* authorisedBy = nullptr);
 
 // Replaces the local "items.db" by every line of the day's bills (open
 // tables included), in one transaction: a failed copy leaves the old table
@@ -53,6 +53,7 @@ Outcome snapshotDayLines(Tposmodule& m);
 // The whole command of a report: the password and its right, for the X
 // report the snapshot, then the template previewed in `r`. A missing
 // template is refused with its name; a failed snapshot previews nothing.
+// The report's user ("frxuser_") is the one whose password printed it.
 Outcome previewDayReport(Tposmodule& m, Dataset& users, report::Report& r, DayReport which,
                          QWidget* parent = nullptr);
 

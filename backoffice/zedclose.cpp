@@ -42,8 +42,10 @@ void ignoringErrors(const char* step, F&& f) {
     }
 }
 
-// The day header carries today's date and the user closing the day.
-void stampDayHeader(Tposmodule& m) {
+// The day header carries today's date and the user closing the day: the
+// one whose password authorised the close.
+void stampDayHeader(Tposmodule& m, const QString& closedBy) {
+    const AuthorisedBy by(m, closedBy);
     Dataset& header = *m.invoice;
     if (!header.isActive()) header.open();
     if (header.isEmpty()) {
@@ -56,7 +58,7 @@ void stampDayHeader(Tposmodule& m) {
         header[QStringLiteral("FTYPE")].setValue(1);
         header[QStringLiteral("FDATE")].setValue(today);
         header[QStringLiteral("FIDATE")].setValue(today);
-        header[QStringLiteral("USER_")].setValue(m.CurrentUserName);
+        header[QStringLiteral("USER_")].setValue(m.stampedUserName());
         header.post();
     } catch (const std::exception&) {
         header.cancel();
@@ -186,21 +188,21 @@ Result run(Tposmodule& m, Dataset& users, report::Report* zReport, const Hooks& 
     }
 
     // Only a user with the close right goes on; anyone else ends here without a word.
-    bool fullReport = false;
+    users::Authoriser closedBy;
     try {
-        if (!users.locate(QStringLiteral("pass"), db::Value(*typed)) ||
-            !users::hasRight(users, QStringLiteral("posclose"), users::Reading::Exact)) {
+        closedBy = users::authorise(users, *typed);
+        if (!closedBy.hasRight(QStringLiteral("posclose"))) {
             closeQuietly(users);
             return Result::Stopped;
         }
-        fullReport = users::hasRight(users, QStringLiteral("ACCREPRATIO"), users::Reading::Exact);
     } catch (const std::exception& e) {
         qWarning() << "end of day: password check:" << e.what();
         closeQuietly(users);
         return Result::Stopped;
     }
 
-    ignoringErrors("stamping the day header", [&] { stampDayHeader(m); });
+    const bool fullReport = closedBy.hasRight(QStringLiteral("ACCREPRATIO"));
+    ignoringErrors("stamping the day header", [&] { stampDayHeader(m, closedBy.name()); });
     ignoringErrors("reopening the day header", [&] {
         m.invoice->close();
         m.invoice->open();

@@ -472,7 +472,7 @@ void Tposmodule::editDayHeader() {
         (*invoice)[QStringLiteral("SSID")].setValue(setting(QStringLiteral("SALESNO")));
         (*invoice)[QStringLiteral("VATSID")].setValue(setting(QStringLiteral("SALESVATNO")));
         (*invoice)[QStringLiteral("SITE")].setValue(setting(QStringLiteral("SITE")));
-        (*invoice)[QStringLiteral("USER_")].setValue(CurrentUserName);
+        (*invoice)[QStringLiteral("USER_")].setValue(stampedUserName());
     }
     SecondCurrencyRate = secondCurrency(QStringLiteral("CURRVAL"));
     invoice->post();
@@ -635,7 +635,7 @@ void Tposmodule::CURRFACNewRecord(Dataset& d) {
         d[QStringLiteral("ZALEID")].setValue((*ZALE)[QStringLiteral("ID")].value());
     d[QStringLiteral("CREATETIME")].setValue(QTime::currentTime());
     d[QStringLiteral("SID")].setValue(setting(QStringLiteral("CASHNO")));
-    d[QStringLiteral("USER_")].setValue(CurrentUserName);
+    d[QStringLiteral("USER_")].setValue(stampedUserName());
 }
 
 // A new bill belongs to the day header; without one the bill is not begun
@@ -653,7 +653,7 @@ void Tposmodule::CURRFACBeforePost(Dataset& d) {
     if (sid.asString().isEmpty()) sid.setValue(setting(QStringLiteral("CASHNO")));
     Field& user = d[QStringLiteral("USER_")];
     if (d[QStringLiteral("IACTIVE")].asString() == QLatin1String("False") || user.asString().isEmpty())
-        user.setValue(CurrentUserName);
+        user.setValue(stampedUserName());
     Field& chef = d[QStringLiteral("CHEF")];
     if (chef.asString().isEmpty()) chef.setValue(user.value());
 }
@@ -714,13 +714,13 @@ void Tposmodule::invoiceNewRecord(Dataset& d) {
     d[QStringLiteral("JOB")].setValue(settingInt(QStringLiteral("JOB")));
     d[QStringLiteral("SALESMAN")].setValue(settingInt(QStringLiteral("SALESMAN")));
     d[QStringLiteral("CONTACT")].setValue(settingInt(QStringLiteral("CONTACT")));
-    d[QStringLiteral("USER_")].setValue(CurrentUserName);
+    d[QStringLiteral("USER_")].setValue(stampedUserName());
 }
 
 void Tposmodule::invoiceBeforePost(Dataset& d) {
     // The day header is written only with the till's settings: a failure
     // here stops the post.
-    d[QStringLiteral("USER_")].setValue(CurrentUserName);
+    d[QStringLiteral("USER_")].setValue(stampedUserName());
     d[QStringLiteral("SID")].setValue(setting(QStringLiteral("CASHNO")));
     d[QStringLiteral("SSID")].setValue(setting(QStringLiteral("SALESNO")));
     d[QStringLiteral("VATSID")].setValue(setting(QStringLiteral("SALESVATNO")));

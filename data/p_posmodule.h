@@ -74,6 +74,10 @@ public:
 
     // --- unit values ------------------------------------------------------
     QString CurrentUserName;
+    // The name stamped on the day header and on bills: the logged-in user,
+    // or while a command authorised by another user's password runs (see
+    // AuthorisedBy), the user who typed it.
+    QString stampedUserName() const { return authorisedBy_.isEmpty() ? CurrentUserName : authorisedBy_; }
     Money SecondCurrencyRate;
     QString ScaleBarcodePrefix;
     int CurrentContactId = 0;
@@ -180,6 +184,25 @@ private:
     bool terminate_ = false;
     bool destroyed_ = false;
     bool startFailed_ = false;
+    QString authorisedBy_;
+    friend class AuthorisedBy;
+};
+
+// While it lives, what the till stamps with a user names `userName`, whose
+// password authorised the command under way. The logged-in user and the row
+// their rights are read on stay as they are.
+class AuthorisedBy {
+public:
+    AuthorisedBy(Tposmodule& m, const QString& userName) : m_(m), saved_(m.authorisedBy_) {
+        m.authorisedBy_ = userName;
+    }
+    ~AuthorisedBy() { m_.authorisedBy_ = saved_; }
+    AuthorisedBy(const AuthorisedBy&) = delete;
+    AuthorisedBy& operator=(const AuthorisedBy&) = delete;
+
+private:
+    Tposmodule& m_;
+    QString saved_;
 };
 
 // The program's one data module.

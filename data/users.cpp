@@ -12,6 +12,7 @@ namespace {
 
 const QString kPass = QStringLiteral("PASS");
 const QString kUserName = QStringLiteral("USERNAME");
+const QString kMaxDiscount = QStringLiteral("MAXDISCOUNT");
 
 // The text of `column` on the current row; nothing without the table open
 // or without the column.
@@ -53,11 +54,9 @@ bool mayCloseTables(const Dataset& userTable) {
     return !(v && *v == QLatin1String("False"));
 }
 
-std::optional<Money> maxDiscount(const Dataset& userTable) {
-    if (!userTable.isActive()) return std::nullopt;
-    const Field* f = userTable.findField(QStringLiteral("MAXDISCOUNT"));
-    if (!f) return std::nullopt;
-    const db::Value v = f->value();
+namespace {
+
+std::optional<Money> maxDiscountOf(const db::Value& v) {
     if (v.isNull()) return std::nullopt;
     if (v.type() == db::Type::Text) {
         const QString t = v.toString().trimmed();
@@ -66,6 +65,15 @@ std::optional<Money> maxDiscount(const Dataset& userTable) {
         return Money::parse(t);
     }
     return v.toMoney();
+}
+
+}  // namespace
+
+std::optional<Money> maxDiscount(const Dataset& userTable) {
+    if (!userTable.isActive()) return std::nullopt;
+    const Field* f = userTable.findField(kMaxDiscount);
+    if (!f) return std::nullopt;
+    return maxDiscountOf(f->value());
 }
 
 QString shiftPassword(const QString& typed) {
@@ -93,8 +101,49 @@ QString findUser(Dataset& userTable, const QString& typed) {
     return QString();
 }
 
+bool Authoriser::hasRight(const QString& column, Reading how) const {
+    const auto it = row_.constFind(column.toUpper());
+    return it != row_.cend() && grants(it->toString(), how);
+}
+
+std::optional<Money> Authoriser::maxDiscount() const {
+    const auto it = row_.constFind(kMaxDiscount);
+    return it == row_.cend() ? std::nullopt : maxDiscountOf(*it);
+}
+
+namespace {
+
+// The first row whose PASS is `typed`, compared as locatePassword compares
+// it (a text longer than the column is cut to its width), read without
+// scrolling the table.
+std::optional<int> rowOfPassword(Dataset& userTable, const QString& typed) {
+    if (typed.isEmpty() || !userTable.isActive()) return std::nullopt;
+    const Field& pass = userTable.fieldByName(kPass);
+    const QString wanted = pass.size() > 0 ? typed.left(pass.size()) : typed;
+    const int rows = userTable.recordCount();
+    for (int row = 0; row < rows; ++row) {
+        const db::Value have = userTable.valueAt(row, pass.index());
+        if (!have.isNull() && have.toString() == wanted) return row;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Authoriser authorise(Dataset& userTable, const QString& typed, Match match) {
+    std::optional<int> row = rowOfPassword(userTable, typed);
+    if (!row && match == Match::OrShifted) row = rowOfPassword(userTable, shiftPassword(typed));
+    Authoriser a;
+    if (!row) return a;
+    a.found_ = true;
+    for (const auto& f : userTable.fields())
+        a.row_.insert(f->name().toUpper(), userTable.valueAt(*row, f->index()));
+    a.name_ = a.row_.value(kUserName).toString();
+    return a;
+}
+
 bool checkRight(Dataset& userTable, const QString& typed, const QString& right) {
-    return locatePassword(userTable, typed) && hasRight(userTable, right, Reading::Exact);
+    return authorise(userTable, typed).hasRight(right, Reading::Exact);
 }
 
 bool askRight(Dataset& userTable, const QString& right, const AskOptions& options) {

@@ -9,9 +9,11 @@
 //
 // Screens call these helpers instead of comparing the texts themselves.
 
+#include <QHash>
 #include <QString>
 #include <optional>
 
+#include "data/db/value.h"
 #include "data/money.h"
 
 class Dataset;
@@ -58,17 +60,53 @@ QString blankIfTooLong(const QString& typed);
 // Moves `userTable` to the row whose PASS equals `typed` exactly (case
 // counts). An empty text finds no row: a user without a password cannot be
 // picked by pressing OK on an empty entry. The row stays where it was when
-// nothing is found.
+// nothing is found. Only the choice of who is logged in moves the current
+// user; a password typed for one command uses `authorise` instead.
 bool locatePassword(Dataset& userTable, const QString& typed);
 
-// The check with fallback (log-in, change of user, log-off, "Free Item"):
-// the typed text as typed, then in its shifted form. Moves `userTable` to
-// the row found and gives its USERNAME; empty when none.
+// The check with fallback (log-in, change of user, log-off): the typed text
+// as typed, then in its shifted form. Moves `userTable` to the row found and
+// gives its USERNAME; empty when none.
 QString findUser(Dataset& userTable, const QString& typed);
 
+// --- a password typed to authorise one command ------------------------------
+//
+// A password typed for a void, a discount, the Zed and the like authorises
+// that command alone. Its user's row is read without moving the users table,
+// so the rights of the logged-in user hold again once the command is done,
+// and whatever the command stamps with a user names the one who typed it.
+
+enum class Match {
+    AsTyped,    // the plain check
+    OrShifted,  // also the shifted form, as at log-in
+};
+
+// The row of the user whose password authorised a command, as it stood when
+// the password was typed.
+class Authoriser {
+public:
+    Authoriser() = default;  // nobody
+    explicit operator bool() const { return found_; }
+    const QString& name() const { return name_; }  // USERNAME
+    bool hasRight(const QString& column, Reading how = Reading::Exact) const;
+    // MAXDISCOUNT, read as maxDiscount() reads it.
+    std::optional<Money> maxDiscount() const;
+
+private:
+    friend Authoriser authorise(Dataset&, const QString&, Match);
+    bool found_ = false;
+    QString name_;
+    QHash<QString, db::Value> row_;  // by upper-case column name
+};
+
+// The user whose PASS is `typed` (exactly, case counts; with OrShifted also
+// its shifted form). An empty text or a closed table finds nobody. The
+// table's current row does not move.
+Authoriser authorise(Dataset& userTable, const QString& typed, Match match = Match::AsTyped);
+
 // The plain check (every other guarded command): the typed text, exactly as
-// typed, must find a row whose `right` is exactly "True". A found row stays
-// current, so rights read later without a password are that user's.
+// typed, must find a row whose `right` is exactly "True". The table's
+// current row does not move.
 bool checkRight(Dataset& userTable, const QString& typed, const QString& right);
 
 // Asking for the password of a guarded command.

@@ -43,18 +43,18 @@ bool freeItem(sale::TouchSession& s) {
     }
     // Asked again until a user's password is typed: Cancel, like a wrong
     // password, shows the keypad again.
-    QString found;
-    while (found.isEmpty()) {
+    users::Authoriser found;
+    while (!found) {
         const QString typed = ui::dialogs().keypad().value_or(QString());
         try {
-            found = users::findUser(*users, typed);
+            found = users::authorise(*users, typed, users::Match::OrShifted);
         } catch (const std::exception& e) {
             sale::commandFailed(s.m, QStringLiteral("The password could not be checked."), e);
             return false;
         }
     }
     bool freed = false;
-    const bool may = users::hasRight(*users, QStringLiteral("CHANGEPRICE"), users::Reading::YesNo);
+    const bool may = found.hasRight(QStringLiteral("CHANGEPRICE"), users::Reading::YesNo);
     if (may) {
         freed = sale::changed(s.m, QStringLiteral("The line could not be freed."), [&] {
             sale::BillLine line = s.line();

@@ -195,10 +195,9 @@ bool CashInvoice::authorise(const QString& column, std::optional<Money>* userMax
         }
         const std::optional<QString> typed = ui::dialogs().keypad(QStringLiteral("Enter Password:"));
         if (!typed) return false;
-        Dataset& users = screenUsers();
-        if (!users::locatePassword(users, *typed) || !users::hasRight(users, column, users::Reading::YesNo))
-            return false;
-        if (userMax) *userMax = users::maxDiscount(users);
+        const users::Authoriser by = users::authorise(screenUsers(), *typed);
+        if (!by.hasRight(column, users::Reading::YesNo)) return false;
+        if (userMax) *userMax = by.maxDiscount();
         return true;
     } catch (const std::exception& e) {
         ui::show(Outcome::failed(QStringLiteral("The password could not be checked."), e));

@@ -1037,7 +1037,7 @@ void closeTableRow(Tposmodule& m) {
     writeCachedLines(*m.items);
     Bill closed(bill);
     closed.edit();
-    closed.setUser(m.CurrentUserName);
+    closed.setUser(m.stampedUserName());
     closed.setState(billstate::kClosed);
     closed.post();
 }

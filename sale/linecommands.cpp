@@ -249,8 +249,8 @@ bool deleteLine(TouchSession& s) {
         } else {
             const std::optional<QString> typed = ui::dialogs().keypad();
             Dataset& users = s.screenUsers();
-            if (users::locatePassword(users, typed.value_or(QString()))) {
-                if (!users::hasRight(users, QStringLiteral("posdelete"), users::Reading::Exact)) return false;
+            if (const users::Authoriser by = users::authorise(users, typed.value_or(QString()))) {
+                if (!by.hasRight(QStringLiteral("posdelete"))) return false;
                 line.remove();
                 deleted = true;
             }

@@ -133,6 +133,7 @@ public:
 
     // --- where data comes from -------------------------------------------
     void setDatasets(const DatasetRegistry* registry) { registry_ = registry; }
+    const DatasetRegistry* datasets() const { return registry_; }
     void setQueryRunner(QueryRunner* runner) { runner_ = runner; }
     // How template and picture names are found (default: locateReportFile).
     void setFileLocator(std::function<QString(const QString&)> locate) { locate_ = std::move(locate); }

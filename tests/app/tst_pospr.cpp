@@ -388,6 +388,29 @@ private slots:
         QCOMPARE(till.w->LabelUser->text(), QStringLiteral("Cashier"));
     }
 
+    // A launcher opened with the manager's password while the cashier is
+    // logged in: afterwards the cashier's own rights hold ("External
+    // Companies" refused) and the till still works for the cashier.
+    void launcherAuthorisesItselfOnly_data() {
+        QTest::addColumn<QString>("launcher");
+        QTest::newRow("Settings") << "AdvGlassButton3";
+        QTest::newRow("control panel") << "AdvGlassButton5";
+    }
+    void launcherAuthorisesItselfOnly() {
+        QFETCH(QString, launcher);
+        Till till;
+        QVERIFY(till.start(QStringLiteral("1111")));
+        till.dlg.ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+        bool shown = false;
+        whenShown<QDialog>([&](QDialog&) { shown = true; });
+        till.w->findChild<QPushButton*>(launcher)->click();
+        QVERIFY(shown);
+        QCOMPARE(till.m->CurrentUserName, QStringLiteral("Cashier"));
+        QCOMPARE((*till.m->touser)[QStringLiteral("USERNAME")].asString(), QStringLiteral("Cashier"));
+        till.w->ExternalCompanies1Click();
+        QCOMPARE(till.dlg.messages(), QStringList{QStringLiteral("You dont Have permission!!!")});
+    }
+
     void changeOfUser() {
         Till till;
         QVERIFY(till.start());

@@ -28,7 +28,7 @@ namespace {
 // own users table.
 struct DayTill : BackOfficeTill {
     Dataset users{QStringLiteral("touser")};
-    DayTill() {
+    explicit DayTill(const QString& password = QStringLiteral("1234")) : BackOfficeTill(password) {
         users.setTableName(QStringLiteral("user_"));
         if (ready) demo::addDemoSales(pos(), m->today(), 3);
     }
@@ -113,6 +113,24 @@ private slots:
         QVERIFY(o.message().isEmpty());
         QVERIFY(t.previewed.isEmpty());
         QVERIFY(!QFile::exists(t.folder.file(QStringLiteral("items.db"))));
+    }
+
+    // A report printed with another user's password names that user; the
+    // logged-in waiter stays the current user, without the right to print.
+    void reportNamesWhosePasswordPrintedIt() {
+        DayTill t(QStringLiteral("2222"));
+        QVERIFY(t.ready);
+        QVERIFY(t.run(DayReport::X, QStringLiteral("1234")).ok());
+        QVERIFY2(t.previewText().contains(QRegularExpression(QStringLiteral("by\\s+Manager"))),
+                 qPrintable(t.previewText()));
+        QVERIFY(!t.users.isActive());
+        QCOMPARE(t.m->CurrentUserName, QStringLiteral("Waiter"));
+        QCOMPARE((*t.m->touser)[QStringLiteral("USERNAME")].asString(), QStringLiteral("Waiter"));
+        QCOMPARE(t.run(DayReport::X, QStringLiteral("2222")).message(), dayreports::kNoPermission);
+        // The report module's own user is the logged-in one again.
+        report::DataSet* user = t.rep->frxReport1.datasets()->find(QStringLiteral("frxuser_"));
+        QVERIFY(user);
+        QCOMPARE(user->value(QStringLiteral("USERNAME"), -1).text(), QStringLiteral("Waiter"));
     }
 
     // The copy holds exactly the lines present when the report is asked

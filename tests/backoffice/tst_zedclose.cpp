@@ -94,7 +94,7 @@ struct ZedTill : BackOfficeTill {
     zed::Hooks hooks;
     QStringList ran;  // hooks run, in order
 
-    ZedTill() {
+    explicit ZedTill(const QString& password = QStringLiteral("1234")) : BackOfficeTill(password) {
         if (!ready) return;
         users.setTableName(QStringLiteral("user_"));
         printer = folder.file(QStringLiteral("zprinter"));
@@ -206,6 +206,8 @@ private slots:
     void zReportShowsTheDay_data();
     void zReportShowsTheDay();
     void zReportNotPrinted();
+    void zReportNamesWhoClosed_data();
+    void zReportNamesWhoClosed();
     void zReportPrinter_data();
     void zReportPrinter();
     void xZAndOldZAgree_data();
@@ -677,6 +679,41 @@ void TestZedClose::zReportNotPrinted() {
     QCOMPARE(t.dlg.messages().size(), 1);
     QVERIFY2(t.dlg.messages().first().startsWith(QStringLiteral("The Z report was not printed")),
              qPrintable(t.dlg.messages().first()));
+}
+
+// With a cashier logged in, a manager's password closes the day: the day
+// header and the Z report name the manager, and the logged-in user keeps
+// the cashier's row. The cashier's own password closes nothing.
+void TestZedClose::zReportNamesWhoClosed_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("closedBy");  // "" = not closed
+    QTest::newRow("manager's password") << "1234"
+                                        << "Manager";
+    QTest::newRow("cashier's own password") << "1111"
+                                            << "";
+}
+
+void TestZedClose::zReportNamesWhoClosed() {
+    QFETCH(QString, password);
+    QFETCH(QString, closedBy);
+    ZedTill t(QStringLiteral("1111"));
+    QVERIFY(t.ready);
+    QCOMPARE(t.m->CurrentUserName, QStringLiteral("Cashier"));
+    t.line(t.bill("False"), "ZA", M("10"));
+    QCOMPARE(t.close(password), closedBy.isEmpty() ? zed::Result::Stopped : zed::Result::Closed);
+    QCOMPARE((*t.m->touser)[QStringLiteral("USERNAME")].asString(), QStringLiteral("Cashier"));
+    QCOMPARE(t.m->CurrentUserName, QStringLiteral("Cashier"));
+    const QStringList pdfs = pdfFiles(t.printer);
+    if (closedBy.isEmpty()) {
+        QVERIFY(pdfs.isEmpty());
+        QCOMPARE(t.scalar("select USER_ from INVOICE").toString(), QStringLiteral("Cashier"));
+        return;
+    }
+    QCOMPARE(pdfs.size(), 1);
+    const QString text = pdfText(pdfs.first());
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("User:\\s+%1").arg(closedBy))),
+             qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Cashier")), qPrintable(text));
 }
 
 // The Z goes to the printer its template names, else to the settings'

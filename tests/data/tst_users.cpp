@@ -143,10 +143,48 @@ private slots:
         t.add("Last", QStringLiteral("0000"));
         QVERIFY(t.ds.locate("USERNAME", Value("Last")));
 
-        QCOMPARE(users::findUser(t.ds, typed), found);
-        // The row moves to the user found and stays put otherwise.
-        QCOMPARE(t.ds["USERNAME"].asString(), found.isEmpty() ? QString("Last") : found);
+        // A password typed for one command finds its user and leaves the
+        // row where it stood.
+        const users::Authoriser plain = users::authorise(t.ds, typed);
+        const users::Authoriser either = users::authorise(t.ds, typed, users::Match::OrShifted);
+        QCOMPARE(either.name(), found);
+        QCOMPARE(bool(either), !found.isEmpty());
+        QCOMPARE(plain.hasRight("POSSETT"), plainCheck);
         QCOMPARE(users::checkRight(t.ds, typed, "POSSETT"), plainCheck);
+        QCOMPARE(t.ds["USERNAME"].asString(), QString("Last"));
+
+        // Logging in moves the row to the user found and leaves it otherwise.
+        QCOMPARE(users::findUser(t.ds, typed), found);
+        QCOMPARE(t.ds["USERNAME"].asString(), found.isEmpty() ? QString("Last") : found);
+    }
+
+    // The rights and the discount limit are those of the row that the
+    // password found, whatever the current row.
+    void authoriserReadsItsOwnRow() {
+        UserTable t;
+        t.add("Manager", QStringLiteral("1234"));
+        t.ds.edit();
+        t.ds["MAXDISCOUNT"].setValue(M("12.5"));
+        t.ds["ALLTABLE"].setValue(QStringLiteral("YES"));
+        t.ds.post();
+        t.add("Waiter", QStringLiteral("2222"), QStringLiteral("False"));
+        t.ds.edit();
+        t.ds["ALLTABLE"].setValue(QStringLiteral("NO"));
+        t.ds.post();
+        const users::Authoriser by = users::authorise(t.ds, "1234");
+        QCOMPARE(by.name(), QString("Manager"));
+        QVERIFY(by.hasRight("possett"));
+        QVERIFY(by.hasRight("ALLTABLE", users::Reading::YesNo));
+        QCOMPARE(by.maxDiscount(), std::optional<Money>(M("12.5")));
+        QVERIFY(!by.hasRight("NOSUCHRIGHT", users::Reading::YesNo));
+        QCOMPARE(t.ds["USERNAME"].asString(), QString("Waiter"));
+        QVERIFY(users::isWaiter(t.ds));
+        QVERIFY(!users::authorise(t.ds, "2222").maxDiscount());
+        QVERIFY(!users::authorise(t.ds, "9999").hasRight("POSSETT"));
+        // A text longer than the column matches as the column keeps it.
+        QCOMPARE(users::authorise(t.ds, QStringLiteral("2222") + QString(20, u'9')).name(), QString());
+        Dataset closed(QStringLiteral("closed"));
+        QVERIFY(!users::authorise(closed, "1234"));
     }
 
     void longTextsBecomeABlank() {
@@ -177,10 +215,10 @@ private slots:
         QVERIFY(!users::askRight(ownUsers, "possett"));
     }
 
-    // A manager's password typed into the data module's own box moves its
-    // users table: rights read without a password follow the manager, while
-    // the bills still carry the cashier's name.
-    void passwordBoxMovesTheCurrentUser() {
+    // A manager's password typed into the data module's own box authorises
+    // that one check: the users table stays on the cashier, whose rights
+    // hold again at once.
+    void passwordBoxLeavesTheCurrentUser() {
         TillTestFolder till;
         ScriptedDialogs dlg;
         dlg.ok("keypad", "1111");
@@ -198,7 +236,8 @@ private slots:
         QCOMPARE(dlg.asked.last().caption, QString("Password Dialog"));
         QCOMPARE(dlg.asked.last().text, QString("Password:"));
         QVERIFY(m.touser->isActive());
-        QVERIFY(users::hasRight(*m.touser, "POSDISCOUNT", users::Reading::YesNo));
+        QCOMPARE((*m.touser)["USERNAME"].asString(), QString("Cashier"));
+        QVERIFY(!users::hasRight(*m.touser, "POSDISCOUNT", users::Reading::YesNo));
         QCOMPARE(m.CurrentUserName, QString("Cashier"));
     }
 

@@ -13,7 +13,8 @@ struct OpenTableTill : SaleTill {
     std::unique_ptr<Trepmodule> rep;
     db::Value id;
 
-    OpenTableTill() {
+    // Logs in with `password` (Manager by default).
+    explicit OpenTableTill(const QString& password = QStringLiteral("1234")) : SaleTill(password) {
         if (!ready) return;
         s.reset();
         Dataset& bills = *m->CURRFAC;

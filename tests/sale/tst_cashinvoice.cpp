@@ -320,6 +320,31 @@ private slots:
         QCOMPARE(t.lineSummary(), QStringList{"R1 1x1@1000-0"});
     }
 
+    // The manager's password typed for one discount while the cashier is
+    // logged in: the manager's limit caps it, and the next discount asks
+    // again, where the cashier's own password is refused.
+    void discountAuthorisedOnce() {
+        CashTill t(QStringLiteral("1111"));
+        QVERIFY(t.ready);
+        t.m->local("user_.db").exec("update user_ set MAXDISCOUNT = 12 where PASS = '1234'");
+        t.m->touser->close();
+        t.m->touser->open();
+        users::locatePassword(*t.m->touser, QStringLiteral("1111"));
+        t.addItem("A1", M("1000"));
+        t.c->enter("A1");
+        t.c->refresh();
+        t.dlg.ok("keypad", "1234").ok("input", "20");
+        QVERIFY(t.c->discountToAll());
+        QCOMPARE(t.lineSummary(), QStringList{"A1 1x1@1000-12"});
+        QCOMPARE((*t.m->touser)["USERNAME"].asString(), QString("Cashier"));
+        const int asked = t.dlg.asked.size();
+        t.dlg.ok("keypad", "1111");
+        QVERIFY(!t.c->discountToAll());
+        QCOMPARE(t.dlg.asked.size(), asked + 1);
+        QCOMPARE(t.dlg.asked.last().kind, QString("keypad"));
+        QCOMPARE(t.lineSummary(), QStringList{"A1 1x1@1000-12"});
+    }
+
     // The rights to discounts and prices read yes/no, as everywhere else.
     void rightsReadYesNo() {
         CashTill t(QStringLiteral("1111"));
