@@ -5,6 +5,9 @@
 // the control panel's "Current Zed" and the Z report of the close, and
 // every figure read back with pdftotext is compared with what the day's
 // rows in the database come to.
+//
+// Pictures: with TILL_SHOTS set to a folder, each Z and X is written there
+// as a PNG picture of its first page.
 
 #include <QLineEdit>
 #include <QMap>
@@ -306,6 +309,12 @@ private slots:
         const QStringList pdfs = pdfFiles(t.printer);
         QCOMPARE(pdfs.size(), 1);
         const QString z = pdfText(pdfs.first());
+        if (qEnvironmentVariableIsSet("TILL_SHOTS")) {
+            const QString dir = qEnvironmentVariable("TILL_SHOTS");
+            const QString name = QString::fromLatin1(QTest::currentDataTag()).section(u' ', -1);
+            pdfToPng(pdfs.first(), QDir(dir).filePath(name + QStringLiteral(".png")));
+            pdfToPng(t.previewPdfs.last(), QDir(dir).filePath(name + QStringLiteral("-x.png")));
+        }
         QVERIFY2(z.contains(QStringLiteral("Z Report")), qPrintable(z));
         QVERIFY2(missing(z, expected).isEmpty(), qPrintable(missing(z, expected).join('\n') + "\n\n" + z));
     }
