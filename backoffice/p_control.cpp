@@ -233,7 +233,6 @@ QWidget* Tf_control::currentTab() {
     OpenZedEdit->setReadOnly(true);
     OpenZedEdit->setFocusPolicy(Qt::NoFocus);
     OpenZedEdit->setAlignment(Qt::AlignRight);
-    OpenZedEdit->setMinimumWidth(150);
     RzMenuButton2 = button(QStringLiteral("Printer"), "RzMenuButton2", tab);
     RzMenuButton2->setMinimumWidth(150);
     PrinterMenu = new QMenu(this);
