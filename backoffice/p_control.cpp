@@ -16,6 +16,7 @@
 #include "backoffice/billpanels.h"
 #include "backoffice/closeddays.h"
 #include "backoffice/controlpanel.h"
+#include "backoffice/dayfigures.h"
 #include "backoffice/linesgrid.h"
 #include "backoffice/p_cube.h"
 #include "backoffice/preview.h"
@@ -96,8 +97,11 @@ Tf_control::Tf_control(Tposmodule& module, QWidget* parent) : QDialog(parent), p
 
     Query1 = new Dataset(QStringLiteral("Query1"), this);
     Query1->setConnection(pos);
-    Query1->setSql({QStringLiteral("Select Sum(total) from currfac")});
-    Query1->setFieldDisplayFormat(QStringLiteral("SUM"), kMoney);
+    // Split as the Z report splits the day: the sold bills, and apart from
+    // them the open bills and tables.
+    Query1->setSql(dayfigures::currentZedSql());
+    Query1->setFieldDisplayFormat(QStringLiteral("SALES"), kMoney);
+    Query1->setFieldDisplayFormat(QStringLiteral("OPENTOTAL"), kMoney);
 
     QITEMS3 = new Dataset(QStringLiteral("QITEMS3"), this);
     QITEMS3->setConnection(pos);
@@ -170,11 +174,15 @@ Tf_control::Tf_control(Tposmodule& module, QWidget* parent) : QDialog(parent), p
     // Creation: the running total only for a user who may see the ratios.
     canSeeZed_ = users::hasRight(*module.touser, QStringLiteral("ACCREPRATIO"), users::Reading::YesNo);
     RzDBEdit1->setVisible(canSeeZed_);
+    OpenZedEdit->setVisible(canSeeZed_);
     findChild<QLabel*>(QStringLiteral("ZedLabel"))->setVisible(canSeeZed_);
+    findChild<QLabel*>(QStringLiteral("OpenZedLabel"))->setVisible(canSeeZed_);
     try {
         currfac->open();
         Query1->open();
-        RzDBEdit1->setText(Query1->isEmpty() ? QString() : (*Query1)[QStringLiteral("SUM")].displayText());
+        RzDBEdit1->setText(Query1->isEmpty() ? QString() : (*Query1)[QStringLiteral("SALES")].displayText());
+        OpenZedEdit->setText(Query1->isEmpty() ? QString()
+                                               : (*Query1)[QStringLiteral("OPENTOTAL")].displayText());
     } catch (const std::exception& e) {
         qWarning() << "control panel:" << e.what();
     }
@@ -218,6 +226,13 @@ QWidget* Tf_control::currentTab() {
     RzDBEdit1->setFocusPolicy(Qt::NoFocus);
     RzDBEdit1->setAlignment(Qt::AlignRight);
     RzDBEdit1->setMinimumWidth(170);
+    auto* open = new QLabel(QStringLiteral(" Open :  "), tab);
+    open->setObjectName(QStringLiteral("OpenZedLabel"));
+    OpenZedEdit = new QLineEdit(tab);
+    OpenZedEdit->setObjectName(QStringLiteral("OpenZedEdit"));
+    OpenZedEdit->setReadOnly(true);
+    OpenZedEdit->setFocusPolicy(Qt::NoFocus);
+    OpenZedEdit->setAlignment(Qt::AlignRight);
     RzMenuButton2 = button(QStringLiteral("Printer"), "RzMenuButton2", tab);
     RzMenuButton2->setMinimumWidth(150);
     PrinterMenu = new QMenu(this);
@@ -247,6 +262,9 @@ QWidget* Tf_control::currentTab() {
     commands->addWidget(RzBitBtn1);
     commands->addWidget(RzBitBtn2);
     commands->addStretch(1);
+    commands->addWidget(open);
+    commands->addWidget(OpenZedEdit);
+    commands->addSpacing(6);
     commands->addWidget(RzMenuButton2);
 
     DBCtrlGrid1 = new BillPanels(

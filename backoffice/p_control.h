@@ -26,7 +26,7 @@ public:
     // --- datasets (on the POS database) ------------------------------------
     Dataset* currfac = nullptr;  // every bill of the day; line 1 is the search
     Dataset* Table1 = nullptr;   // the current bill's lines
-    Dataset* Query1 = nullptr;   // the day's running total ("Current Zed")
+    Dataset* Query1 = nullptr;   // the day's running totals ("Current Zed"): sold and open bills
     Dataset* QITEMS3 = nullptr;  // closed bills of a past day; line 2 is the search
     Dataset* Table2 = nullptr;   // the chosen closed bill's lines
     Dataset* qaudit = nullptr;   // returns and discounts of the day
@@ -39,7 +39,8 @@ public:
     QLineEdit* Edit2 = nullptr;            // "Search By Amount"
     QPushButton* RzBitBtn1 = nullptr;      // "Force Close All Temp. Invoice"
     QPushButton* RzBitBtn2 = nullptr;      // "BI"
-    QLineEdit* RzDBEdit1 = nullptr;        // "Current Zed"
+    QLineEdit* RzDBEdit1 = nullptr;        // "Current Zed": the sold (closed) bills
+    QLineEdit* OpenZedEdit = nullptr;      // beside it: the open bills and tables
     QPushButton* RzMenuButton2 = nullptr;  // "Printer"
     QMenu* PrinterMenu = nullptr;
     QMenu* PopupMenu1 = nullptr;  // "Close Invoice", "Open Invoice =0"

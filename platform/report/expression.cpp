@@ -237,6 +237,7 @@ public:
             return Value();
         }
         if (name_ == QLatin1String("SUM") && (n == 1 || n == 2)) return sum(ctx);
+        if (name_ == QLatin1String("LOOKUP") && n == 3) return lookup(ctx);
         if (name_ == QLatin1String("COUNT") && n == 1) {
             DataSet* d = datasetArgument(ctx, 0);
             return d ? Value::integer(d->rowCount()) : Value();
@@ -332,6 +333,29 @@ private:
         }
         ctx.setRow(d, saved);
         return total ? Value(*total) : Value();
+    }
+
+    // LOOKUP(key, dataset.KEYFIELD, dataset.RESULT): RESULT of the first row
+    // of the dataset whose KEYFIELD equals the key; empty when none does.
+    Value lookup(EvalContext& ctx) const {
+        const Value key = args_[0]->evaluate(ctx);
+        QStringList used;
+        args_[1]->collectDatasets(used);
+        DataSet* d = used.isEmpty() ? nullptr : ctx.dataset(used.first());
+        if (!d || key.isNull()) return Value();
+        const int saved = ctx.row(d);
+        Value found;
+        const int rows = d->rowCount();
+        for (int r = 0; r < rows; ++r) {
+            ctx.setRow(d, r);
+            const std::optional<int> c = args_[1]->evaluate(ctx).compare(key);
+            if (c && *c == 0) {
+                found = args_[2]->evaluate(ctx);
+                break;
+            }
+        }
+        ctx.setRow(d, saved);
+        return found;
     }
 
     QString name_;

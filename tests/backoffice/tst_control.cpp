@@ -263,12 +263,18 @@ private slots:
         BackOfficeTill t;
         QVERIFY(t.ready);
         addBills(t);
+        t.exec(
+            QStringLiteral("insert into ITEMS (ID, CURRFAC, ITEM, DESCR, QTY, PRICE, TOTAL) "
+                           "values (9002, 103, '1001', 'Espresso', 1, 2500, 2500)"));
         t.setRight(QStringLiteral("ACCREPRATIO"), QStringLiteral("Yes"));
         {
             Tf_control w(*t.m);
             w.show();
-            QVERIFY(w.RzDBEdit1->isVisible());
-            QCOMPARE(w.RzDBEdit1->text(), QStringLiteral("6,015.50"));
+            // The sold bills, and the open table apart; the booking, the
+            // mobile order and the bills without lines are neither.
+            QVERIFY(w.RzDBEdit1->isVisible() && w.OpenZedEdit->isVisible());
+            QCOMPARE(w.RzDBEdit1->text(), QStringLiteral("2,500.00"));
+            QCOMPARE(w.OpenZedEdit->text(), QStringLiteral("2,500.00"));
             w.RzBitBtn2Click();                          // needs exactly "True": nothing opens
             QCOMPARE(t.dlg.asked.size(), qsizetype(1));  // the log-in only
             bool shown = false;
@@ -288,7 +294,7 @@ private slots:
         {
             Tf_control w(*t.m);
             w.show();
-            QVERIFY(!w.RzDBEdit1->isVisible());
+            QVERIFY(!w.RzDBEdit1->isVisible() && !w.OpenZedEdit->isVisible());
             const qsizetype asked = t.dlg.asked.size();
             w.RzBitBtn3Click();
             QCOMPARE(t.dlg.asked.size(), asked);
@@ -297,7 +303,7 @@ private slots:
         {
             Tf_control w(*t.m);
             bool shown = false;
-            whenShown<Tf_cube>([&](Tf_cube& c) { shown = c.waitForLines().ok() && c.data.rowCount() == 1; });
+            whenShown<Tf_cube>([&](Tf_cube& c) { shown = c.waitForLines().ok() && c.data.rowCount() == 2; });
             w.RzBitBtn2Click();  // the day's lines
             QVERIFY(shown);
         }

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "app/p_pospr.h"
+#include "backoffice/dayfigures.h"
 #include "backoffice/dayreports.h"
 #include "backofficetill.h"
 #include "data/dataset.h"
@@ -157,15 +158,19 @@ private slots:
         QCOMPARE(ids(copy.query(QStringLiteral("select ID from items order by ID"))),
                  ids(t.pos().query(everyLine)));
 
+        // The figures: the sold bills, and the open ones apart.
         const QString text = t.previewText(1);
-        const Money total = t.scalar(QStringLiteral("select sum(TOTAL) from ITEMS")).toMoney();
-        const int bills = int(t.scalar(QStringLiteral("select count(distinct CURRFAC) from ITEMS")).toInt());
+        const dayfigures::CurrentZed day = dayfigures::currentZed(t.pos());
+        QVERIFY(day.saleBills > 0 && day.openBills > 0);
         QVERIFY2(text.contains(QStringLiteral("Late Espresso")), qPrintable(text));
         QVERIFY2(text.contains(QRegularExpression(
-                     QStringLiteral("TOTAL\\s+%1")
-                         .arg(QRegularExpression::escape(total.format(QStringLiteral("#,0.00;-#,0.00")))))),
+                     QStringLiteral("NET\\s+%1").arg(QRegularExpression::escape(day.sales.toString())))),
                  qPrintable(text));
-        QVERIFY(text.contains(QRegularExpression(QStringLiteral("Bills\\s+%1\\b").arg(bills))));
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Open bills and tables \\(%1\\)\\s+%2")
+                                                      .arg(day.openBills)
+                                                      .arg(QRegularExpression::escape(day.open.toString())))),
+                 qPrintable(text));
+        QVERIFY(text.contains(QRegularExpression(QStringLiteral("Bills\\s+%1\\b").arg(day.saleBills))));
         QVERIFY(text.contains(QStringLiteral("3,703.50")));
     }
 
@@ -332,7 +337,10 @@ private slots:
                  qPrintable(detail));
         QVERIFY2(detail.contains(QRegularExpression(QStringLiteral("VAT included\\s+363\\.63"))),
                  qPrintable(detail));
-        QVERIFY2(x.contains(QRegularExpression(QStringLiteral("VAT included\\s+363\\.63"))), qPrintable(x));
+        // The X adds up the sold bills; the open table stands apart.
+        QVERIFY2(x.contains(QRegularExpression(QStringLiteral("VAT included\\s+290\\.90"))), qPrintable(x));
+        QVERIFY2(x.contains(QRegularExpression(QStringLiteral("Open bills and tables \\(1\\)\\s+800\\.00"))),
+                 qPrintable(x));
         QVERIFY2(chef.contains(QRegularExpression(QStringLiteral("Rita\\s+3\\s+7\\s+4,000\\.00"))),
                  qPrintable(chef));
     }

@@ -650,15 +650,19 @@ void TestZedClose::zReportShowsTheDay() {
     t.setRight(QStringLiteral("ACCREPRATIO"), accrep);
     const int first = t.bill("False");
     t.line(first, "ZA", M("1234.5"));
-    t.line(t.bill("BOOK"), "ZA", M("10"));
-    t.line(t.bill("True"), "ZA", M("77"));  // an open table is not in the day's total
+    t.line(t.bill("BOOK"), "ZA", M("10"));  // a booking is no sale
+    t.line(t.bill("True"), "ZA", M("77"));  // an open table stands apart
 
     QCOMPARE(t.close(), zed::Result::Closed);
     const QStringList pdfs = pdfFiles(t.printer);
     QCOMPARE(pdfs.size(), 1);
     const QString text = pdfText(pdfs.first());
     QVERIFY2(text.contains(QStringLiteral("Z Report")), qPrintable(text));
-    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("TOTAL\\s+1,244.50"))), qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("NET\\s+1,234.50"))), qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Bookings \\(1\\)\\s+10.00"))),
+             qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Open bills and tables \\(1\\)\\s+77.00"))),
+             qPrintable(text));
     QCOMPARE(text.contains(QRegularExpression(QStringLiteral("\\b%1\\s+Take Away").arg(first))), billByBill);
 }
 
@@ -747,14 +751,13 @@ void TestZedClose::zReportPrinter() {
 namespace {
 
 // The summary figures of a day report, by their captions.
-QStringList dayFigures(const QString& text, const QString& vatCaption) {
+QStringList dayFigures(const QString& text, const QStringList& captions) {
     QStringList out;
-    for (const QString& caption :
-         {QStringLiteral("Subtotal"), QStringLiteral("Discount"), vatCaption, QStringLiteral("TOTAL")}) {
+    for (const QString& caption : captions) {
         const QRegularExpressionMatch m = QRegularExpression(QRegularExpression::escape(caption) +
                                                              QStringLiteral("\\s+(-?[0-9,]+\\.[0-9]{2})"))
                                               .match(text);
-        out << caption + u' ' + (m.hasMatch() ? m.captured(1) : QStringLiteral("?"));
+        out << (m.hasMatch() ? m.captured(1) : QStringLiteral("?"));
     }
     return out;
 }
@@ -762,16 +765,13 @@ QStringList dayFigures(const QString& text, const QString& vatCaption) {
 }  // namespace
 
 // The X report before the close, the Z report of the close and the old Z
-// report after it give the same subtotal, discount, VAT and total, whether
-// line totals include their VAT or not.
+// report after it give the same bill discounts, VAT and total, whether line
+// totals include their VAT or not. A booking's blank line adds nothing.
 void TestZedClose::xZAndOldZAgree_data() {
     QTest::addColumn<QString>("vatType");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("VAT included (TTC)")
-        << "TTC" << QStringList{"Subtotal 180.45", "Discount 15.00", "VAT included 20.05", "TOTAL 185.50"};
-    QTest::newRow("VAT on top (HT)") << "HT"
-                                     << QStringList{"Subtotal 200.50", "Discount 15.00", "VAT 20.05",
-                                                    "TOTAL 205.55"};
+    QTest::newRow("VAT included (TTC)") << "TTC" << QStringList{"15.00", "18.05", "165.50"};
+    QTest::newRow("VAT on top (HT)") << "HT" << QStringList{"15.00", "18.05", "183.55"};
 }
 
 void TestZedClose::xZAndOldZAgree() {
@@ -793,7 +793,7 @@ void TestZedClose::xZAndOldZAgree() {
     line(discounted, "ZA", "50", "5");
     t.exec("update CURRFAC set DISCOUNT = 15 where ID = ?", {discounted});
     line(t.bill("False"), "ZN", "30.5", "3.05");
-    line(t.bill("BOOK"), "ZA", "20", "2");
+    t.exec("insert into ITEMS (ID, CURRFAC) values (?, ?)", {t.m->GETITEMS(), t.bill("BOOK")});
     t.exec("execute procedure DOCHECK");
     const QString vatCaption =
         vatType == QLatin1String("TTC") ? QStringLiteral("VAT included") : QStringLiteral("VAT");
@@ -808,9 +808,13 @@ void TestZedClose::xZAndOldZAgree() {
     QVERIFY(dayreports::previewDayReport(*t.m, t.users, t.rep->frxReport1, dayreports::DayReport::OldZ).ok());
     const QString oldZ = pdfText(t.previewPdfs.last());
 
-    QCOMPARE(dayFigures(x, vatCaption), expected);
-    QCOMPARE(dayFigures(z, vatCaption), expected);
-    QCOMPARE(dayFigures(oldZ, vatCaption), expected);
+    QStringList shown = dayFigures(x, {"Bill discounts", vatCaption, "NET"});
+    shown[0].remove(u'-');  // a discount is shown as taken off
+    QCOMPARE(shown, expected);
+    shown = dayFigures(z, {"Bill discounts", vatCaption, "NET"});
+    shown[0].remove(u'-');
+    QCOMPARE(shown, expected);
+    QCOMPARE(dayFigures(oldZ, {"Discount", vatCaption, "TOTAL"}), expected);
 }
 
 // Two closes on one date stay apart in the old Z report of that date, and a

@@ -263,6 +263,13 @@ private slots:
                                             << "25,000.00";
         QTest::newRow("count") << "[COUNT(lines)] lines"
                                << "3 lines";
+        QTest::newRow("lookup by key") << "[LOOKUP('Club Sandwich', lines.DESCR, lines.MYPRN)]"
+                                       << "KITCHEN";
+        QTest::newRow("lookup leaves the dataset on its row")
+            << "[LOOKUP(bill.TOTAL / 2 + 3600, lines.PRICE, lines.DESCR)] [lines.DESCR]"
+            << "Burger Espresso";
+        QTest::newRow("lookup without a match is empty") << "<[LOOKUP('Tea', lines.DESCR, lines.QTY)]>"
+                                                         << "<>";
         QTest::newRow("field's own format") << "[lines.PRICE]"
                                             << "3,000.00";
         QTest::newRow("round half even") << "[ROUND(2.5)] [ROUND(3.5)] [ROUND(2.345, 2)]"
