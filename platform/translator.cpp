@@ -120,10 +120,24 @@ int Dictionary::defaultLanguage() const {
     return languages_.isEmpty() ? 0 : languages_.first().number;
 }
 
-QString Dictionary::translate(const QString& text, int number) const {
-    int pos = -1;
+int Dictionary::position(int number) const {
     for (int i = 0; i < languages_.size(); ++i)
-        if (languages_[i].number == number) pos = i;
+        if (languages_[i].number == number) return i;
+    return -1;
+}
+
+bool Dictionary::has(const QString& text, int number) const {
+    const int pos = position(number);
+    if (pos < 0 || text.isEmpty()) return false;
+    for (const QString& t : {text, text.trimmed()}) {
+        auto it = entries_.constFind(t);
+        if (it != entries_.constEnd() && pos < it->size() && !it->at(pos).isEmpty()) return true;
+    }
+    return false;
+}
+
+QString Dictionary::translate(const QString& text, int number) const {
+    const int pos = position(number);
     if (pos <= 0 || text.isEmpty()) return text;
     auto lookup = [&](const QString& t) -> QString {
         auto it = entries_.constFind(t);

@@ -59,8 +59,13 @@ public:
     // The text in `language`; the text itself when there is no entry. A text
     // with blanks around it is also found by its trimmed form.
     QString translate(const QString& text, int language) const;
+    // Whether the dictionary gives `text` (or its trimmed form) a text of
+    // its own in `language`, even one spelt as the original ("OK").
+    bool has(const QString& text, int language) const;
 
 private:
+    int position(int language) const;
+
     QList<Language> languages_;
     int default_ = 0;
     QHash<QString, QStringList> entries_;  // source text -> texts by language position

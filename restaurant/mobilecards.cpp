@@ -1,6 +1,5 @@
 #include "restaurant/mobilecards.h"
 
-#include "platform/translator.h"
 #include "restaurant/mobileorders.h"
 #include "sale/bill.h"
 
@@ -24,12 +23,11 @@ QVariant MobileCardModel::data(const QModelIndex& index, int role) const {
     if (role == LinesRole) {
         const Value created = v("CREATETIME");
         const QTime t = created.toTime().isValid() ? created.toTime() : created.toDateTime().time();
-        const platform::Translator& tr = platform::translator();
-        return QStringList{
-            tr.tr(this, QStringLiteral("Net: ")) +
-                tr.figure(this, Field::displayTextOf(v("TOTAL"), QStringLiteral("#,0.00;-#,0.00"))),
-            v("mytime").toString(), t.isValid() ? t.toString(QStringLiteral("hh:mm AP")) : QString(),
-            tr.tr(this, QStringLiteral("Chef : ")) + v("CHEF").toString()};
+        const Captions& c = captions();
+        return QStringList{c.net + figure(Field::displayTextOf(v("TOTAL"), QStringLiteral("#,0.00;-#,0.00"))),
+                           figure(v("mytime").toString()),
+                           figure(t.isValid() ? t.toString(QStringLiteral("hh:mm AP")) : QString()),
+                           c.chef + v("CHEF").toString()};
     }
     return TableCardModel::data(index, role);
 }

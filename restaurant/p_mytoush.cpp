@@ -15,6 +15,7 @@
 #include "data/users.h"
 #include "platform/dialogs.h"
 #include "platform/translator.h"
+#include "platform/windowtexts.h"
 #include "restaurant/callerlink.h"
 #include "restaurant/cardpaint.h"
 #include "restaurant/mobilepanel.h"
@@ -38,6 +39,18 @@ constexpr int kCardWidth = 156;
 constexpr int kCardHeight = 176;
 constexpr int kCardGround = 6974058;  // behind the cards
 
+const QString kTableCaption = platform::windowText("Table: ");
+const QString kNetCaption = platform::windowText("Net: ");
+const QString kChefCaption = platform::windowText("Chef : ");
+const QString kToCaption = platform::windowText("To : ");
+const QString kTablesCaption = platform::windowText("Tables:");
+const QString kCountCaption = platform::windowText("Count:");
+const QString kCoverCaption = platform::windowText("Cover:");
+const QString kTotalCaption = platform::windowText("Total : ");
+const QString kNoTables = platform::windowText("No Active Tables");
+const QString kNoDeliveries = platform::windowText("No Delivery Order");
+const QString kNoMobileOrders = platform::windowText("No Mobile Order");
+
 QString timeText(const Value& v) {
     if (v.isNull()) return QString();
     const QTime t = v.toTime().isValid() ? v.toTime() : v.toDateTime().time();
@@ -60,7 +73,26 @@ QLabel* legend(const QString& text, int colour, QWidget* parent) {
 // ---------------------------------------------------------------------------
 // Cards
 
-TableCardModel::TableCardModel(Dataset& cards, QObject* parent) : QAbstractListModel(parent), cards_(cards) {}
+TableCardModel::TableCardModel(Dataset& cards, QObject* parent) : QAbstractListModel(parent), cards_(cards) {
+    connect(&platform::translator(), &platform::Translator::languageChanged, this,
+            [this] { captions_.reset(); });
+}
+
+const TableCardModel::Captions& TableCardModel::captions() const {
+    if (!captions_) {
+        const platform::Translator& t = platform::translator();
+        const bool covered = t.covers(this);
+        auto tr = [&](const QString& text) { return covered ? t.tr(text) : text; };
+        captions_ = Captions{tr(kTableCaption), tr(kNetCaption), tr(kChefCaption), tr(kToCaption),
+                             covered && t.isRightToLeft()};
+    }
+    return *captions_;
+}
+
+QString TableCardModel::figure(const QString& text) const {
+    if (!captions().rightToLeft || text.isEmpty()) return text;
+    return QChar(0x2066) + text + QChar(0x2069);
+}
 
 int TableCardModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !cards_.isActive()) return 0;
@@ -78,21 +110,22 @@ QVariant TableCardModel::data(const QModelIndex& index, int role) const {
         return windowsColour(
             cardColour(v("PRN").toString(), v(sale::kStateColumn).toString(), int(v("mytime2").toInt())));
     if (role == Qt::DisplayRole) return v("TABLENO").toString();
+    if (role == HeadingRole) return captions().table + figure(v("TABLENO").toString());
     if (role == LinesRole) {
+        const Captions& c = captions();
         QStringList lines;
-        const platform::Translator& t = platform::translator();
-        lines << t.tr(this, QStringLiteral("Net: ")) +
-                     t.figure(this, Field::displayTextOf(v("TOTAL"), QStringLiteral("#,0.00;-#,0.00")))
-              << v("mytime").toString() << timeText(v("CREATETIME")) << v("NAME").toString()
-              << t.tr(this, QStringLiteral("Chef : ")) + v("CHEF").toString();
+        lines << c.net + figure(Field::displayTextOf(v("TOTAL"), QStringLiteral("#,0.00;-#,0.00")))
+              << figure(v("mytime").toString()) << figure(timeText(v("CREATETIME"))) << v("NAME").toString()
+              << c.chef + v("CHEF").toString();
         const QString to = timeText(v("LASTTIME"));
-        lines << (to.isEmpty() ? QString() : t.tr(this, QStringLiteral("To : ")) + to);
+        lines << (to.isEmpty() ? QString() : c.to + figure(to));
         return lines;
     }
     return {};
 }
 
 void TableCardModel::reload() {
+    captions_.reset();
     beginResetModel();
     endResetModel();
 }
@@ -101,15 +134,16 @@ void TableCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
+    // The card's lines run in the view's direction: in a right-to-left
+    // window a caption stands at the right, its figure beside it.
+    p->setLayoutDirection(option.direction);
     const QRectF card = QRectF(option.rect).adjusted(4, 4, -4, -4);
     const QColor ground = index.data(TableCardModel::ColourRole).value<QColor>();
     paintCardGround(p, card, ground, option.state & QStyle::State_Selected, 8);
     const QColor ink = ui::theme::readableOn(ground);
     p->setPen(ink);
     QRectF area = card.adjusted(8, 6, -8, -6);
-    const QString table =
-        platform::translator().tr(option.widget, QStringLiteral("Table: ")) +
-        platform::translator().figure(option.widget, index.data(Qt::DisplayRole).toString());
+    const QString table = index.data(TableCardModel::HeadingRole).toString();
     const QFont big = headingFont(table, area.width(), 22, 10);
     p->setFont(big);
     const qreal head = QFontMetricsF(big).height();
@@ -253,7 +287,7 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     auto* centre = new QVBoxLayout(RzPanel5);
     centre->setContentsMargins(0, 0, 0, 0);
     centre->setSpacing(0);
-    cxGrid1 = new CardGrid(QStringLiteral("No Active Tables"), RzPanel5);
+    cxGrid1 = new CardGrid(kNoTables, RzPanel5);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     ui::theme::setDataColours(cxGrid1, windowsColour(kCardGround), ui::theme::kBase);
     cxGrid1DBCardView1 = new TableCardModel(board.MYREST, cxGrid1);
@@ -265,6 +299,7 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     centre->addWidget(cxGrid1, 1);
     cardFooter = new QLabel(RzPanel5);
     cardFooter->setObjectName(QStringLiteral("cardFooter"));
+    cardFooter->setProperty("translate", false);  // written in the language (showCounts)
     cardFooter->setFont(ui::theme::font(15, true));
     cardFooter->setContentsMargins(8, 4, 8, 4);
     cardFooter->setAutoFillBackground(true);
@@ -309,10 +344,10 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     // keep to the top.
     buttons->addStretch(1);
     right->addWidget(RzPanel7);
-    cxGrid2 = new CardGrid(QStringLiteral("No Delivery Order"), RzPanel4);
+    cxGrid2 = new CardGrid(kNoDeliveries, RzPanel4);
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
     right->addWidget(cxGrid2, 2);
-    cxGrid3 = new CardGrid(QStringLiteral("No Mobile Order"), RzPanel4);
+    cxGrid3 = new CardGrid(kNoMobileOrders, RzPanel4);
     cxGrid3->setObjectName(QStringLiteral("cxGrid3"));
     right->addWidget(cxGrid3, 1);
     middle->addWidget(RzPanel4);
@@ -336,6 +371,7 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     // edge.
     countPanel = new ui::FigureLabel(RzPanel3);
     countPanel->setObjectName(QStringLiteral("countPanel"));
+    countPanel->setProperty("translate", false);
     countPanel->setFont(ui::theme::font(18, true));
     countPanel->setPixelRange(18, 10);
     countPanel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -343,6 +379,7 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     status->addSpacing(12);
     totalPanel = new ui::FigureLabel(RzPanel3);
     totalPanel->setObjectName(QStringLiteral("totalPanel"));
+    totalPanel->setProperty("translate", false);
     totalPanel->setFont(ui::theme::font(20, true));
     totalPanel->setPixelRange(20, 10);
     totalPanel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -368,6 +405,9 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
     connect(RzBitBtn3, &QPushButton::clicked, this, &Tf_mytoush::RzBitBtn3Click);
     connect(RzBitBtn7, &QPushButton::clicked, this, &Tf_mytoush::RzBitBtn7Click);
 
+    // In the language before anything is read: the counts and cards it
+    // writes at once are in the language from the first showing.
+    platform::translator().add(this);
     sale::showEveryBill(m);
     m.CurrentContactId = 0;
     buildHalls();
@@ -388,7 +428,6 @@ Tf_mytoush::Tf_mytoush(Tposmodule& module, QWidget* parent) : QDialog(parent), b
             toush.add(cards);
         toush.restore();
     }
-    platform::translator().add(this);
     // The captions the board writes itself follow a change of language.
     connect(&platform::translator(), &platform::Translator::languageChanged, this, [this] {
         showCounts();
@@ -470,12 +509,14 @@ void Tf_mytoush::showCounts() {
     const int cards = cxGrid1DBCardView1->rowCount();
     // Captions in the board's language, figures as they are.
     const platform::Translator& t = platform::translator();
-    cardFooter->setText(t.tr(this, QStringLiteral("Tables:")) + QLatin1Char(' ') + QString::number(cards));
+    cardFooter->setText(t.tr(this, kTablesCaption) + QLatin1Char(' ') +
+                        t.figure(this, QString::number(cards)));
     const TableCounts c = board.counts();
-    countPanel->setText(t.tr(this, QStringLiteral("Count:")) + QLatin1Char(' ') + QString::number(c.count) +
-                        QStringLiteral("   ") + t.tr(this, QStringLiteral("Cover:")) + QLatin1Char(' ') +
-                        QString::number(c.cover));
-    totalPanel->setText(t.tr(this, QStringLiteral("Total : ")) + t.figure(this, c.total.toString()));
+    countPanel->setText(t.tr(this, kCountCaption) + QLatin1Char(' ') +
+                        t.figure(this, QString::number(c.count)) + QStringLiteral("   ") +
+                        t.tr(this, kCoverCaption) + QLatin1Char(' ') +
+                        t.figure(this, QString::number(c.cover)));
+    totalPanel->setText(t.tr(this, kTotalCaption) + t.figure(this, c.total.toString()));
 }
 
 // ---------------------------------------------------------------------------

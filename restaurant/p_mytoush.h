@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QStyledItemDelegate>
 #include <memory>
+#include <optional>
 
 #include "restaurant/delivery.h"
 #include "restaurant/tables.h"
@@ -26,17 +27,31 @@ namespace restaurant {
 class MobilePanel;
 class CallerIdLink;
 
-// The table cards' model on the board's MYREST.
+// The table cards' model on the board's MYREST. Its texts are in the
+// language of the window the cards lie in, figures and times kept left to
+// right.
 class TableCardModel : public QAbstractListModel {
 public:
-    enum Role { ColourRole = Qt::UserRole + 1, LinesRole };
+    // HeadingRole: "Table: <number>"; LinesRole: the lines below it.
+    enum Role { ColourRole = Qt::UserRole + 1, LinesRole, HeadingRole };
     TableCardModel(Dataset& cards, QObject* parent);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     void reload();
 
+protected:
+    // The cards' fixed captions in the language, looked up once for every
+    // reload or change of language rather than for each card it draws.
+    struct Captions {
+        QString table, net, chef, to;
+        bool rightToLeft = false;  // figures are then kept left to right
+    };
+    const Captions& captions() const;
+    QString figure(const QString& text) const;
+
 private:
     Dataset& cards_;
+    mutable std::optional<Captions> captions_;
 };
 
 // Draws one table card: the table number large, then its figures and names.

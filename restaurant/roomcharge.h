@@ -12,6 +12,7 @@
 #include "data/db/value.h"
 #include "data/money.h"
 #include "platform/outcome.h"
+#include "platform/windowtexts.h"
 
 class Tposmodule;
 namespace db {
@@ -20,7 +21,7 @@ class Connection;
 
 namespace restaurant {
 
-inline const QString kWrongRoom = QStringLiteral("Wrong Room number!!!");
+inline const QString kWrongRoom = platform::windowText("Wrong Room number!!!");
 
 struct RoomGuest {
     int64_t cid = 0;

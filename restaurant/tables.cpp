@@ -6,6 +6,7 @@
 #include "data/p_posmodule.h"
 #include "data/users.h"
 #include "platform/dialogs.h"
+#include "platform/windowtexts.h"
 #include "sale/bill.h"
 #include "ui/theme.h"
 
@@ -15,7 +16,8 @@ namespace restaurant {
 
 namespace {
 
-const QString kWrongTable = QStringLiteral("Wrong Table No!!!");
+const QString kWrongTable = platform::windowText("Wrong Table No!!!");
+const QString kBookedQuestion = platform::windowText("You are sure to open a booked Table?");
 const QString kNotRead = QStringLiteral("The tables could not be read.");
 
 // The line of the cards and of the count panel that narrows them to the
@@ -239,7 +241,7 @@ void TablesBoard::runOpenCard(int row, const ShowBill& show) {
         ui::Question q;
         q.kind = QStringLiteral("confirm");
         q.icon = ui::Icon::Warning;
-        q.text = QStringLiteral("You are sure to open a booked Table?");
+        q.text = kBookedQuestion;
         q.choices = {QStringLiteral("OK"), QStringLiteral("Cancel")};
         if (!ui::dialogs().ask(q).accepted) return;
     }

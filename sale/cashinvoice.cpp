@@ -10,6 +10,7 @@
 #include "data/users.h"
 #include "platform/dialogs.h"
 #include "platform/report/report.h"
+#include "platform/windowtexts.h"
 #include "sale/accounts.h"
 #include "sale/closebill.h"
 #include "sale/contacts.h"
@@ -23,6 +24,14 @@ namespace {
 
 const Money kHundred = Money::fromInt(100);
 const Money kAmountFrom = Money::fromInt(101);
+
+const QString kDiscountAmountPrompt = platform::windowText("Enter Discount Amount:");
+const QString kNotePrompt = platform::windowText("Enter Customer Note :");
+const QString kNamePrompt = platform::windowText("Enter Customer Name:");
+const QString kCardCaption = platform::windowText("Enter Card");
+const QString kContactCaption = platform::windowText("Contact Detail");
+const QString kPointCardCaption = platform::windowText("Enter Point Card");
+const QString kAccountCaption = platform::windowText("Close Table Account");
 
 QString what(const std::exception& e) {
     return errorText(e);
@@ -193,7 +202,7 @@ bool CashInvoice::authorise(const QString& column, std::optional<Money>* userMax
             if (userMax) *userMax = users::maxDiscount(*m.touser);
             return true;
         }
-        const std::optional<QString> typed = ui::dialogs().keypad(QStringLiteral("Enter Password:"));
+        const std::optional<QString> typed = ui::dialogs().keypad(kPasswordPrompt);
         if (!typed) return false;
         const users::Authoriser by = users::authorise(screenUsers(), *typed);
         if (!by.hasRight(column, users::Reading::YesNo)) return false;
@@ -227,8 +236,7 @@ std::pair<Money, std::optional<Money>> CashInvoice::itemDiscounts(const QString&
 bool CashInvoice::itemDisc() {
     std::optional<Money> userMax;
     if (!hasLines() || !authorise(QStringLiteral("posdiscount"), &userMax)) return false;
-    const auto v =
-        typedNumber(ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter Discount Amount:")));
+    const auto v = typedNumber(ui::dialogs().input(QStringLiteral("..."), kDiscountAmountPrompt));
     if (!v) return false;
     try {
         toSelected();
@@ -253,8 +261,7 @@ bool CashInvoice::itemDisc() {
 
 bool CashInvoice::discAmount() {
     if (!hasLines() || !authorise(QStringLiteral("posdiscount"))) return false;
-    const auto v =
-        typedNumber(ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter Discount Amount:")));
+    const auto v = typedNumber(ui::dialogs().input(QStringLiteral("..."), kDiscountAmountPrompt));
     if (!v) return false;
     try {
         toSelected();
@@ -280,8 +287,7 @@ bool CashInvoice::discAmount() {
 bool CashInvoice::discountToAll() {
     std::optional<Money> userMax;
     if (!hasLines() || !authorise(QStringLiteral("posdiscount"), &userMax)) return false;
-    const auto v = typedNumber(
-        ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter Discount % Or Amount:")));
+    const auto v = typedNumber(ui::dialogs().input(QStringLiteral("..."), kDiscountPrompt));
     if (!v) return false;
     const Money billTotal = bill().total();
     if (discountRefused(*v, billTotal, *v >= kAmountFrom)) {
@@ -314,7 +320,7 @@ bool CashInvoice::discountToAll() {
 bool CashInvoice::accountDialog(bool attachCredit) {
     ui::Question q;
     q.kind = QStringLiteral("barcode");
-    q.caption = QStringLiteral("Enter Card");
+    q.caption = kCardCaption;
     q.extra.insert(QStringLiteral("lookUp"), QVariant::fromValue(cardLookUp(m)));
     const ui::Answer a = ui::dialogs().ask(q);
     if (!a.accepted) return false;
@@ -407,8 +413,8 @@ bool CashInvoice::changeSelectedPrice() {
     if (!hasLines() || !authorise(QStringLiteral("posprice"))) return false;
     toSelected();
     BillLine l = line();
-    const auto v = typedNumber(ui::dialogs().input(
-        QStringLiteral("..."), QStringLiteral("Enter The New Price:"), l.price().toExactString()));
+    const auto v =
+        typedNumber(ui::dialogs().input(QStringLiteral("..."), kNewPricePrompt, l.price().toExactString()));
     if (!v) return false;
     if (v->isZero() && m.setting(QStringLiteral("CHECKQTY")) != QLatin1String("YES")) {
         ui::dialogs().message(kPriceZeroNotAllowed);
@@ -422,8 +428,7 @@ bool CashInvoice::changeSelectedPrice() {
 }
 
 bool CashInvoice::noteCustomer() {
-    const std::optional<QString> note =
-        ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter Customer Note :"), QString());
+    const std::optional<QString> note = ui::dialogs().input(QStringLiteral("..."), kNotePrompt, QString());
     // Cancelled: the bill keeps its name.
     if (!note) return false;
     return changed(m, QStringLiteral("The note could not be saved."), [&] {
@@ -436,7 +441,7 @@ bool CashInvoice::noteCustomer() {
 
 bool CashInvoice::renameBill() {
     const std::optional<QString> name =
-        ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter Customer Name:"), bill().name());
+        ui::dialogs().input(QStringLiteral("..."), kNamePrompt, bill().name());
     if (!name) return false;
     return changed(m, QStringLiteral("The name could not be saved."), [&] {
         Bill b = bill();
@@ -453,7 +458,7 @@ bool CashInvoice::customer(bool local) {
         return false;
     }
     if (m.setting(QStringLiteral("CCD")) == QLatin1String("SP")) {
-        const std::optional<QString> typed = ui::dialogs().keypad(QStringLiteral("Enter Password:"));
+        const std::optional<QString> typed = ui::dialogs().keypad(kPasswordPrompt);
         try {
             if (!typed || !users::checkRight(screenUsers(), *typed, QStringLiteral("posconfigs")))
                 return false;
@@ -468,7 +473,7 @@ bool CashInvoice::customer(bool local) {
             // The local customer window, on the till's own contact copy.
             ui::Question q;
             q.kind = QStringLiteral("telep2");
-            q.caption = QStringLiteral("Contact Detail");
+            q.caption = kContactCaption;
             const ui::Answer a = ui::dialogs().ask(q);
             if (a.accepted) c = ChosenCustomer{a.index, a.text, Money()};
         } else {
@@ -490,7 +495,7 @@ bool CashInvoice::customer(bool local) {
 bool CashInvoice::pointCard() {
     ui::Question q;
     q.kind = QStringLiteral("barcode2");
-    q.caption = QStringLiteral("Enter Point Card");
+    q.caption = kPointCardCaption;
     const ui::Answer a = ui::dialogs().ask(q);
     if (!a.accepted) return false;
     std::optional<Contact> c;
@@ -574,7 +579,7 @@ CashCloseResult CashInvoice::close(Trepmodule& rep) {
         if (accounts.size() > 1 && sid.startsWith(u'5')) {
             ui::Question q;
             q.kind = QStringLiteral("closetable");
-            q.caption = QStringLiteral("Close Table Account");
+            q.caption = kAccountCaption;
             q.extra.insert(QStringLiteral("sid"), sid);
             q.extra.insert(QStringLiteral("search"), QVariant::fromValue(accountSearch(m)));
             const ui::Answer a = ui::dialogs().ask(q);

@@ -11,19 +11,20 @@
 #include <optional>
 
 #include "data/money.h"
+#include "platform/windowtexts.h"
 #include "sale/touchsession.h"
 
 class Trepmodule;
 
 namespace sale {
 
-inline const QString kCreditLimitLow = QStringLiteral("The Credit Limit Are Low !!!");
-inline const QString kNoQty = QStringLiteral("No Qty !!");
-inline const QString kWrongAmount = QStringLiteral("Wrong Amount !!!");
-inline const QString kInvoiceBelowZero = QStringLiteral("Invoice <0 Not Allowed!!!");
-inline const QString kPriceZeroNotAllowed = QStringLiteral("Price Zero Not allowed!!!");
-inline const QString kWeightPortIncorrect = QStringLiteral("Weigth Port Incorrect!!");
-inline const QString kReady = QStringLiteral("Ready ");
+inline const QString kCreditLimitLow = platform::windowText("The Credit Limit Are Low !!!");
+inline const QString kNoQty = platform::windowText("No Qty !!");
+inline const QString kWrongAmount = platform::windowText("Wrong Amount !!!");
+inline const QString kInvoiceBelowZero = platform::windowText("Invoice <0 Not Allowed!!!");
+inline const QString kPriceZeroNotAllowed = platform::windowText("Price Zero Not allowed!!!");
+inline const QString kWeightPortIncorrect = platform::windowText("Weigth Port Incorrect!!");
+inline const QString kReady = platform::windowText("Ready ");
 inline const QString kCashReceipt = QStringLiteral("posinv.fr3");
 inline const QString kCashReceiptA4 = QStringLiteral("posinva4.fr3");
 

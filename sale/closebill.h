@@ -25,6 +25,7 @@
 
 #include "data/money.h"
 #include "platform/outcome.h"
+#include "platform/windowtexts.h"
 
 class Tposmodule;
 class Trepmodule;
@@ -126,7 +127,7 @@ CloseResult multiPriceCardAndPrint(BillSession& s, Trepmodule& rep, const CloseO
 // a closing charges it. Each first writes the lines the table bill keeps in
 // cached updates, and works on the bill the tables board chose.
 
-inline const QString kNoPrivilegesTable = QStringLiteral("No Previligies !!!");
+inline const QString kNoPrivilegesTable = platform::windowText("No Previligies !!!");
 
 // "Back": the totals, the lines written, the chef tickets (orderchef.fr3,
 // orderchef2.fr3 and orderchef3.fr3, each when the till has it, on

@@ -16,6 +16,7 @@
 #include "data/db/value.h"
 #include "data/money.h"
 #include "platform/outcome.h"
+#include "platform/windowtexts.h"
 
 class Tposmodule;
 class Trepmodule;
@@ -25,12 +26,12 @@ class Connection;
 
 namespace sale {
 
-inline const QString kTelNotFound = QStringLiteral("tel Not found!!");
-inline const QString kServerNotConnected = QStringLiteral("Server Not Connected!!!");
-inline const QString kNoConnectionToContact = QStringLiteral("No Connection To Contact!!!");
-inline const QString kPointOverBalance = QStringLiteral("Point No > Point balance");
-inline const QString kOutPointOverTotal = QStringLiteral("Out Point >Total!!");
-inline const QString kEnterPointOut = QStringLiteral("Enter The Point Out");
+inline const QString kTelNotFound = platform::windowText("tel Not found!!");
+inline const QString kServerNotConnected = platform::windowText("Server Not Connected!!!");
+inline const QString kNoConnectionToContact = platform::windowText("No Connection To Contact!!!");
+inline const QString kPointOverBalance = platform::windowText("Point No > Point balance");
+inline const QString kOutPointOverTotal = platform::windowText("Out Point >Total!!");
+inline const QString kEnterPointOut = platform::windowText("Enter The Point Out");
 inline const QString kPointOutTemplate = QStringLiteral("PointOut.fr3");
 
 // One contact as the customer window reads it.

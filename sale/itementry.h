@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "data/money.h"
+#include "platform/windowtexts.h"
 
 class Dataset;
 class Tposmodule;
@@ -25,14 +26,15 @@ class TouchSession;
 
 // --- messages of the entry ---------------------------------------------------
 
-inline const QString kItemExist = QStringLiteral("Item Exist  :");
-inline const QString kItemNotExist = QStringLiteral("Item Not Exist !!!!!  :");
-inline const QString kPriceIsZero = QStringLiteral("Price Is Zero  :");
-inline const QString kNoBill = QStringLiteral("There is no bill to add to: press \"New\" to start one.");
-inline const QString kEnterTheContact = QStringLiteral("Enter The Contact!!!");
-inline const QString kPriceZeroOnStock = QStringLiteral("Price is 0 On Stock!!!");
-inline const QString kPriceLessThanCost = QStringLiteral("Price Less Than Cost!!!");
-inline const QString kPriceLessCostWarning = QStringLiteral("Price Less Yhan Cost  :");
+inline const QString kItemExist = platform::windowText("Item Exist  :");
+inline const QString kItemNotExist = platform::windowText("Item Not Exist !!!!!  :");
+inline const QString kPriceIsZero = platform::windowText("Price Is Zero  :");
+inline const QString kNoBill =
+    platform::windowText("There is no bill to add to: press \"New\" to start one.");
+inline const QString kEnterTheContact = platform::windowText("Enter The Contact!!!");
+inline const QString kPriceZeroOnStock = platform::windowText("Price is 0 On Stock!!!");
+inline const QString kPriceLessThanCost = platform::windowText("Price Less Than Cost!!!");
+inline const QString kPriceLessCostWarning = platform::windowText("Price Less Yhan Cost  :");
 
 // --- an item record ------------------------------------------------------------
 

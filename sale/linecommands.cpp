@@ -25,6 +25,11 @@ namespace sale {
 namespace {
 
 const Money kHundred = Money::fromInt(100);
+const QString kPasswordText = platform::windowText("Password:");
+const QString kPasswordCaption = platform::windowText("Password Dialog");
+const QString kPercentPrompt = platform::windowText("Enter Discount %:");
+const QString kNotesCaption = platform::windowText("Notes");
+const QString kChefCaption = platform::windowText("Chef");
 
 // The right `column` of the logged-in user (the row of the data module's
 // users table), read as yes/no or exactly.
@@ -219,8 +224,7 @@ bool deleteTableLine(TouchSession& s) {
             appendReversingLine(m, s.line().qty());
             deleted = true;
         } else {
-            const std::optional<QString> typed =
-                ui::dialogs().password(QStringLiteral("Password:"), QStringLiteral("Password Dialog"));
+            const std::optional<QString> typed = ui::dialogs().password(kPasswordText, kPasswordCaption);
             Dataset& users = s.screenUsers();
             if (typed && users::checkRight(users, *typed, QStringLiteral("POSDELETE"))) {
                 line.remove();
@@ -282,8 +286,7 @@ bool voidLine(TouchSession& s) {
 }
 
 bool deleteLastTransaction(TouchSession& s) {
-    const std::optional<QString> typed =
-        ui::dialogs().password(QStringLiteral("Enter Password:"), QStringLiteral("..."));
+    const std::optional<QString> typed = ui::dialogs().password(kPasswordPrompt, QStringLiteral("..."));
     try {
         if (!users::checkRight(s.screenUsers(), typed.value_or(QString()), QStringLiteral("posdelete")))
             return false;
@@ -339,7 +342,7 @@ bool discountAll(TouchSession& s) {
         const ui::Answer a = ui::dialogs().ask(q);
         if (a.accepted) typed = a.text;
     } else {
-        typed = ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter Discount % Or Amount:"));
+        typed = ui::dialogs().input(QStringLiteral("..."), kDiscountPrompt);
     }
     if (!typed) {
         if (table) s.totals();
@@ -418,8 +421,7 @@ bool discountAll(TouchSession& s) {
 bool percentDiscount(TouchSession& s) {
     Tposmodule& m = s.m;
     if (!s.hasLines() || !userRight(m, "posdiscount", users::Reading::YesNo)) return false;
-    const auto v =
-        readNumber(ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter Discount %:")));
+    const auto v = readNumber(ui::dialogs().input(QStringLiteral("..."), kPercentPrompt));
     if (!v) return false;
     if (discountKind(*v) != DiscountKind::Percent) {
         ui::dialogs().message(kDiscountOutOfRange, ui::Icon::Warning);
@@ -445,7 +447,7 @@ bool lineNotes(TouchSession& s) {
     if (!s.hasLines() || s.printed()) return false;
     ui::Question q;
     q.kind = QStringLiteral("mynotes");
-    q.caption = QStringLiteral("Notes");
+    q.caption = kNotesCaption;
     const ui::Answer a = ui::dialogs().ask(q);
     if (!s.commands.notesClearDebitLc) return a.accepted;
     try {
@@ -540,7 +542,7 @@ bool salesMan(TouchSession& s) {
     Dataset& bill = *m.CURRFAC;
     ui::Question q;
     q.kind = QStringLiteral("mychef");
-    q.caption = QStringLiteral("Chef");
+    q.caption = kChefCaption;
     const bool chosen = ui::pickChef(q);
     try {
         if (chosen) {
@@ -591,9 +593,8 @@ bool changePrice(TouchSession& s) {
         return false;
     Dataset& line = *m.items;
     try {
-        const auto v =
-            readNumber(ui::dialogs().input(QStringLiteral("..."), QStringLiteral("Enter The New Price:"),
-                                           BillLine(line).price().toExactString()));
+        const auto v = readNumber(ui::dialogs().input(QStringLiteral("..."), kNewPricePrompt,
+                                                      BillLine(line).price().toExactString()));
         if (!v) return false;
         BillLine changed(line);
         changed.edit();
@@ -629,8 +630,7 @@ void excludeVat(TouchSession& s) {
 bool openInvoiceAfterPrint(TouchSession& s, bool keypad) {
     Tposmodule& m = s.m;
     const std::optional<QString> typed =
-        keypad ? ui::dialogs().keypad()
-               : ui::dialogs().password(QStringLiteral("Password:"), QStringLiteral("Password Dialog"));
+        keypad ? ui::dialogs().keypad() : ui::dialogs().password(kPasswordText, kPasswordCaption);
     if (!typed) return false;
     try {
         if (!users::checkRight(*m.touser, *typed, QStringLiteral("esinv"))) return false;

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "data/money.h"
+#include "platform/windowtexts.h"
 
 class Tposmodule;
 
@@ -23,11 +24,16 @@ namespace sale {
 
 class TouchSession;
 
-inline const QString kNoPrivileges = QStringLiteral("No Priviligies!!!");
-inline const QString kNotEnoughPoints = QStringLiteral("not enough Point Or Item No Support !!");
-inline const QString kSaleManObligatory = QStringLiteral("Sale Man Obligatory!!!");
-inline const QString kDiscountOutOfRange = QStringLiteral("The Discount Must Be Between 0 And 100 %!!!");
-inline const QString kErrorToSave = QStringLiteral("Error To Save!!!");
+inline const QString kNoPrivileges = platform::windowText("No Priviligies!!!");
+inline const QString kNotEnoughPoints = platform::windowText("not enough Point Or Item No Support !!");
+inline const QString kSaleManObligatory = platform::windowText("Sale Man Obligatory!!!");
+inline const QString kDiscountOutOfRange =
+    platform::windowText("The Discount Must Be Between 0 And 100 %!!!");
+inline const QString kErrorToSave = platform::windowText("Error To Save!!!");
+// Prompts of the line commands, also asked by the cash invoice.
+inline const QString kDiscountPrompt = platform::windowText("Enter Discount % Or Amount:");
+inline const QString kNewPricePrompt = platform::windowText("Enter The New Price:");
+inline const QString kPasswordPrompt = platform::windowText("Enter Password:");
 
 // A plain message for a command whose window comes with a later part of the
 // till.

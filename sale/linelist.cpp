@@ -15,6 +15,7 @@
 
 #include "data/dataset.h"
 #include "platform/translator.h"
+#include "platform/windowtexts.h"
 #include "ui/bublinkinglabel.h"
 #include "ui/figuredelegate.h"
 #include "ui/figurelabel.h"
@@ -33,6 +34,9 @@ QColor tColor(int c) {
 }
 
 const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
+// The footer under the lines: "%1" is the number of lines.
+const QString kLinesCount = platform::windowText("%1 lines");
+const QString kQtyCaption = platform::windowText("Qty");
 constexpr int kSmallestCaption = 8;  // pixels of a column caption on a narrow list
 
 }  // namespace
@@ -161,6 +165,8 @@ LineList::LineList(Dataset* lines, QWidget* parent, const LineListOptions& optio
     : QFrame(parent), lines_(lines), options_(options) {
     setObjectName(QStringLiteral("leftColumn"));
     ui::theme::setLook(this, "lineList");
+    // The footer's captions follow a change of language.
+    connect(&platform::translator(), &platform::Translator::languageChanged, this, &LineList::refreshLines);
     auto* leftBox = new QVBoxLayout(this);
     leftBox->setContentsMargins(4, 4, 4, 4);
     leftBox->setSpacing(4);
@@ -271,7 +277,10 @@ LineList::LineList(Dataset* lines, QWidget* parent, const LineListOptions& optio
     footerRow->setContentsMargins(0, 0, 0, 0);
     footerCount = new QLabel(footer);
     footerCount->setObjectName(QStringLiteral("footerCount"));
+    // The footer's captions are written in the language (refreshLines).
+    footerCount->setProperty("translate", false);
     footerQty = new ui::FigureLabel(footer);
+    footerQty->setProperty("translate", false);
     footerQty->setObjectName(QStringLiteral("footerQty"));
     footerTotal = new ui::FigureLabel(footer);
     footerTotal->setObjectName(QStringLiteral("footerTotal"));
@@ -442,11 +451,11 @@ void LineList::refreshLines() {
             qWarning() << "line list:" << e.what();
         }
     }
-    footerCount->setText(width() >= 300 ? QStringLiteral("%1 lines").arg(count) : QString::number(count));
-    footerCount->setToolTip(QStringLiteral("%1 lines").arg(count));
     const platform::Translator& language = platform::translator();
-    footerQty->setText(language.tr(this, QStringLiteral("Qty")) + u' ' +
-                       language.figure(this, qty.toExactString()));
+    const QString lines = language.tr(this, kLinesCount).arg(language.figure(this, QString::number(count)));
+    footerCount->setText(width() >= 300 ? lines : QString::number(count));
+    footerCount->setToolTip(lines);
+    footerQty->setText(language.tr(this, kQtyCaption) + u' ' + language.figure(this, qty.toExactString()));
     footerTotal->setText(total.format(kMoney));
     fitColumns();
     const int current = lines_->isActive() && !lines_->isEditing() ? lines_->recNo() - 1 : -1;

@@ -57,7 +57,7 @@ void showChange(TouchSession& s) {
     if (!ui::show(s.saveEdits())) return;
     ui::Question q;
     q.kind = QStringLiteral("helpdesk");
-    q.caption = QStringLiteral("Help Desk");
+    q.caption = kHelpDeskCaption;
     ui::dialogs().ask(q);
 }
 

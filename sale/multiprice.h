@@ -6,13 +6,16 @@
 
 #include <QString>
 
+#include "platform/windowtexts.h"
+
 class Tposmodule;
 
 namespace sale {
 
 class TouchSession;
 
-inline const QString kInvoiceNotEmpty = QStringLiteral("The Invoice Not Empty!!!");
+inline const QString kInvoiceNotEmpty = platform::windowText("The Invoice Not Empty!!!");
+inline const QString kHelpDeskCaption = platform::windowText("Help Desk");
 
 // "Exit": allowed on a bill without lines or on a delivery bill; otherwise
 // "The Invoice Not Empty!!!" is shown.

@@ -29,8 +29,10 @@
 #include "platform/report/report.h"
 #include "platform/serialport.h"
 #include "platform/translator.h"
+#include "platform/windowtexts.h"
 #include "sale/billstrip.h"
 #include "sale/linecommands.h"
+#include "sale/multiprice.h"
 #include "sale/p_touchcash.h"
 #include "sale/stocksearch.h"
 #include "ui/bublinkinglabel.h"
@@ -43,6 +45,8 @@
 #include "ui/theme.h"
 
 namespace {
+
+const QString kZoomCaption = platform::windowText("Zoom");
 
 QColor tColor(int c) {
     return ui::theme::stored(c);
@@ -732,7 +736,7 @@ void Tf_cashinv::im1Click() {
     // The item's picture across the screen; a click closes it.
     ui::Question q;
     q.kind = QStringLiteral("zoom");
-    q.caption = QStringLiteral("Zoom");
+    q.caption = kZoomCaption;
     ui::dialogs().ask(q);
     backToEntry();
 }
@@ -754,7 +758,7 @@ void Tf_cashinv::payllEntered() {
     const bool ok = showTender ? showTender() : [] {
         ui::Question q;
         q.kind = QStringLiteral("helpdesk");
-        q.caption = QStringLiteral("Help Desk");
+        q.caption = sale::kHelpDeskCaption;
         return ui::dialogs().ask(q).accepted;
     }();
     if (!ok) {

@@ -101,6 +101,8 @@ GramKeys::GramKeys(QWidget* parent, const QStringList& captions) : QFrame(parent
         const bool fifty = caption == QLatin1String("050 g") || caption == QLatin1String("50 g");
         QPushButton* b = key(fifty ? QStringLiteral("RzBitBtn26") : QStringLiteral("gram") + caption.left(3),
                              caption, this);
+        // The caption is the quantity the key sells: it stays as written.
+        b->setProperty("translate", false);
         keys << b;
         grams->addWidget(b, 1);
     }

@@ -17,6 +17,7 @@
 #include <QString>
 #include <functional>
 
+#include "platform/windowtexts.h"
 #include "sale/billsession.h"
 
 namespace db {
@@ -25,11 +26,11 @@ class Connection;
 
 namespace sale {
 
-inline const QString kTableOfAnotherUser = QStringLiteral("Table Open By Another User!!!");
+inline const QString kTableOfAnotherUser = platform::windowText("Table Open By Another User!!!");
 // A new table refused: `%1` is the table number.
 inline const QString kTableHasBill = QStringLiteral("Table %1 already has a bill in this hall.");
 inline const QString kOpenedElsewhere =
-    QStringLiteral("This table was opened on another till at the same moment.");
+    platform::windowText("This table was opened on another till at the same moment.");
 
 // The bill's VAT, subtotal and total summed from its stored lines (the
 // table bill's totals rule, billTotals), written on `c` in the caller's

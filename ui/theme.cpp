@@ -159,10 +159,18 @@ QColor readableOn(const QColor& back) {
 void fitText(QLabel* label, int pixels, int minPixels) {
     QFont f = label->font();
     const int room = label->contentsRect().width() - 2 * label->margin();
+    // A label with a frame (a style sheet's border or padding) and no indent
+    // of its own sets its text in from the side it is aligned to by half an
+    // "x" of the font it draws with.
+    const bool indented = label->indent() < 0 && label->frameWidth() > 0;
     int size = pixels;
     for (; size > minPixels; --size) {
         f.setPixelSize(size);
-        if (QFontMetrics(f).horizontalAdvance(label->text()) <= room) break;
+        const QFontMetrics fm(f);
+        const int indent = label->indent() > 0 ? label->indent()
+                           : indented          ? fm.horizontalAdvance(u'x') / 2 - label->margin()
+                                               : 0;
+        if (fm.horizontalAdvance(label->text()) + indent <= room) break;
     }
     f.setPixelSize(size);
     if (f != label->font()) label->setFont(f);

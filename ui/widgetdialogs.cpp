@@ -5,10 +5,35 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <utility>
+
+#include "platform/translator.h"
+#include "platform/windowtexts.h"
 
 namespace ui {
 
 namespace {
+
+// The standard buttons' captions, in the language of a translated window
+// that asks.
+const QString kOk = platform::windowText("OK");
+const QString kCancel = platform::windowText("Cancel");
+const QString kYes = platform::windowText("Yes");
+const QString kNo = platform::windowText("No");
+
+QString buttonText(const QString& caption) {
+    const platform::Translator& t = platform::translator();
+    return t.isActiveWindowTranslated() ? t.tr(caption) : caption;
+}
+
+void translateButtons(QMessageBox& box) {
+    const std::pair<QMessageBox::StandardButton, const QString*> names[] = {{QMessageBox::Ok, &kOk},
+                                                                            {QMessageBox::Cancel, &kCancel},
+                                                                            {QMessageBox::Yes, &kYes},
+                                                                            {QMessageBox::No, &kNo}};
+    for (const auto& [which, name] : names)
+        if (QAbstractButton* b = box.button(which)) b->setText(buttonText(*name));
+}
 
 QString captionOf(const Question& q) {
     return q.caption.isEmpty() ? QApplication::applicationDisplayName() : q.caption;
@@ -30,6 +55,7 @@ QMessageBox::Icon boxIcon(Icon icon) {
 
 Answer messageBox(const Question& q) {
     QMessageBox box(boxIcon(q.icon), captionOf(q), q.text, QMessageBox::Ok, QApplication::activeWindow());
+    translateButtons(box);
     box.exec();
     Answer a;
     a.accepted = true;
@@ -62,6 +88,7 @@ Answer confirmation(const Question& q) {
         if (first) accept = b;
         last = b;
     }
+    translateButtons(box);
     box.setDefaultButton(qobject_cast<QPushButton*>(accept));
     // Escape and the close box decline.
     box.setEscapeButton(names.size() > 1 ? last : accept);
@@ -73,12 +100,17 @@ Answer confirmation(const Question& q) {
 
 Answer textBox(const Question& q, QLineEdit::EchoMode mode) {
     Answer a;
-    bool ok = false;
     const QString prompt =
         q.text.isEmpty() && mode == QLineEdit::Password ? QStringLiteral("Password:") : q.text;
-    a.text = QInputDialog::getText(QApplication::activeWindow(), captionOf(q), prompt, mode,
-                                   q.extra.value(QStringLiteral("value")).toString(), &ok);
-    a.accepted = ok;
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(captionOf(q));
+    box.setLabelText(prompt);
+    box.setTextEchoMode(mode);
+    box.setTextValue(q.extra.value(QStringLiteral("value")).toString());
+    box.setOkButtonText(buttonText(kOk));
+    box.setCancelButtonText(buttonText(kCancel));
+    a.accepted = box.exec() == QDialog::Accepted;
+    if (a.accepted) a.text = box.textValue();
     return a;
 }
 

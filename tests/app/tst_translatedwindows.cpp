@@ -9,7 +9,9 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -18,7 +20,9 @@
 #include <memory>
 
 #include "app/p_pospr.h"
+#include "modalwindow.h"
 #include "platform/translator.h"
+#include "platform/windowtexts.h"
 #include "restaurant/p_barcoderoom.h"
 #include "restaurant/p_mytoush.h"
 #include "restaurant/tabletill.h"
@@ -33,6 +37,7 @@
 #include "ui/figurelabel.h"
 #include "ui/p_config.h"
 #include "ui/settingsgrid.h"
+#include "ui/widgetdialogs.h"
 
 namespace {
 
@@ -139,6 +144,14 @@ const QList<WrittenText>& writtenTexts() {
         {"item menu", "Qty", [](QWidget& w) { return text(w, "footerQty"); }},
         {"item menu", "\u25C0\u25C0 First category", [](QWidget& w) { return text(w, "DBNavigator1First"); }},
         {"item menu", "Last category \u25B6\u25B6", [](QWidget& w) { return text(w, "DBNavigator1Last"); }},
+        {"multi-price sale", "%1 lines",
+         [](QWidget& w) {
+             // The count as the dictionary's "%1"; a figure keeps its direction marks.
+             return text(w, "footerCount")
+                 .remove(QChar(0x2066))
+                 .remove(QChar(0x2069))
+                 .replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("%1"));
+         }},
         {"tables board", "Tables:", [](QWidget& w) { return text(w, "cardFooter"); }},
         {"tables board", "Count:", [](QWidget& w) { return static_cast<Tf_mytoush&>(w).countPanel->text(); }},
         {"tables board",
@@ -189,6 +202,40 @@ private slots:
     void cleanupTestCase() { till.reset(); }
     void cleanup() { platform::translator().setLanguage(1); }
 
+    // In Arabic the item menu's Net figure is drawn whole at 1024x768: the
+    // caption beside it is wider, and the figure's font shrinks to the room
+    // its framed box leaves.
+    void itemMenuNetWhole() {
+        // First of all: the table bill is still the current bill.
+        ScriptedDialogs dialogs;
+        till->enter("1001");  // 3,000.00
+        QVERIFY(till->s->saveEdits().ok());
+        platform::translator().setLanguage(2);
+        Tf_touchcash w(*till->m);
+        w.resize(1024, 768);
+        showActive(w);
+        auto* total = w.findChild<ui::FigureLabel*>(QStringLiteral("ltotal"));
+        QVERIFY(total);
+        QCOMPARE(total->text(), QStringLiteral("3,000.00"));
+        // The figure's ink keeps clear of both edges of the box's inside.
+        const QImage shot = total->grab().toImage();
+        const QColor ground = shot.pixelColor(1, 1);
+        const QRect inside = total->contentsRect();
+        int left = inside.right(), right = inside.left();
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (shot.pixelColor(x, y) != ground) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        QVERIFY2(left > inside.left() && right < inside.right(),
+                 qPrintable(QStringLiteral("ink %1-%2 in %3-%4")
+                                .arg(left)
+                                .arg(right)
+                                .arg(inside.left())
+                                .arg(inside.right())));
+    }
+
     void followTheLanguage_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("language");
@@ -230,29 +277,217 @@ private slots:
     void textsTheWindowsWrite_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("chosenFirst");
         for (int i = 0; i < ::writtenTexts().size(); ++i)
             for (const auto& [language, suffix] : {std::pair{2, "Arabic"}, std::pair{3, "French"}})
-                QTest::newRow(qPrintable(QStringLiteral("%1: %2, %3")
-                                             .arg(QString::fromLatin1(::writtenTexts()[i].window),
-                                                  QString::fromUtf8(::writtenTexts()[i].english).left(24),
-                                                  QString::fromLatin1(suffix))))
-                    << i << language;
+                for (const bool chosenFirst : {false, true})
+                    QTest::newRow(qPrintable(
+                        QStringLiteral("%1: %2, %3%4")
+                            .arg(QString::fromLatin1(::writtenTexts()[i].window),
+                                 QString::fromUtf8(::writtenTexts()[i].english).left(24),
+                                 QString::fromLatin1(suffix),
+                                 chosenFirst ? QStringLiteral(", chosen before opening") : QString())))
+                        << i << language << chosenFirst;
     }
     // Texts the windows write or draw themselves (grid captions, messages,
-    // counts, card lines) are in the language too.
+    // counts, card lines) are in the language too, from their first
+    // showing when the language was chosen before.
     void textsTheWindowsWrite() {
         QFETCH(int, row);
         QFETCH(int, language);
+        QFETCH(bool, chosenFirst);
         const WrittenText& t = ::writtenTexts()[row];
         ScriptedDialogs dialogs;
+        if (chosenFirst) platform::translator().setLanguage(language);
         std::unique_ptr<QWidget> w(windows()[QString::fromLatin1(t.window)].make(*till));
-        platform::translator().setLanguage(language);
+        if (!chosenFirst) platform::translator().setLanguage(language);
+        w->resize(1024, 768);
         showActive(*w);
         const QString shown = t.shown(*w);
         const QString english = QString::fromUtf8(t.english);
         const QString want = expected(english, language).trimmed();
         if (language == 2) QVERIFY2(want != english.trimmed(), "no Arabic entry");
         QVERIFY2(shown.startsWith(want), qPrintable(shown + QStringLiteral(" <> ") + want));
+    }
+
+    // Every text the translated windows list as their own (the prompts and
+    // messages they ask, the captions they write or draw) has its entry in
+    // the dictionary: a new prompt without one fails here.
+    void listedTextsInTheDictionary_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("language");
+        for (const QString& t : platform::windowTexts())
+            for (const auto& [language, suffix] : {std::pair{2, ", Arabic"}, std::pair{3, ", French"}})
+                QTest::newRow(qPrintable(t.left(48) + QString::fromLatin1(suffix))) << t << language;
+    }
+    void listedTextsInTheDictionary() {
+        QFETCH(QString, text);
+        QFETCH(int, language);
+        QVERIFY2(platform::translator().dictionary().has(text, language), qPrintable(text));
+    }
+
+    // The texts on the translated windows' own controls (captions, titles,
+    // hints) are each in the dictionary; a control showing data says so
+    // ("translate" false) and is left out.
+    void controlTextsInTheDictionary_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("language");
+        for (const QString& name : windows().keys()) {
+            if (!windows()[name].translated || name == QLatin1String("settings")) continue;
+            for (const auto& [language, suffix] : {std::pair{2, ", Arabic"}, std::pair{3, ", French"}})
+                QTest::newRow(qPrintable(name + QString::fromLatin1(suffix))) << name << language;
+        }
+    }
+    void controlTextsInTheDictionary() {
+        QFETCH(QString, window);
+        QFETCH(int, language);
+        ScriptedDialogs dialogs;
+        std::unique_ptr<QWidget> w(windows()[window].make(*till));
+        platform::translator().setLanguage(language);
+        w->resize(1024, 768);
+        showActive(*w);
+        const platform::Dictionary& dictionary = platform::translator().dictionary();
+        static const QRegularExpression letter(QStringLiteral("\\p{L}"));
+        QStringList missing;
+        QList<QObject*> objects = w->findChildren<QObject*>();
+        objects.prepend(w.get());
+        for (QObject* o : objects) {
+            if (!platform::translator().covers(o)) continue;  // a window of its own
+            for (const char* property : {"text", "title", "windowTitle", "toolTip", "statusTip", "whatsThis",
+                                         "placeholderText", "plainText"}) {
+                const QVariant source = o->property(QByteArray("_tr_source_") + property);
+                if (!source.isValid() || !source.toString().contains(letter)) continue;
+                // An action's hint is its caption unless it has one of its own.
+                const bool hint = qstrcmp(property, "toolTip") == 0 || qstrcmp(property, "statusTip") == 0;
+                if (hint && o->property(property).toString() == o->property("text").toString()) continue;
+                if (!dictionary.has(source.toString(), language))
+                    missing << o->objectName() + QLatin1Char('.') + QLatin1String(property) +
+                                   QStringLiteral(": ") + source.toString();
+            }
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+    }
+
+    // What the windows ask reaches the dialogs in the language.
+    void promptsInTheLanguage_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<int>("language");
+        const struct {
+            const char *window, *button, *kind, *answer, *english;
+        } prompts[] = {
+            {"cash invoice", "btnNote", "input", "", "Enter Customer Note :"},
+            {"tables board", "RzBitBtn9", "tablenoC", "4711", "Wrong Table No!!!"},
+        };
+        for (const auto& p : prompts)
+            for (const auto& [language, suffix] : {std::pair{2, ", Arabic"}, std::pair{3, ", French"}})
+                QTest::newRow(qPrintable(QString::fromLatin1(p.english) + QString::fromLatin1(suffix)))
+                    << p.window << p.button << p.kind << p.answer << p.english << language;
+    }
+    void promptsInTheLanguage() {
+        QFETCH(QString, window);
+        QFETCH(QString, button);
+        QFETCH(QString, kind);
+        QFETCH(QString, answer);
+        QFETCH(QString, english);
+        QFETCH(int, language);
+        ScriptedDialogs dialogs;
+        if (!answer.isEmpty()) dialogs.ok(kind, answer);
+        std::unique_ptr<QWidget> w(windows()[window].make(*till));
+        platform::translator().setLanguage(language);
+        showActive(*w);
+        auto* b = w->findChild<QAbstractButton*>(button);
+        QVERIFY(b);
+        b->click();
+        QStringList texts;
+        for (const ui::Question& q : dialogs.asked) texts << q.text;
+        const QString want = platform::translator().dictionary().translate(english, language);
+        QVERIFY(want != english);
+        QVERIFY2(texts.contains(want), qPrintable(texts.join(QStringLiteral(" | "))));
+    }
+
+    // The standard buttons of a question asked over a translated window
+    // are in its language too (the French exit question's "Annuler").
+    void standardButtonsInTheLanguage_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("choices");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<int>("language");
+        for (const auto& [language, suffix] : {std::pair{2, ", Arabic"}, std::pair{3, ", French"}}) {
+            const QString in = QString::fromLatin1(suffix);
+            QTest::newRow(qPrintable("OK / Cancel" + in))
+                << "confirm" << QStringList{"OK", "Cancel"} << QStringList{"OK", "Cancel"} << language;
+            QTest::newRow(qPrintable("Yes / No" + in))
+                << "confirm" << QStringList{} << QStringList{"Yes", "No"} << language;
+            QTest::newRow(qPrintable("message" + in))
+                << "message" << QStringList{} << QStringList{"OK"} << language;
+            QTest::newRow(qPrintable("typed entry" + in))
+                << "input" << QStringList{} << QStringList{"OK", "Cancel"} << language;
+        }
+    }
+    void standardButtonsInTheLanguage() {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, choices);
+        QFETCH(QStringList, buttons);
+        QFETCH(int, language);
+        ScriptedDialogs scripted;  // for the board's own questions while it opens
+        Tf_mytoush w(*till->m);
+        platform::translator().setLanguage(language);
+        showActive(w);
+        ui::WidgetDialogs real;
+        ui::setDialogs(&real);
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box) return;
+            for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+                if (b->isVisible()) shown << b->text();
+            box->close();
+        });
+        ui::Question q;
+        q.kind = kind;
+        q.text = QStringLiteral("You are sure to open a booked Table?");
+        q.icon = ui::Icon::Warning;
+        q.choices = choices;
+        ui::dialogs().ask(q);
+        ui::setDialogs(&scripted);
+        QStringList want;
+        for (const QString& b : buttons) want << platform::translator().dictionary().translate(b, language);
+        shown.sort();
+        want.sort();
+        QCOMPARE(shown, want);
+    }
+
+    // In Arabic a table card's lines read right to left with their figures
+    // and times left to right ("حتى : 09:15 AM"), and the card is drawn
+    // from its right edge.
+    void tableCardsRightToLeft() {
+        ScriptedDialogs dialogs;
+        till->m->pos().exec(QStringLiteral("update CURRFAC set LASTTIME = ? where ID = ?"),
+                            {QDateTime(QDate::currentDate(), QTime(9, 15)), till->id});
+        platform::translator().setLanguage(2);
+        Tf_mytoush w(*till->m);
+        w.resize(1024, 768);
+        showActive(w);
+        const QModelIndex card = w.cxGrid1DBCardView1->index(0);
+        const QStringList lines = card.data(restaurant::TableCardModel::LinesRole).toStringList();
+        const QString lri(QChar(0x2066)), pdi(QChar(0x2069));
+        QCOMPARE(lines.value(5),
+                 expected(QStringLiteral("To : "), 2) + lri + QStringLiteral("09:15 AM") + pdi);
+        for (int line : {0, 2}) QVERIFY2(lines.value(line).contains(lri), qPrintable(lines.value(line)));
+
+        // The heading's ink starts well right of the card's left edge.
+        const QRect at = w.cxGrid1->visualRect(card);
+        const QImage shot = w.cxGrid1->viewport()->grab().toImage();
+        const QColor ground = card.data(restaurant::TableCardModel::ColourRole).value<QColor>();
+        int leftmost = at.right();
+        for (int y = at.top() + 14; y < at.top() + 34; ++y)
+            for (int x = at.left() + 12; x < at.right() - 12; ++x)
+                if (QColor(shot.pixel(x, y)) != ground) leftmost = std::min(leftmost, x);
+        QVERIFY2(leftmost - at.left() > 30, qPrintable(QString::number(leftmost - at.left())));
     }
 
     // The item menu's side captions are drawn in the language.

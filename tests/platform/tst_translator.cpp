@@ -67,6 +67,29 @@ private slots:
         QCOMPARE(d.translate(text, language), expected);
     }
 
+    // Whether the dictionary holds a text of its own for a language: an
+    // entry spelt as the original counts, an empty or missing column not.
+    void has_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("entry") << "Exit" << 3 << true;
+        QTest::newRow("blanks around") << " Exit  " << 2 << true;
+        QTest::newRow("missing column") << "Tables" << 3 << false;
+        QTest::newRow("empty column") << "Settings" << 2 << false;
+        QTest::newRow("no entry") << "Ringing" << 2 << false;
+        QTest::newRow("source language") << "Exit" << 1 << true;
+        QTest::newRow("undeclared language") << "Exit" << 7 << false;
+    }
+    void has() {
+        QFETCH(QString, text);
+        QFETCH(int, language);
+        QFETCH(bool, expected);
+        Dictionary d;
+        QVERIFY2(d.parse(kDictionary), qPrintable(d.errorString()));
+        QCOMPARE(d.has(text, language), expected);
+    }
+
     void badFiles_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("entry before languages") << "Exit\tQuitter\n";
