@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QScreen>
+#include <algorithm>
 
 #ifdef TILL_HAVE_XCB
 #include <xcb/xcb.h>
@@ -83,11 +85,18 @@ void placeBand(QWidget* dialog, QLabel* band) {
 }
 
 // Gives `dialog` its band, once: the band takes the top of the dialog,
-// whose contents (laid out or placed) move down by its height, and the
-// dialog grows by as much.
+// whose contents (laid out or placed) move down by its height. A dialog of
+// a fixed size or sized by its contents grows by as much, as far as the
+// screen allows; one the program sized itself (to the screen, say) keeps
+// its size.
 void addBand(QWidget* dialog) {
+    const bool fixed = dialog->minimumSize() == dialog->maximumSize();
+    const bool sizedByProgram = dialog->testAttribute(Qt::WA_Resized) && !fixed;
     auto* band = new QLabel(dialog);
     band->setObjectName(QString::fromLatin1(kCaptionName));
+    // Named and marked, so that the sheet's rule for it outweighs a
+    // window's rule for all of its labels.
+    band->setProperty("band", true);
     band->setAlignment(Qt::AlignCenter);
     band->setProperty("translate", false);  // the caption is translated with the window's title
     band->setText(captionText(dialog));
@@ -102,11 +111,18 @@ void addBand(QWidget* dialog) {
             if (child != band && !child->isWindow()) child->move(child->pos() + QPoint(0, height));
     }
     dialog->setContentsMargins(m.left(), m.top() + height, m.right(), m.bottom());
-    const QSize size = dialog->size() + QSize(0, height);
-    if (dialog->minimumSize() == dialog->maximumSize())
-        dialog->setFixedSize(size);
-    else
-        dialog->resize(size);
+    const QScreen* screen = dialog->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    if (!sizedByProgram) {
+        QSize size = dialog->size() + QSize(0, height);
+        if (room.isValid()) size.setHeight(std::min(size.height(), room.height()));
+        if (fixed)
+            dialog->setFixedSize(size);
+        else
+            dialog->resize(size);
+        if (room.isValid() && dialog->geometry().bottom() > room.bottom())
+            dialog->move(dialog->x(), std::max(room.top(), room.bottom() + 1 - dialog->height()));
+    }
     placeBand(dialog, band);
     band->show();
 }

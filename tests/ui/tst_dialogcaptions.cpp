@@ -20,10 +20,10 @@
 
 namespace {
 
-enum class Build { Laid, Fixed, Placed };
+enum class Build { Laid, Fixed, Placed, Sized };
 
-// A dialog with a button at its top left, laid out, of a fixed size, or
-// placed by hand.
+// A dialog with a button at its top left, laid out (and sized by the
+// program), of a fixed size, or placed by hand.
 QDialog* makeDialog(Build build, Qt::WindowFlags flags, QPushButton*& button) {
     auto* d = new QDialog(nullptr, flags);
     button = new QPushButton(QStringLiteral("Ok"), d);
@@ -36,6 +36,7 @@ QDialog* makeDialog(Build build, Qt::WindowFlags flags, QPushButton*& button) {
         page->addWidget(button);
         page->addWidget(new QLineEdit(d));
         if (build == Build::Fixed) d->setFixedSize(300, 120);
+        if (build == Build::Sized) d->resize(400, 300);
     }
     return d;
 }
@@ -65,6 +66,7 @@ private slots:
         QTest::newRow("laid out") << int(Build::Laid) << plain << "Select Barcode" << false << true;
         QTest::newRow("titled, fixed size") << int(Build::Fixed) << titled << "Formula" << false << true;
         QTest::newRow("placed by hand") << int(Build::Placed) << titled << "Driver" << false << true;
+        QTest::newRow("sized by the program") << int(Build::Sized) << titled << "Mobile" << false << true;
         QTest::newRow("no border") << int(Build::Laid) << frameless << "Help Desk" << false << false;
         QTest::newRow("border, no caption bar") << int(Build::Laid) << bordered << "Table No" << false << false;
         QTest::newRow("blank caption") << int(Build::Laid) << titled << "  " << false << false;
@@ -99,7 +101,9 @@ private slots:
         // The contents stand below the band, whole.
         QVERIFY2(button->geometry().top() >= band->height(), qPrintable(QString::number(button->y())));
         QVERIFY(button->height() >= button->minimumSizeHint().height());
+        // A dialog grows by the band, unless the program gave it its size.
         if (Build(build) == Build::Fixed) QCOMPARE(d->height(), 120 + band->height());
+        if (Build(build) == Build::Sized) QCOMPARE(d->size(), QSize(400, 300));
 
         // A new caption is shown at once; a second showing adds nothing.
         d->setWindowTitle(QStringLiteral("Select Chef"));
