@@ -68,7 +68,8 @@ private slots:
         QTest::newRow("placed by hand") << int(Build::Placed) << titled << "Driver" << false << true;
         QTest::newRow("sized by the program") << int(Build::Sized) << titled << "Mobile" << false << true;
         QTest::newRow("no border") << int(Build::Laid) << frameless << "Help Desk" << false << false;
-        QTest::newRow("border, no caption bar") << int(Build::Laid) << bordered << "Table No" << false << false;
+        QTest::newRow("border, no caption bar")
+            << int(Build::Laid) << bordered << "Table No" << false << false;
         QTest::newRow("blank caption") << int(Build::Laid) << titled << "  " << false << false;
         QTest::newRow("the program's name") << int(Build::Laid) << titled << "Till" << false << false;
         QTest::newRow("full screen") << int(Build::Laid) << titled << "Settings" << true << false;
