@@ -49,8 +49,9 @@ private slots:
     void initTestCase() {
         initTestEnvironment();
         QApplication::setApplicationDisplayName(QStringLiteral("Till"));
-        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
-        QVERIFY(!ui::titleBarsDrawn());
+        // Run as registered: offscreen. By hand, also on an X server
+        // without a window manager (Xvfb).
+        QVERIFY2(!ui::titleBarsDrawn(), qPrintable(QGuiApplication::platformName()));
     }
 
     void captionInside_data() {
