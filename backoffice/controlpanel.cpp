@@ -76,11 +76,7 @@ void applySearch(Dataset& query, int line, const Search& s) {
 
 bool askTwice(const QString& first) {
     auto ask = [](const QString& text) {
-        ui::Question q;
-        q.kind = QStringLiteral("confirm");
-        q.text = text;
-        q.icon = ui::Icon::Warning;
-        return ui::dialogs().ask(q).accepted;
+        return ui::dialogs().confirm(ui::Icon::Warning, ui::Buttons::OkCancel, text);
     };
     return ask(first) && ask(kSecondQuestion);
 }

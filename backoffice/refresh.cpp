@@ -204,11 +204,7 @@ Outcome refreshStock(Tposmodule& m) {
 
 Outcome refreshStockOnly(Tposmodule& m, const FtpExchange& ftp) {
     if (!fullRefreshAllowed(m, ftp)) return kNothing;
-    ui::Question q;
-    q.kind = QStringLiteral("confirm");
-    q.text = kRefreshQuestion;
-    q.icon = ui::Icon::Warning;
-    if (!ui::dialogs().ask(q).accepted) return kNothing;
+    if (!ui::dialogs().confirm(ui::Icon::Warning, ui::Buttons::OkCancel, kRefreshQuestion)) return kNothing;
     if (Outcome o = refresh::reconnectServer(m); !o.ok()) return o;
 
     for (Dataset* ds :

@@ -42,7 +42,21 @@ bool show(const Outcome& outcome, const QString& caption) {
     return false;
 }
 
+QStringList buttonNames(Buttons buttons) {
+    switch (buttons) {
+    case Buttons::OkCancel:
+        return {QStringLiteral("OK"), QStringLiteral("Cancel")};
+    case Buttons::YesNo:
+        return {QStringLiteral("Yes"), QStringLiteral("No")};
+    }
+    return {};
+}
+
 Answer Dialogs::ask(const Question& q) {
+    if (q.kind == QLatin1String("confirm") && q.choices.isEmpty()) {
+        qCritical().noquote() << "a confirmation that names no buttons was not asked:" << q.text;
+        return {};
+    }
     const platform::Translator& t = platform::translator();
     if (!t.isActiveWindowTranslated()) return reply(q);
     Question translated = q;
@@ -60,11 +74,12 @@ void Dialogs::message(const QString& text, Icon icon, const QString& caption) {
     ask(q);
 }
 
-bool Dialogs::confirm(const QString& text, const QString& caption) {
+bool Dialogs::confirm(Icon icon, Buttons buttons, const QString& text, const QString& caption) {
     Question q;
     q.kind = QStringLiteral("confirm");
     q.text = text;
-    q.icon = Icon::Question;
+    q.icon = icon;
+    q.choices = buttonNames(buttons);
     q.caption = caption;
     return ask(q).accepted;
 }

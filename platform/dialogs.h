@@ -14,14 +14,17 @@
 namespace ui {
 
 enum class Icon { Information, Warning, Error, Question };
+// The buttons of a confirmation; the first accepts.
+enum class Buttons { OkCancel, YesNo };
+QStringList buttonNames(Buttons buttons);
 
 struct Question {
     QString kind;  // "message", "confirm", "keypad", "password", "input", or a window's name
     QString caption;
     QString text;  // message text or prompt
     Icon icon = Icon::Information;
-    QStringList choices;
-    QVariantMap extra;  // anything a particular window needs
+    QStringList choices;  // a "confirm" must name its buttons (see buttonNames)
+    QVariantMap extra;    // anything a particular window needs
 };
 
 struct Answer {
@@ -42,7 +45,9 @@ public:
 
     // Conveniences over ask().
     void message(const QString& text, Icon icon = Icon::Information, const QString& caption = {});
-    bool confirm(const QString& text, const QString& caption = {});
+    // A confirmation states its icon and buttons: a "confirm" question
+    // that names no buttons is not shown, logged and answered no.
+    bool confirm(Icon icon, Buttons buttons, const QString& text, const QString& caption = {});
     // The full-screen password keypad; nothing on Cancel.
     std::optional<QString> keypad(const QString& caption = {});
     // The one-line password box ("*" for typed characters); nothing on Cancel.

@@ -22,13 +22,6 @@ CallerIdLink::CallerIdLink(Tf_mytoush& board)
     // "New Delivery" answers the call: the button is no longer red.
     connect(board.RzBitBtn4, &QPushButton::clicked, this,
             [this] { ui::theme::setState(board_.RzBitBtn4, "ringing", false); });
-    if (f_mytel) {
-        mytelOwner_ = f_mytel->parentWidget();
-        const bool shown = f_mytel->isVisible();
-        f_mytel->setParent(&board, f_mytel->windowFlags());
-        mytelTaken_ = true;
-        if (shown) f_mytel->show();
-    }
     Dataset& tel = *board.board.m.MYTEL;
     const Outcome o = attempt(QStringLiteral("Error:"), [&] {
         if (!tel.isActive()) tel.open();
@@ -47,9 +40,8 @@ CallerIdLink::~CallerIdLink() {
 void CallerIdLink::release() {
     if (!f_mytel) return;
     f_mytel->close();
-    if (!mytelTaken_) return;
-    mytelTaken_ = false;
-    if (f_mytel->parentWidget() == &board_) f_mytel->setParent(mytelOwner_, f_mytel->windowFlags());
+    // Standing over the board, it is its owner's again.
+    if (f_mytel->parentWidget() == &board_) f_mytel->giveBack();
 }
 
 void CallerIdLink::showRinging() {

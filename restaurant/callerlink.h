@@ -7,7 +7,6 @@
 // that window.
 
 #include <QObject>
-#include <QPointer>
 #include <QWidget>
 
 #include "platform/outcome.h"
@@ -39,8 +38,8 @@ public:
     void RzPanel3Click();
     // The incoming-call window shown, modeless.
     void showRinging();
-    // The incoming-call window given back to its owner (the main window);
-    // the board calls this before it goes.
+    // The incoming-call window closed and given back to its owner (the main
+    // window); the board calls this before it goes.
     void release();
 
 protected:
@@ -53,11 +52,6 @@ private:
     Tf_mytoush& board_;
     CallerIdParser parser_;
     CommLog log_;
-    // Whose window the incoming-call window was before the board took it:
-    // the board is shown application-modal, which blocks every window but
-    // its own, so while it is open the incoming-call window is the board's.
-    QPointer<QWidget> mytelOwner_;
-    bool mytelTaken_ = false;
 };
 
 }  // namespace restaurant

@@ -126,7 +126,8 @@ Outcome LineMover::chooseTable(Side side) {
     const Outcome read = attempt(kNotRead, [&] { taken = session_.findTable(*tableNo, hall_); });
     if (!read) return read;
     if (!taken.isNull()) return Outcome::refused(sale::kTableHasBill.arg(*tableNo));
-    if (!ui::dialogs().confirm(kNewTableQuestion)) return Outcome::done();
+    if (!ui::dialogs().confirm(ui::Icon::Warning, ui::Buttons::OkCancel, kNewTableQuestion))
+        return Outcome::done();
     return openNewTable(*tableNo);
 }
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "data/p_posmodule.h"
@@ -13,7 +14,7 @@
 
 Tf_mytel* f_mytel = nullptr;
 
-Tf_mytel::Tf_mytel(QWidget* parent) : QDialog(parent) {
+Tf_mytel::Tf_mytel(QWidget* parent) : QDialog(parent), owner_(parent) {
     setObjectName(QStringLiteral("f_mytel"));
     setWindowTitle(QStringLiteral("Ringing"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
@@ -37,6 +38,9 @@ Tf_mytel::Tf_mytel(QWidget* parent) : QDialog(parent) {
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tf_mytel::RzBitBtn1Click);
     // Without a window manager the window has no close box: Escape closes it.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QDialog::reject);
+    // Watches for a modal window that opens while "Ringing" is up, to stand
+    // over it at once.
+    qApp->installEventFilter(this);
     f_mytel = this;
 }
 
@@ -53,7 +57,78 @@ void Tf_mytel::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
 }
 
+void Tf_mytel::stayOver(QWidget* window) {
+    if (!window || window == this || window == parentWidget()) return;
+    const bool shown = isVisible();
+    moving_ = true;
+    borrowed_ = window;
+    setParent(window, windowFlags());
+    moving_ = false;
+    if (shown) show();
+}
+
+void Tf_mytel::giveBack() {
+    borrowed_ = nullptr;
+    if (parentWidget() == owner_) return;
+    moving_ = true;
+    setParent(owner_, windowFlags());
+    moving_ = false;
+}
+
+void Tf_mytel::setVisible(bool visible) {
+    if (moving_) {
+        QDialog::setVisible(visible);
+        return;
+    }
+    if (visible) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != this && !isAncestorOf(modal))
+            stayOver(modal);
+        else if (!modal && borrowed_)
+            giveBack();
+        QDialog::setVisible(true);
+        raise();
+        activateWindow();
+        return;
+    }
+    const bool hadKeyboard = isActiveWindow();
+    QDialog::setVisible(false);
+    // The keyboard back to the window beneath, as it was.
+    if (!hadKeyboard) return;
+    QWidget* beneath = QApplication::activeModalWidget();
+    if (!beneath && parentWidget()) beneath = parentWidget()->window();
+    if (beneath && beneath->isVisible()) {
+        beneath->activateWindow();
+        if (QWidget* focus = beneath->focusWidget()) focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+}
+
+bool Tf_mytel::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == borrowed_ && e->type() == QEvent::Hide) {
+        // The window it stood over goes (and may be deleted after): back to
+        // the owner, still up when it was, over whatever is modal now.
+        const bool shown = isVisible();
+        giveBack();
+        if (shown) show();
+    } else if (e->type() == QEvent::Show && isVisible() && watched != this) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->isWindow() && w->isModal() && !isAncestorOf(w) && w != parentWidget()) {
+            // Once the window is modal (after its showing), stand over it.
+            const QPointer<QWidget> modal(w);
+            QTimer::singleShot(0, this, [this, modal] {
+                if (modal && modal->isVisible() && isVisible() && QApplication::activeModalWidget() == modal)
+                    stayOver(modal);
+            });
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
 void Tf_mytel::RzBitBtn1Click() {
+    // The call is taken once: "Ringing" goes before "New Delivery" runs, so
+    // a second tap finds nothing to press.
+    if (!isVisible()) return;
+    hide();
     // "New Delivery" of the open tables board; without one, of a board made
     // for it.
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -63,6 +138,6 @@ void Tf_mytel::RzBitBtn1Click() {
         }
     }
     if (!posmodule) return;
-    Tf_mytoush board(*posmodule, parentWidget());
+    Tf_mytoush board(*posmodule, owner_);
     board.RzBitBtn4->click();
 }

@@ -2,8 +2,15 @@
 // The incoming-call window "Ringing", shown on F9, from the tables board or
 // when a call arrives: the last caller's number, and "New Delivery", which
 // takes the call as a delivery order on the tables board.
+//
+// It is shown modeless over whatever window is open. A modal window blocks
+// every window that is not its own, so while one is open "Ringing" stands
+// as that window's: its buttons and Escape work, and it takes the keyboard
+// whenever it comes up. When that window goes, "Ringing" is its owner's
+// (the main window's) again, and still up if it was.
 
 #include <QDialog>
+#include <QPointer>
 
 #include "ui/figurelabel.h"
 
@@ -21,11 +28,24 @@ public:
     // Shows the last caller's number again.
     void refreshNumber();
 
+    // Stands over `window` (a modal window) until that window hides.
+    void stayOver(QWidget* window);
+    // The owner's window again.
+    void giveBack();
+
+    void setVisible(bool visible) override;
+
 public slots:
     void RzBitBtn1Click();
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QPointer<QWidget> owner_;     // the window it was made for
+    QPointer<QWidget> borrowed_;  // the modal window it stands over, if any
+    bool moving_ = false;         // between parents: no focus changes
 };
 
 // The one incoming-call window, while it exists.

@@ -176,7 +176,8 @@ ReceiptStage printReceiptOffered(Tposmodule& m, Trepmodule& rep, const Way& way,
         !r.templatePrinter().trimmed().isEmpty())
         printer = r.templatePrinter();
     ReceiptStage s = printReceipt(m, rep, printer, way, o);
-    while (s.failed && ui::dialogs().confirm(kReceiptAgain.arg(s.reason)))
+    while (s.failed &&
+           ui::dialogs().confirm(ui::Icon::Question, ui::Buttons::YesNo, kReceiptAgain.arg(s.reason)))
         s = printReceipt(m, rep, printer, way, o);
     if (s.failed) s.problems << kReceiptNotPrinted.arg(s.reason);
     return s;

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -200,6 +201,15 @@ void Tf_helpdesk::showEvent(QShowEvent* e) {
 }
 
 bool Tf_helpdesk::eventFilter(QObject* watched, QEvent* e) {
+    // Typed from the keyboard, a cash field that shows its "0" takes the
+    // text in place of the "0" as the keys do, however the field was
+    // entered (a click leaves the cursor beside the "0").
+    if (e->type() == QEvent::KeyPress && (watched == Edit1 || watched == Edit4)) {
+        auto* field = static_cast<QLineEdit*>(watched);
+        const QString typed = static_cast<QKeyEvent*>(e)->text();
+        if (!typed.isEmpty() && typed.at(0).isPrint() && field->text().trimmed() == QLatin1String("0"))
+            field->selectAll();
+    }
     if (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress) {
         if (watched == Edit1 || watched == Edit4) {
             tender.setActive(watched == Edit1 ? sale::Tender::Field::CashLocal

@@ -188,7 +188,8 @@ bool ReportDesigner::save(const QString& path) {
 }
 
 void ReportDesigner::btnNewClick() {
-    if (modified_ && dialogs().confirm(QStringLiteral("Save the changes first?"), windowTitle())) {
+    if (modified_ && dialogs().confirm(Icon::Question, Buttons::YesNo,
+                                       QStringLiteral("Save the changes first?"), windowTitle())) {
         if (!save()) return;
     }
     report_.loadFromText(report::newTemplateText());
@@ -227,7 +228,8 @@ void ReportDesigner::btnSaveAsClick() {
 }
 
 void ReportDesigner::reject() {
-    if (modified_ && dialogs().confirm(QStringLiteral("Save the changes?"), windowTitle())) {
+    if (modified_ && dialogs().confirm(Icon::Question, Buttons::YesNo, QStringLiteral("Save the changes?"),
+                                       windowTitle())) {
         if (!save()) return;
     }
     QDialog::reject();

@@ -8,6 +8,8 @@
 #include <QStyleFactory>
 #include <cmath>
 
+#include "ui/dialogcaptions.h"
+
 namespace ui::theme {
 
 QString fontFamily() {
@@ -63,6 +65,8 @@ void apply() {
     QApplication::setPalette(palette());
     QApplication::setFont(font(15));
     app->setStyleSheet(styleSheet());
+    // Where no title bar is drawn, dialogs show their captions themselves.
+    installDialogCaptions();
 }
 
 namespace {

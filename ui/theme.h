@@ -57,8 +57,9 @@ QPalette palette();
 QString styleSheet();
 
 // Sets the style, the palette, the font and the style sheet of the running
-// QApplication. Does nothing without one (a console program); a second call
-// changes nothing.
+// QApplication, and the captions dialogs show where no title bar is drawn
+// (ui/dialogcaptions.h). Does nothing without one (a console program); a
+// second call changes nothing.
 void apply();
 
 // Gives `w` the look `look` of the application sheet ("list", "tool",

@@ -22,6 +22,7 @@ QToolTip { color: @ink; background: @note; border: 1px solid @line; }
 QMenu { background: @base; color: @ink; }
 QMenu::item:selected { background: @accent; color: @base; }
 QDialog[look="framed"] { border: 2px solid @line; }
+QDialog QLabel#dialogCaption[band="true"] { background: @heading; color: @base; font-size: 17px; font-weight: bold; padding: 6px 12px; }
 QDialog#F_SELprice QRadioButton::indicator { width: 28px; height: 28px; }
 QLabel[tone="quiet"] { color: @line; }
 QLabel[tone="section"] { background: @button; color: @ink; padding-left: 6px; }

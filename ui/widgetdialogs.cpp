@@ -63,13 +63,12 @@ Answer messageBox(const Question& q) {
 }
 
 // The buttons the caller names: the first accepts, the others decline.
-// "OK", "Cancel", "Yes" and "No" are the system's own buttons; without any,
-// the question is Yes / No.
+// "OK", "Cancel", "Yes" and "No" are the system's own buttons. The seam
+// asks no confirmation that names none.
 Answer confirmation(const Question& q) {
     QMessageBox box(boxIcon(q.icon), captionOf(q), q.text, QMessageBox::NoButton,
                     QApplication::activeWindow());
-    const QStringList names =
-        q.choices.isEmpty() ? QStringList{QStringLiteral("Yes"), QStringLiteral("No")} : q.choices;
+    const QStringList& names = q.choices;
     QAbstractButton* accept = nullptr;
     QAbstractButton* last = nullptr;
     for (const QString& name : names) {

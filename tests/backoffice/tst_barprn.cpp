@@ -18,6 +18,7 @@
 #include "backofficetill.h"
 #include "modalwindow.h"
 #include "pdftext.h"
+#include "ui/dialogcaptions.h"
 #include "ui/reportdesigner.h"
 
 namespace {
@@ -58,7 +59,9 @@ private slots:
         Tf_barprn w(*t.m);
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("Bar Code Printing"));
-        QCOMPARE(w.size(), QSize(714, 538));
+        // Its contents keep their size below the caption band (no title bar here).
+        const QLabel* band = ui::dialogCaption(&w);
+        QCOMPARE(w.size(), QSize(714, 538 + (band ? band->height() : 0)));
         // An item code whose item has extra barcodes prints the code itself.
         QTest::keyClicks(w.Edit1, QStringLiteral("2002"));
         QTest::keyClick(w.Edit1, Qt::Key_Return);

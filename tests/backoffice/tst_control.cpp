@@ -150,9 +150,13 @@ private slots:
         w.CloseInvoice1Click();
         QCOMPARE(state(t, 102), QStringLiteral("C"));
         const int asked = int(t.dlg.asked.size());
+        QVERIFY(asked >= 2);
         QCOMPARE(t.dlg.asked[asked - 2].text, control::kCloseQuestion);
         QCOMPARE(t.dlg.asked[asked - 1].text, control::kSecondQuestion);
-        QCOMPARE(t.dlg.asked[asked - 1].icon, ui::Icon::Warning);
+        for (int i : {asked - 2, asked - 1}) {
+            QCOMPARE(t.dlg.asked[i].icon, ui::Icon::Warning);
+            QCOMPARE(t.dlg.asked[i].choices, QStringList({"OK", "Cancel"}));
+        }
 
         t.dlg.ok(QStringLiteral("confirm")).ok(QStringLiteral("confirm"));
         w.CloseInvoice1Click();

@@ -215,6 +215,9 @@ private slots:
         t.dlg.cancel(QStringLiteral("confirm"));
         Outcome o = backoffice::refreshStockOnly(*t.m);
         QVERIFY(o.isRefused() && o.message().isEmpty());
+        QCOMPARE(t.dlg.asked.last().text, backoffice::kRefreshQuestion);
+        QCOMPARE(t.dlg.asked.last().icon, ui::Icon::Warning);
+        QCOMPARE(t.dlg.asked.last().choices, QStringList({"OK", "Cancel"}));
         t.setRight(QStringLiteral("ALLTABLE"), QStringLiteral("NO"));
         QVERIFY(backoffice::refreshAll(*t.m).isRefused());
         QCOMPARE(count(t.pos(), QStringLiteral("select count(*) from STOCK where ITEM = '8001'")), 0);

@@ -16,14 +16,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "platform/hotkeys.h"
 #include "platform/paths.h"
 #include "restaurant/callerid.h"
 #include "restaurant/callerlink.h"
 #include "restaurant/commlog.h"
 #include "restaurant/p_mytel.h"
 #include "restaurant/p_mytoush.h"
+#include "restaurant/p_touchinv.h"
+#include "restaurant/tablebill_launch.h"
 #include "sale/contacts.h"
 #include "sale/saletill.h"
+#include "tabletill.h"
 #include "ui/theme.h"
 
 using platform::SerialPort;
@@ -215,13 +219,24 @@ private slots:
             Tf_mytoush board(*t.m, &mainWindow);
             connect(board.RzBitBtn4, &QPushButton::clicked, [&] { ++newDeliveries; });
             QTimer::singleShot(0, [&] {
+                const auto leave = qScopeGuard([&] { board.reject(); });  // also after a failed check
                 QCOMPARE(QApplication::activeModalWidget(), &board);
                 board.RzBitBtn13->click();
                 viewShowsRinging = ringing.isVisible();
                 QVERIFY(QTest::qWaitForWindowExposed(&ringing));
+                // It has the keyboard at once: Escape closes it.
+                QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&ringing));
+                QTest::keyClick(ringing.windowHandle(), Qt::Key_Escape);
+                QVERIFY(!ringing.isVisible());
+                QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&board));
+                // A call is taken once: after "New Delivery" it is gone,
+                // and a second tap starts nothing.
+                ringing.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&ringing));
                 const QPoint centre = ringing.RzBitBtn1->mapTo(&ringing, ringing.RzBitBtn1->rect().center());
                 QTest::mouseClick(ringing.windowHandle(), Qt::LeftButton, {}, centre);
-                board.reject();
+                QVERIFY(!ringing.isVisible());
+                QTest::mouseClick(ringing.windowHandle(), Qt::LeftButton, {}, centre);
             });
             board.exec();
         }
@@ -229,6 +244,60 @@ private slots:
         QCOMPARE(newDeliveries, 1);
         QCOMPARE(ringing.parentWidget(), &mainWindow);
         QVERIFY(!ringing.isVisible());
+    }
+
+    // F9 over the table bill (a modal window): "Ringing" comes up over it
+    // with the keyboard, and Escape, typed through the window system (where
+    // a modal window blocks the others), closes it; the table bill stays
+    // open with the keyboard. A modal window opened while "Ringing" is up
+    // does not block it either.
+    void ringingOverTheTableBill() {
+        OpenTableTill t;
+        QVERIFY(t.ready);
+        QWidget mainWindow;
+        mainWindow.show();
+        Tf_mytel ringing(&mainWindow);
+        platform::HotKeys keys;
+        keys.add(QKeyCombination(Qt::Key_F9), [&] {
+            ringing.show();
+            ringing.raise();
+            ringing.activateWindow();
+        });
+        keys.install();
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            QPointer<QDialog> bill = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            const auto leave = qScopeGuard([&] {  // also after a failed check
+                if (bill) bill->done(QDialog::Rejected);
+            });
+            QVERIFY(qobject_cast<Tf_touchinv*>(bill.data()));
+            QVERIFY(QTest::qWaitForWindowExposed(bill));
+            QWidget* focus = bill->focusWidget();
+            QTest::keyClick(bill->windowHandle(), Qt::Key_F9);
+            QVERIFY(ringing.isVisible());
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&ringing));
+            QTest::keyClick(ringing.windowHandle(), Qt::Key_Escape);
+            QVERIFY(!ringing.isVisible());
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(bill));
+            QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(bill));
+            QCOMPARE(bill->focusWidget(), focus);
+
+            // Up before a modal window opens over the bill.
+            ringing.show();
+            QDialog over(bill);
+            QTimer::singleShot(0, [&] {
+                const auto leave = qScopeGuard([&] { over.reject(); });
+                QTRY_COMPARE(ringing.parentWidget(), static_cast<QWidget*>(&over));
+                QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&ringing));
+                QTest::keyClick(ringing.windowHandle(), Qt::Key_Escape);
+                QVERIFY(!ringing.isVisible());
+                checked = true;
+            });
+            over.exec();
+        });
+        restaurant::showTableBill(*t.m, &mainWindow, false);
+        QVERIFY(checked);
+        QCOMPARE(ringing.parentWidget(), &mainWindow);
     }
 
     // Without a window manager "Ringing" has no close box: Escape closes it.

@@ -248,6 +248,8 @@ private slots:
         QVERIFY(mover.chooseTable(LineMover::To).ok());
         QCOMPARE(mover.bill(LineMover::To).tableNo, QString("6"));
         QCOMPARE(t.dlg.asked.last().text, restaurant::kNewTableQuestion);
+        QCOMPARE(t.dlg.asked.last().icon, ui::Icon::Warning);
+        QCOMPARE(t.dlg.asked.last().choices, QStringList({"OK", "Cancel"}));
 
         t.dlg.ok("tablenoC", "44").ok("confirm");
         QVERIFY(mover.chooseTable(LineMover::To).ok());

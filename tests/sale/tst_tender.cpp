@@ -258,6 +258,55 @@ private slots:
         QCOMPARE(till.stored("CASHOUT"), M("10"));
     }
 
+    // A cash field that shows its "0" takes what the keyboard types in place
+    // of the "0", whichever way the cashier entered it.
+    void typingReplacesTheZero_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("entry");
+        for (const char* field : {"Edit1", "Edit4"})
+            for (const char* entry : {"click", "tab", "touch", "click again"})
+                QTest::newRow(qPrintable(QString("%1 by %2").arg(field, entry))) << field << entry;
+    }
+    void typingReplacesTheZero() {
+        QFETCH(QString, field);
+        QFETCH(QString, entry);
+        Till till("12.5");
+        QVERIFY(till.ready);
+        ui::WidgetDialogs real;
+        ui::registerSaleDialogs(real);
+        ui::setDialogs(&real);
+        bool checked = false;
+        whenShown([&](Tf_helpdesk& w) {
+            QLineEdit* target = field == "Edit1" ? w.Edit1 : w.Edit4;
+            QLineEdit* other = target == w.Edit1 ? w.Edit4 : w.Edit1;
+            const bool forward = target == w.Edit4;
+            // Leave the field that has the focus on opening, so that every
+            // way below enters the target from outside.
+            if (target == w.Edit1 && entry != "click again") QTest::mouseClick(other, Qt::LeftButton);
+            if (entry == "click" || entry == "click again") {
+                QTest::mouseClick(target, Qt::LeftButton);
+            } else if (entry == "tab") {
+                QTest::keyClick(other, Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+            } else if (entry == "touch") {
+                static QPointingDevice* screen = QTest::createTouchDevice();
+                const QPoint at = target->rect().center();
+                QTest::touchEvent(target, screen).press(0, at, target);
+                QTest::touchEvent(target, screen).release(0, at, target);
+            }
+            QCOMPARE(w.focusWidget(), static_cast<QWidget*>(target));
+            QTest::keyClicks(target, "30");
+            QCOMPARE(target->text(), QString("30"));
+            QCOMPARE(other->text(), QString("0"));
+            checked = true;
+            QTest::keyClick(target, Qt::Key_Escape);
+        });
+        ui::Question q;
+        q.kind = "helpdesk";
+        ui::dialogs().ask(q);
+        ui::setDialogs(&till.dlg);
+        QVERIFY(checked);
+    }
+
     // The window: keys by touch, the second currency by a tap into its
     // field, "Close Invoice" through the registered question.
     void helpDeskWindow() {

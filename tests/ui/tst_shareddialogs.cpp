@@ -96,9 +96,16 @@ private slots:
                                          << okCancel << "Escape" << false;
         QTest::newRow("information, OK") << int(ui::Icon::Information) << okCancel
                                          << int(QMessageBox::Information) << okCancel << "OK" << true;
-        QTest::newRow("no buttons named: Yes / No")
-            << int(ui::Icon::Question) << QStringList{} << int(QMessageBox::Question)
+        QTest::newRow("question, Yes / No, Yes")
+            << int(ui::Icon::Question) << ui::buttonNames(ui::Buttons::YesNo) << int(QMessageBox::Question)
             << QStringList{"Yes", "No"} << "Yes" << true;
+        QTest::newRow("question, Yes / No, Escape")
+            << int(ui::Icon::Question) << ui::buttonNames(ui::Buttons::YesNo) << int(QMessageBox::Question)
+            << QStringList{"Yes", "No"} << "Escape" << false;
+        // A confirmation that names no buttons falls back to nothing: it
+        // is not shown (and is logged), and answers no.
+        QTest::newRow("no buttons named: not asked")
+            << int(ui::Icon::Warning) << QStringList{} << -1 << QStringList{} << "OK" << false;
     }
     void confirmationShowsWhatTheCallerNames() {
         QFETCH(int, icon);
@@ -113,6 +120,10 @@ private slots:
         q.choices = choices;
         QStringList shown;
         int shownIcon = -1;
+        if (choices.isEmpty()) {
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("names no buttons.*Are you sure To exit"));
+            QTest::ignoreMessage(QtWarningMsg, "the expected window is not showing");
+        }
         whenShown<QMessageBox>([&](QMessageBox& box) {
             shownIcon = box.icon();
             QAbstractButton* target = nullptr;
@@ -126,6 +137,7 @@ private slots:
                 QTest::keyClick(&box, Qt::Key_Escape);
         });
         QCOMPARE(ui::dialogs().ask(q).accepted, accepted);
+        QCoreApplication::processEvents();  // the watch above, when no box came
         QCOMPARE(shownIcon, boxIcon);
         std::sort(shown.begin(), shown.end());
         std::sort(buttons.begin(), buttons.end());
