@@ -15,7 +15,11 @@
 namespace restaurant {
 
 CallerIdLink::CallerIdLink(Tf_mytoush& board)
-    : QObject(&board), nrComm1(this), board_(board), log_(platform::localFile(kCommLogName)) {
+    : QObject(&board),
+      nrComm1(this),
+      board_(board),
+      statusPanel_(board.RzPanel3),
+      log_(platform::localFile(kCommLogName)) {
     setObjectName(QStringLiteral("callerId"));
     connect(&nrComm1, &platform::SerialPort::dataReceived, this, &CallerIdLink::nrComm1AfterReceive);
     board.RzPanel3->installEventFilter(this);
@@ -111,7 +115,7 @@ void CallerIdLink::RzPanel3Click() {
 }
 
 bool CallerIdLink::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == board_.RzPanel3 && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == statusPanel_ && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         RzPanel3Click();
     return QObject::eventFilter(watched, event);

@@ -50,6 +50,9 @@ private:
     // Shows the incoming-call window in the board's lower right corner.
     void showInCorner();
     Tf_mytoush& board_;
+    // The status bar whose clicks are watched. Held apart from the board: the
+    // board's own members are gone while its base destructor still sends events.
+    QObject* statusPanel_;
     CallerIdParser parser_;
     CommLog log_;
 };

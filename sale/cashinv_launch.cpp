@@ -1,6 +1,7 @@
 #include "sale/cashinv_launch.h"
 
 #include <QPointer>
+#include <memory>
 
 #include "sale/p_cashinv.h"
 #include "ui/fillscreen.h"
@@ -17,7 +18,14 @@ QPointer<Tf_cashinv>& window() {
 
 bool showCashInvoiceScreen(Tposmodule& m, QWidget* parent) {
     QPointer<Tf_cashinv>& w = window();
-    if (!w) w = new Tf_cashinv(m, *repmodule, parent);
+    if (!w) {
+        // The program makes the report module before any window; a screen opened without
+        // one gets its own, which lives as long as the screen.
+        std::unique_ptr<Trepmodule> own;
+        if (!repmodule) own = std::make_unique<Trepmodule>(m);
+        w = new Tf_cashinv(m, own ? *own : *repmodule, parent);
+        if (own) own.release()->setParent(w);
+    }
     ui::fillScreen(*w, parent);
     return w->exec() == QDialog::Accepted;
 }

@@ -61,7 +61,7 @@ struct SaleTill {
         s->onEmptyEnter = [this] { ++paymentRun; };
         sale::sounds::playObserver() = [this](const QString& name) { played << name; };
     }
-    ~SaleTill() { sale::sounds::playObserver() = {}; }
+    virtual ~SaleTill() { sale::sounds::playObserver() = {}; }
 
     void newBill() {
         Dataset& bill = *m->CURRFAC;
