@@ -886,7 +886,15 @@ void Tf_cashinv::command(const QString& c) {
     } catch (const std::exception& e) {
         ui::show(Outcome::failed(QStringLiteral("\"%1\" stopped on an error.").arg(c), e));
     }
-    if (refresh) refreshDisplay();
+    // Whatever a command answered, the screen shows what is stored: a
+    // customer window left with "Cancel" may have cashed points off the
+    // bill. Only the commands that never touch the bill leave the figures.
+    static const QStringList kLeaveTheBill = {
+        QStringLiteral("Open Cashier"),      QStringLiteral("SP Invoice"),   QStringLiteral("Print On/off"),
+        QStringLiteral("Printer On /Off"),   QStringLiteral("Print A4"),     QStringLiteral("Item Info"),
+        QStringLiteral("Price List"),        QStringLiteral("Cash Manager"), QStringLiteral("Discount Card"),
+        QStringLiteral("Refresh Stock list")};
+    if (refresh || !kLeaveTheBill.contains(c)) refreshDisplay();
     showLabels();
     backToEntry();
 }
