@@ -390,6 +390,9 @@ void BillLine::setVat(Money percent) {
 Money BillLine::total() const {
     return f("TOTAL").asMoney();
 }
+void BillLine::setTotal(Money t) {
+    f("TOTAL").setValue(t);
+}
 Money BillLine::vatAmount() const {
     return f("VATAMOUNT").asMoney();
 }

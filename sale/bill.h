@@ -226,6 +226,9 @@ public:
     Money vat() const;
     void setVat(Money percent);
     Money total() const;
+    // TOTAL as given, not worked out from the price and discount (a rounding
+    // rest that no discount percentage can express).
+    void setTotal(Money t);
     Money vatAmount() const;
     void setVatAmount(Money v);
     Money allQty() const;

@@ -193,6 +193,40 @@ Money discountAfterCashOut(Money discount, Money percent) {
     return discount + percent * (kHundred - discount) / kHundred;
 }
 
+Money chargedBy(const ChargedLine& l, bool vatIncluded) {
+    return vatIncluded ? l.total : l.total + l.vatAmount;
+}
+
+std::optional<RestTaken> takeRest(const std::vector<ChargedLine>& lines, Money rest, bool vatIncluded) {
+    if (rest.isZero()) return std::nullopt;
+    std::optional<size_t> most;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (chargedBy(lines[i], vatIncluded) + rest < Money()) continue;
+        if (!most || chargedBy(lines[i], vatIncluded) > chargedBy(lines[*most], vatIncluded)) most = i;
+    }
+    if (!most) return std::nullopt;
+    const ChargedLine& l = lines[*most];
+    const Money charged = chargedBy(l, vatIncluded) + rest;
+    RestTaken r;
+    r.line = *most;
+    if (vatIncluded) {
+        // The VAT inside the total, as the line arithmetic works it out.
+        r.total = charged;
+        r.vatAmount = l.vat == -kHundred ? Money() : charged - charged * kHundred / (kHundred + l.vat);
+    } else if (l.vat.isZero() || l.vat == -kHundred) {
+        r.total = charged;
+        r.vatAmount = charged * l.vat / kHundred;
+    } else {
+        // VAT on top: the total and its VAT add up to exactly what is charged.
+        r.total = charged * kHundred / (kHundred + l.vat);
+        r.vatAmount = charged - r.total;
+    }
+    // The discount that gives this total from the line's price, as near as
+    // four decimals of a percent come.
+    r.discount = l.total.isZero() ? l.discount : kHundred - (kHundred - l.discount) * r.total / l.total;
+    return r;
+}
+
 namespace {
 
 // The ticket of a redemption, showing the contact as read before it.
@@ -275,18 +309,38 @@ Outcome cashOutPoints(Tposmodule& m, const Contact& c, const QString& typed, boo
 
     if (discountLines && !percent.isZero()) {
         std::vector<std::pair<int, Money>> changed;  // row, discount before
+        const bool vatIncluded = m.setting(QStringLiteral("VATTYPE")) == QLatin1String("TTC");
         const Outcome applied =
             attempt(QStringLiteral("The points could not be cashed; the bill is unchanged."), [&] {
                 lines.checkBrowseMode();
                 const int count = lines.recordCount();
+                Money chargedBefore, chargedAfter;
+                std::vector<ChargedLine> after;
                 for (int row = 1; row <= count; ++row) {
                     lines.setRecNo(row);
                     BillLine line(lines);
                     const Money before = line.discount();
+                    chargedBefore =
+                        chargedBefore +
+                        chargedBy({line.total(), line.vatAmount(), line.vat(), before}, vatIncluded);
                     line.edit();
                     line.setDiscount(discountAfterCashOut(before, percent));
                     line.post();
                     changed.emplace_back(row, before);
+                    after.push_back({line.total(), line.vatAmount(), line.vat(), line.discount()});
+                    chargedAfter = chargedAfter + chargedBy(after.back(), vatIncluded);
+                }
+                // The bill comes down by the points' money exactly: the
+                // rounding rest of the percentage goes onto one line.
+                const Money money = m.settingMoney(QStringLiteral("POINTOUTAMOUNT")) * n;
+                if (const auto rest = takeRest(after, chargedBefore - money - chargedAfter, vatIncluded)) {
+                    lines.setRecNo(int(rest->line) + 1);
+                    BillLine line(lines);
+                    line.edit();
+                    line.setDiscount(rest->discount);
+                    line.setTotal(rest->total);
+                    line.setVatAmount(rest->vatAmount);
+                    line.post();
                 }
             });
         if (!applied) {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTime>
 #include <optional>
+#include <vector>
 
 #include "data/db/value.h"
 #include "data/money.h"
@@ -118,6 +119,26 @@ int64_t writeMovement(db::Connection& backOffice, const Movement& mv);
 // A line's discount after cashing points worth `percent` of the bill: the
 // percentage comes off what the line still charges.
 Money discountAfterCashOut(Money discount, Money percent);
+
+// A line as the rounding rest of a cash-out sees it.
+struct ChargedLine {
+    Money total, vatAmount, vat, discount;
+};
+// What a line adds to the bill's total: its TOTAL, and its VAT on top unless
+// prices include it.
+Money chargedBy(const ChargedLine& l, bool vatIncluded);
+// The percentage taken off every line leaves a rounding rest (a bill of
+// 33,000 less 30.3030 % is 23,000.01, not 23,000): one line takes it, so
+// that the bill comes down by exactly the points' money. `rest` is what the
+// lines must charge more (negative: less). Gives the line (the one that
+// charges most) with the TOTAL and VATAMOUNT that make it exact and the
+// discount that comes closest to that total; nothing when the rest is 0 or
+// no line can take it without charging less than nothing.
+struct RestTaken {
+    size_t line = 0;
+    Money total, vatAmount, discount;
+};
+std::optional<RestTaken> takeRest(const std::vector<ChargedLine>& lines, Money rest, bool vatIncluded);
 
 // "Out  Cash Point": `typed` points of `c` turned into money off the
 // current bill. The movement is written first; then every line's discount

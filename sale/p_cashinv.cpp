@@ -472,15 +472,19 @@ void Tf_cashinv::fitColumns() {
     const int width = RzDBGrid1->viewport()->width();
     const int least = RzDBGrid1->horizontalHeader()->minimumSectionSize();
     const int parts[] = {130, 430, 50, 60, 90, 35, 120, 60};
-    // Price, Total and Us at least as wide as a usual signed figure.
+    // The figure columns at least as wide as a usual signed figure: a
+    // weighed or reversed quantity, a discount of four decimals, prices and
+    // totals, a reversed line in the second currency.
     const QFontMetrics fm = RzDBGrid1->fontMetrics();
     auto room = [&fm](const char* figure) { return fm.horizontalAdvance(QString::fromLatin1(figure)) + 12; };
     int used = 0;
     for (int c = 0; c < 8; ++c) {
         if (c == 1 || RzDBGrid1->isColumnHidden(c)) continue;
-        const int figure = c == 4   ? room("-00,000.00")
+        const int figure = c == 2   ? room("-000.000")
+                           : c == 4 ? room("-00,000.00")
+                           : c == 5 ? room("00.0000")
                            : c == 6 ? room("-000,000.00")
-                           : c == 7 ? room("-00.00")
+                           : c == 7 ? room("-0000.00")
                                     : 0;
         const int w = std::max({width * parts[c] / 975, least, figure});
         RzDBGrid1->setColumnWidth(c, w);
@@ -890,7 +894,15 @@ void Tf_cashinv::command(const QString& c) {
     } catch (const std::exception& e) {
         ui::show(Outcome::failed(QStringLiteral("\"%1\" stopped on an error.").arg(c), e));
     }
-    if (refresh) refreshDisplay();
+    // Whatever a command answered, the screen shows what is stored: a
+    // customer window left with "Cancel" may have cashed points off the
+    // bill. Only the commands that never touch the bill leave the figures.
+    static const QStringList kLeaveTheBill = {
+        QStringLiteral("Open Cashier"),      QStringLiteral("SP Invoice"),   QStringLiteral("Print On/off"),
+        QStringLiteral("Printer On /Off"),   QStringLiteral("Print A4"),     QStringLiteral("Item Info"),
+        QStringLiteral("Price List"),        QStringLiteral("Cash Manager"), QStringLiteral("Discount Card"),
+        QStringLiteral("Refresh Stock list")};
+    if (refresh || !kLeaveTheBill.contains(c)) refreshDisplay();
     showLabels();
     backToEntry();
 }

@@ -324,7 +324,7 @@ void Tf_telep::FormShow() {
     Edit1KeyPress();
 }
 
-void Tf_telep::reopen(const QString& phone, const QString& card) {
+void Tf_telep::reopen(QString phone, QString card) {
     Query1.reset();
     try {
         Query1 = book.find(phone, card);
@@ -485,6 +485,8 @@ void Tf_telep::RzBitBtn5Click() {
     const Outcome o =
         sale::cashOutPoints(posmodule, *Query1, a.text, book.store() == sale::ContactStore::BackOffice);
     if (!o.message().isEmpty()) ui::show(o);
+    // Read again by the telephone and card the contact was found by, so
+    // that the balance shows what was cashed.
     reopen(Query1->phone, Query1->card);
 }
 

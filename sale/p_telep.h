@@ -66,8 +66,9 @@ protected:
 private:
     void build();
     void FormShow();
-    // Query1 read again by telephone and card; the history follows.
-    void reopen(const QString& phone, const QString& card);
+    // Query1 read again by telephone and card; the history follows. Takes
+    // copies: the contact they may come from is dropped first.
+    void reopen(QString phone, QString card);
     void fillFields(bool fullAddressFirst);
     void showPoints();
     void loadHistory();

@@ -829,6 +829,53 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(help->grab().toImage() != first, 2000);
     }
 
+    // At 1024x768 every figure of the lines grid shows whole: a weighed
+    // quantity, a discount of several decimals, a pack, a reversed line.
+    void gridFiguresWholeAt1024x768() {
+        CashTill t;
+        QVERIFY(t.ready);
+        t.addItem("G1", M("12000"));
+        t.addItem("G2", M("11000"));
+        t.set("MINUSQTY", "NO");
+        Trepmodule rep(*t.m);
+        Tf_cashinv w(*t.m, rep);
+        w.resize(1024, 768);
+        w.show();
+        for (const char* code : {"1.25", "G1", "G2", "-125.75", "G1"}) {
+            QTest::keyClicks(w.e_bar, code);
+            QTest::keyClick(w.e_bar, Qt::Key_Return);
+        }
+        Dataset& lines = t.lines();
+        lines.setRecNo(1);
+        lines.edit();
+        t.line("DISCOUNT").setValue(M("30.303"));
+        lines.post();
+        lines.setRecNo(2);
+        lines.edit();
+        t.line("PACK").setValue(M("6"));
+        lines.post();
+        w.refreshDisplay();
+        QCoreApplication::processEvents();
+        QCOMPARE(w.width(), 1024);
+        const QAbstractItemModel* grid = w.RzDBGrid1->model();
+        const QFontMetrics fm = w.RzDBGrid1->fontMetrics();
+        QStringList cut;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            for (int column = 2; column < grid->columnCount(); ++column) {
+                if (w.RzDBGrid1->isColumnHidden(column)) continue;
+                const QString text = grid->index(row, column).data().toString();
+                if (fm.horizontalAdvance(text) + 8 > w.RzDBGrid1->columnWidth(column))
+                    cut << QStringLiteral("%1 in %2 (%3 px)")
+                               .arg(text, grid->headerData(column, Qt::Horizontal).toString())
+                               .arg(w.RzDBGrid1->columnWidth(column));
+            }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+        // The description keeps room for a usual name.
+        QVERIFY(w.RzDBGrid1->columnWidth(1) >= fm.horizontalAdvance(QStringLiteral("Mineral Water 1.5 L")));
+        if (const QString shots = qEnvironmentVariable("TILL_SHOTS"); !shots.isEmpty())
+            w.grab().save(shots + "/cashinv-1024x768.png");
+    }
+
     void windowCommands() {
         CashTill t;
         QVERIFY(t.ready);

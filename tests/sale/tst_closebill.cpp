@@ -18,6 +18,7 @@
 #include "data/p_posmodule.h"
 #include "pdftext.h"
 #include "sale/billsession.h"
+#include "sale/cashinvoice.h"
 #include "sale/closebill.h"
 #include "sale/tender.h"
 #include "sale/touchtotals.h"
@@ -248,6 +249,68 @@ private slots:
         QCOMPARE(till.cash().status, CloseStatus::Closed);
         QTEST(int(till.printed().size()), "receipts");
         QCOMPARE(till.printed("KITCHEN").size(), 1);  // the kitchen gets its ticket whatever the receipt
+    }
+
+    // What a receipt says of the sale: the account when the customer pays
+    // later ("On account", its number and name), the pack a line is sold in,
+    // and the units sold (a pack of 6 is 6). The touch screens' receipt and
+    // the cash invoice's.
+    void receiptSays_data() {
+        QTest::addColumn<bool>("cashInvoice");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QStringList>("says");
+        QTest::addColumn<QStringList>("saysNot");
+        QTest::newRow("touch, on account") << false << "4111001"
+                                           << QStringList{"On account: 4111001 Nassar Trading",
+                                                          "pack of 6: 6 units", "Subtotal (8.25 items)"}
+                                           << QStringList{};
+        QTest::newRow("touch, cash") << false << "5301001"
+                                     << QStringList{"pack of 6: 6 units", "Subtotal (8.25 items)"}
+                                     << QStringList{"On account", "Nassar"};
+        QTest::newRow("cash invoice, on account")
+            << true << "4111001"
+            << QStringList{"On account: 4111001 Nassar Trading", "1 pack of 6 x 11,000.00", "Items 8.25"}
+            << QStringList{};
+        QTest::newRow("cash invoice, cash")
+            << true << "5301001" << QStringList{"1 pack of 6 x 11,000.00", "Items 8.25"}
+            << QStringList{"On account", "Nassar"};
+    }
+    void receiptSays() {
+        QFETCH(bool, cashInvoice);
+        QFETCH(QString, account);
+        QFETCH(QStringList, says);
+        QFETCH(QStringList, saysNot);
+        Till till;
+        QVERIFY(till.ready);
+        till.ring("3005");
+        // A 6-pack sold at its pack price, and 1.25 kg weighed.
+        till.ring("1002");
+        till.m.items->edit();
+        till.line("PACK").setValue(M("6"));
+        till.line("PRICE").setValue(M("11000"));
+        till.m.items->post();
+        till.ring("1003", "1.25");
+        till.m.CURRFAC->edit();
+        till.bill("SID").setValue(account);
+        till.m.CURRFAC->post();
+        if (cashInvoice) {
+            sale::CashInvoice c(till.m);
+            till.dlg.ok("closetable", account);
+            const sale::CashCloseResult r = c.close(*till.rep);
+            QVERIFY2(r.status == sale::CashCloseResult::Status::Closed, qPrintable(r.problems.join('|')));
+        } else {
+            till.tender({"100000"});
+            till.dlg.ok("closetable", account);
+            QCOMPARE(till.cash().status, CloseStatus::Closed);
+        }
+        const QStringList receipts = till.printed();
+        QVERIFY(!receipts.isEmpty());
+        const QString receipt = squeeze(pdfText(receipts[0]));
+        for (const QString& text : says)
+            QVERIFY2(receipt.contains(text), qPrintable(text + " in " + receipt));
+        for (const QString& text : saysNot)
+            QVERIFY2(!receipt.contains(text), qPrintable(text + " in " + receipt));
+        shot(receipts[0], QStringLiteral("receipt-%1-%2").arg(cashInvoice ? "cash" : "touch", account));
     }
 
     // One account: charged without a question. Several: Cancel leaves the

@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -13,12 +15,16 @@
 #include "sale/contacts.h"
 #include "sale/dialogs_sale.h"
 #include "sale/linecommands.h"
+#include "sale/p_cashinv.h"
 #include "sale/p_helpdesk.h"
 #include "sale/p_telep.h"
 #include "sale/p_telep2.h"
 #include "sale/touchtotals.h"
 #include "saletill.h"
 #include "ui/bublinkinglabel.h"
+#include "ui/figurelabel.h"
+#include "ui/p_myinput.h"
+#include "ui/p_repmodule.h"
 #include "ui/widgetdialogs.h"
 
 using db::Value;
@@ -52,6 +58,33 @@ sale::Contact withPoints(SaleTill& t, int points) {
     sale::writeMovement(t.m->server(), mv);
     sale::ContactBook book(*t.m, sale::ContactStore::BackOffice);
     return *book.findById(3);
+}
+
+// A bill of 33,000 in three lines of 11,000.
+void billOf33000(SaleTill& t) {
+    t.addItem(QStringLiteral("8110"), M("11000"));
+    for (int i = 0; i < 3; ++i) sale::enterCode(*t.s, QStringLiteral("8110"));
+    sale::RzDBGrid1Exit(*t.m);
+}
+
+// In the customer window, as a cashier's hands: Omar's telephone on the
+// keys and Enter, "Out  Cash Point", 10 typed into the input box and its
+// OK, then "Ok" or "Cancel". Gives the points and their money as the window
+// showed them after cashing.
+QString cashTenPoints(Tf_telep& w, bool ok) {
+    for (QChar digit : QStringLiteral("71999000"))
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("key") + digit), Qt::LeftButton);
+    QTest::keyClick(w.Edit1, Qt::Key_Return);
+    whenShown<Tf_myinput>([](Tf_myinput& in) {
+        QTest::keyClicks(in.RzEdit1, QStringLiteral("10"));
+        QTest::mouseClick(in.RzBitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.RzBitBtn5, Qt::LeftButton);
+    QTextDocument points;
+    points.setHtml(w.pointsLabel->text());
+    const QString shown = (points.toPlainText() + QStringLiteral(" ") + w.amountLabel->text()).simplified();
+    QTest::mouseClick(ok ? w.BitBtn1 : w.BitBtn2, Qt::LeftButton);
+    return shown;
 }
 
 int movements(SaleTill& t) {
@@ -180,6 +213,136 @@ private slots:
         QVERIFY(sale::cashOutPoints(*t.m, now, QStringLiteral("2"), true).ok());
         QCOMPARE(discounts(t), QStringList({"14", "14"}));
         QCOMPARE(t.billField("TOTAL").asMoney(), M("86"));
+    }
+
+    // The bill comes down by exactly the points' money: the rounding rest of
+    // the percentage goes onto one line, prices with VAT or without.
+    void cashingPointsComesOffExactly_data() {
+        QTest::addColumn<QStringList>("prices");
+        QTest::addColumn<QString>("vat");
+        QTest::addColumn<QString>("vatType");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QString>("pointValue");
+        QTest::newRow("33,000 in three lines, 10 x 1,000") << QStringList{"11000", "11000", "11000"} << "0"
+                                                           << "TTC" << 10 << "1000";
+        QTest::newRow("one line of 33,000") << QStringList{"33000"} << "0"
+                                            << "TTC" << 10 << "1000";
+        QTest::newRow("small prices, 3 x 1") << QStringList{"0.7", "0.7", "0.7", "2.9", "1.1"} << "0"
+                                             << "TTC" << 3 << "1";
+        QTest::newRow("VAT included") << QStringList{"11000", "7300", "1250"} << "11"
+                                      << "TTC" << 7 << "1000";
+        QTest::newRow("VAT on top") << QStringList{"11000", "7300", "1250"} << "11"
+                                    << "NOTTC" << 7 << "1000";
+    }
+    void cashingPointsComesOffExactly() {
+        QFETCH(QStringList, prices);
+        QFETCH(QString, vat);
+        QFETCH(QString, vatType);
+        QFETCH(int, points);
+        QFETCH(QString, pointValue);
+        SaleTill t;
+        QVERIFY(t.ready);
+        t.set(QStringLiteral("POINTOUTAMOUNT"), Money::parse(pointValue));
+        t.set(QStringLiteral("VATTYPE"), vatType);
+        for (int i = 0; i < prices.size(); ++i) {
+            const QString code = QStringLiteral("87%1").arg(i);
+            t.addItem(code, Money::parse(prices[i]), {{"VAT", Money::parse(vat)}});
+            sale::enterCode(*t.s, code);
+        }
+        sale::RzDBGrid1Exit(*t.m);
+        const Money before = t.billField("TOTAL").asMoney();
+        const sale::Contact c = withPoints(t, 17);
+        const Outcome o = sale::cashOutPoints(*t.m, c, QString::number(points), true);
+        QVERIFY2(o.ok(), qPrintable(o.text()));
+        const Money off = Money::parse(pointValue) * Money::fromInt(points);
+        QCOMPARE(t.billField("TOTAL").asMoney(), before - off);
+        // As stored, and as the lines add up.
+        const Money stored =
+            t.m->pos()
+                .scalar(QStringLiteral("select TOTAL from CURRFAC where ID = ?"), {t.billField("ID").value()})
+                .toMoney();
+        QCOMPARE(stored, before - off);
+        const Money lines =
+            t.m->pos()
+                .scalar(QStringLiteral("select sum(TOTAL) + %1 from ITEMS where CURRFAC = ?")
+                            .arg(vatType == QLatin1String("TTC") ? QStringLiteral("0")
+                                                                 : QStringLiteral("sum(VATAMOUNT)")),
+                        {t.billField("ID").value()})
+                .toMoney();
+        QCOMPARE(lines, before - off);
+    }
+
+    // Points cashed through the real windows, the customer window ended by
+    // "Ok" and by "Cancel": the window shows the balance left, the screen
+    // beneath shows the stored total, the bill comes down by exactly the
+    // points' money, and the back office has taken the points.
+    void cashingPointsThroughTheWindows_data() {
+        QTest::addColumn<bool>("cashInvoice");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("payment dialog, Ok") << false << true;
+        QTest::newRow("payment dialog, Cancel") << false << false;
+        QTest::newRow("cash invoice, Ok") << true << true;
+        QTest::newRow("cash invoice, Cancel") << true << false;
+    }
+    void cashingPointsThroughTheWindows() {
+        QFETCH(bool, cashInvoice);
+        QFETCH(bool, ok);
+        SaleTill t;
+        QVERIFY(t.ready);
+        t.set(QStringLiteral("POINTOUTAMOUNT"), M("1000"));
+        billOf33000(t);
+        withPoints(t, 17);
+        const Value billId = t.billField("ID").value();
+        ui::WidgetDialogs real;
+        ui::registerSaleDialogs(real);
+        ui::setDialogs(&real);
+        QString pointsShown;
+        QStringList screen;  // what the screen beneath shows of the total
+        QStringList expected;
+        auto stored = [&] {
+            return t.m->pos()
+                .scalar(QStringLiteral("select TOTAL from CURRFAC where ID = ?"), {billId})
+                .toMoney();
+        };
+        if (cashInvoice) {
+            Trepmodule rep(*t.m);
+            Tf_cashinv w(*t.m, rep);
+            w.resize(1024, 768);
+            w.show();
+            QCoreApplication::processEvents();
+            whenShown<Tf_telep>([&](Tf_telep& c) { pointsShown = cashTenPoints(c, ok); });
+            QTest::mouseClick(w.btnContact, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            Money gridTotal;
+            const QAbstractItemModel* grid = w.RzDBGrid1->model();
+            for (int row = 0; row < grid->rowCount(); ++row)
+                gridTotal = gridTotal + Money::parse(grid->index(row, 6).data().toString().remove(u','));
+            screen << w.billTotal->text() << w.totalll->text() << gridTotal.toString();
+            expected << stored().toString() << stored().toExactString() << stored().toString();
+        } else {
+            whenShown<Tf_helpdesk>([&](Tf_helpdesk& d) {
+                whenShown<Tf_telep>([&](Tf_telep& c) { pointsShown = cashTenPoints(c, ok); });
+                QTest::mouseClick(d.RzBitBtn2, Qt::LeftButton);
+                screen << d.Edit3->text();
+                QTest::mouseClick(d.RzBitBtn1, Qt::LeftButton);
+            });
+            ui::Question q;
+            q.kind = QStringLiteral("helpdesk");
+            QVERIFY(ui::dialogs().ask(q).accepted);
+            expected << stored().toExactString();
+        }
+        ui::setDialogs(&t.dlg);
+        sale::customerWindow() = {};
+
+        QCOMPARE(pointsShown, QStringLiteral("17 - 10 7 7000"));
+        QCOMPARE(stored(), M("23000"));
+        QCOMPARE(screen, expected);
+        const db::Result omar =
+            t.m->server().query(QStringLiteral("select POINTIN - POINTOUT from CONTACTLIST where ID = 3"));
+        QCOMPARE(omar.rows[0][0].toMoney(), M("7"));
+        QCOMPARE(
+            t.m->pos().scalar(QStringLiteral("select CONTACT from CURRFAC where ID = ?"), {billId}).toInt(),
+            ok ? 3 : 0);
     }
 
     void cashingPointsRefused_data() {
