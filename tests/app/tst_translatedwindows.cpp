@@ -420,9 +420,10 @@ private slots:
         for (const auto& [language, suffix] : {std::pair{2, ", Arabic"}, std::pair{3, ", French"}}) {
             const QString in = QString::fromLatin1(suffix);
             QTest::newRow(qPrintable("OK / Cancel" + in))
-                << "confirm" << QStringList{"OK", "Cancel"} << QStringList{"OK", "Cancel"} << language;
+                << "confirm" << ui::buttonNames(ui::Buttons::OkCancel) << QStringList{"OK", "Cancel"}
+                << language;
             QTest::newRow(qPrintable("Yes / No" + in))
-                << "confirm" << QStringList{} << QStringList{"Yes", "No"} << language;
+                << "confirm" << ui::buttonNames(ui::Buttons::YesNo) << QStringList{"Yes", "No"} << language;
             QTest::newRow(qPrintable("message" + in))
                 << "message" << QStringList{} << QStringList{"OK"} << language;
             QTest::newRow(qPrintable("typed entry" + in))
