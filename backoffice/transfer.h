@@ -19,6 +19,7 @@
 #include <QString>
 
 #include "platform/outcome.h"
+#include "platform/windowtexts.h"
 
 class Tposmodule;
 namespace db {
@@ -27,10 +28,11 @@ class Connection;
 
 namespace backoffice {
 
-// The messages of the transfer, as the cashier reads them.
-inline const QString kTransferComplete = QStringLiteral("The Transfer Is Complete");
-inline const QString kTransferError = QStringLiteral("Error to transport to server!!!");
-inline const QString kSecondServerError = QStringLiteral("ipm.txt not correct!!!");
+// The messages of the transfer, as the cashier reads them; the main window
+// shows them in its language.
+inline const QString kTransferComplete = platform::windowText("The Transfer Is Complete");
+inline const QString kTransferError = platform::windowText("Error to transport to server!!!");
+inline const QString kSecondServerError = platform::windowText("ipm.txt not correct!!!");
 
 // Runs the whole transfer. Done: every posting row reached its back office
 // (or was there already), was processed, and left the till; the caller

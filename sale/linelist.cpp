@@ -154,7 +154,7 @@ QVariant LinesModel::headerData(int section, Qt::Orientation o, int role) const 
     if (o != Qt::Horizontal || role != Qt::DisplayRole) return DatasetModel::headerData(section, o, role);
     if (section < 0 || section >= 5) return QVariant();
     const Kind kind = kindOf(section);
-    if (kind == Discount) return discountCaption_;
+    if (kind == Discount) return platform::translator().tr(this, discountCaption_);
     static const char* captions[] = {"PRN", "Description", "Qty", "%", "Total"};
     return platform::translator().tr(this, QString::fromLatin1(captions[kind]));
 }

@@ -17,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/report/report.h"
 #include "platform/translator.h"
+#include "platform/windowtexts.h"
 #include "sale/billstrip.h"
 #include "sale/commandcolumn.h"
 #include "sale/itemcards.h"
@@ -47,6 +48,11 @@ constexpr int kCardColour = 16770764;  // a category without a colour of its own
 
 }  // namespace
 }  // namespace touchcash3
+
+namespace {
+// The discount column's caption, in the language chosen.
+const QString kDiscountCaption = platform::windowText("Dics%");
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Creation
@@ -109,7 +115,7 @@ void Tf_touchcash3::buildLayout() {
     lines.logoBesideEntry = true;
     lines.vatCaption = QStringLiteral("Vat ");
     lines.totalCaption = QStringLiteral("Net : ");
-    lines.discountCaption = QStringLiteral("Dics%");
+    lines.discountCaption = kDiscountCaption;
     useLineList(new touch::LineList(posmodule.items, this, lines));
     lvat = lineList_->lvat;
     ltotal = lineList_->ltotal;

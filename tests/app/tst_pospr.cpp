@@ -5,6 +5,7 @@
 // writes the main window at 1024x768 in English and Arabic as PNG files.
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -617,6 +618,34 @@ private slots:
                              qPrintable(QStringLiteral("shot %1, pixel %2,%3").arg(shot).arg(x).arg(y)));
             QTest::qWait(150);
         }
+    }
+
+    // The transfer's message over the main window is in the window's
+    // language, as its buttons are.
+    void transferMessageInTheLanguage_data() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("Arabic") << 2;
+        QTest::newRow("French") << 3;
+    }
+    void transferMessageInTheLanguage() {
+        QFETCH(int, language);
+        Till till;
+        QVERIFY(QFile::copy(QStringLiteral(TILL_SOURCE_DIR "/templates/poslumeria.mld"),
+                            till.folder.file(QStringLiteral("poslumeria.mld"))));
+        QVERIFY(till.start());
+        Tf_pospr& w = *till.w;
+        w.resize(1024, 768);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        platform::translator().setLanguage(language);
+        till.dlg.ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+        QTest::mouseClick(w.RzBitBtn4, Qt::LeftButton);
+        const QString done = platform::translator().dictionary().translate(
+            QStringLiteral("The Transfer Is Complete"), language);
+        QVERIFY(done != QLatin1String("The Transfer Is Complete"));
+        QVERIFY2(till.dlg.messages().contains(done),
+                 qPrintable(till.dlg.messages().join(QLatin1String(" | "))));
     }
 
     void renderMainWindow() {

@@ -152,6 +152,7 @@ const QList<WrittenText>& writtenTexts() {
                  .remove(QChar(0x2069))
                  .replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("%1"));
          }},
+        {"multi-price sale", "Dics%", [](QWidget& w) { return itemMenuHeader(w, 3); }},
         {"tables board", "Tables:", [](QWidget& w) { return text(w, "cardFooter"); }},
         {"tables board", "Count:", [](QWidget& w) { return static_cast<Tf_mytoush&>(w).countPanel->text(); }},
         {"tables board",

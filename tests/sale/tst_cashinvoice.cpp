@@ -284,6 +284,52 @@ private slots:
         QCOMPARE(t.lineSummary(), QStringList({"D1 1x1@1000-12", "D2 1x1@1000-10"}));
     }
 
+    // A discount typed as an amount takes that amount off, to the cent: the
+    // percentage it becomes keeps its four decimals (1,000 off 9,000 is
+    // 11.1111 %, not 11.11 %, which left 8,000.10).
+    void discountAmountTakesTheAmount_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("item discount button, one line") << "button" << QStringList{"P9"} << "1000"
+                                                        << "8000";
+        QTest::newRow("item discount button, second line") << "button" << QStringList{"P3", "P9"} << "1000"
+                                                           << "11000";
+        QTest::newRow("F5 on the whole bill") << "F5" << QStringList{"P3", "P9"} << "1000"
+                                              << "11000";
+        QTest::newRow("F5, an amount that divides badly") << "F5" << QStringList{"P7"} << "1000"
+                                                          << "6000";
+    }
+    void discountAmountTakesTheAmount() {
+        QFETCH(QString, how);
+        QFETCH(QStringList, codes);
+        QFETCH(QString, typed);
+        QFETCH(QString, total);
+        CashTill t;
+        QVERIFY(t.ready);
+        t.addItem("P3", M("3000"));
+        t.addItem("P7", M("7000"));
+        t.addItem("P9", M("9000"));
+        Trepmodule rep(*t.m);
+        Tf_cashinv w(*t.m, rep);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        for (const QString& code : codes) {
+            QTest::keyClicks(w.e_bar, code);
+            QTest::keyClick(w.e_bar, Qt::Key_Return);
+        }
+        t.dlg.ok("input", typed);
+        if (how == "button")
+            QTest::mouseClick(w.btnItemDisc, Qt::LeftButton);
+        else
+            QTest::keyClick(w.e_bar, Qt::Key_F5);
+        QCOMPARE(t.dlg.messages(), QStringList{});
+        QCOMPARE(t.billField("TOTAL").asMoney().rounded(2), M(total.toLatin1().constData()));
+        QCOMPARE(Money::parse(w.totalll->text()).rounded(2), M(total.toLatin1().constData()));
+    }
+
     // Discounts outside 0 to 100 %: refused with the message, the lines unchanged.
     void discountsOutOfRange_data() {
         QTest::addColumn<QString>("command");
