@@ -480,9 +480,9 @@ void Tf_cashinv::fitColumns() {
     int used = 0;
     for (int c = 0; c < 8; ++c) {
         if (c == 1 || RzDBGrid1->isColumnHidden(c)) continue;
-        const int figure = c == 2   ? room("-000.000")
+        const int figure = c == 2   ? room("-000.00")
                            : c == 4 ? room("-00,000.00")
-                           : c == 5 ? room("00.0000")
+                           : c == 5 ? room("00.000")
                            : c == 6 ? room("-000,000.00")
                            : c == 7 ? room("-0000.00")
                                     : 0;

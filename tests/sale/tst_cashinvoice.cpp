@@ -19,6 +19,7 @@
 #include "data/users.h"
 #include "pdftext.h"
 #include "platform/serialport.h"
+#include "platform/translator.h"
 #include "sale/cashinvoice.h"
 #include "sale/contacts.h"
 #include "sale/p_cashinv.h"
@@ -877,7 +878,19 @@ private slots:
 
     // At 1024x768 every figure of the lines grid shows whole: a weighed
     // quantity, a discount of several decimals, a pack, a reversed line.
+    // In every language: a longer caption on the command keys narrows the grid.
+    void gridFiguresWholeAt1024x768_data() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << 1;
+        QTest::newRow("Arabic") << 2;
+        QTest::newRow("French") << 3;
+    }
     void gridFiguresWholeAt1024x768() {
+        QFETCH(int, language);
+        QVERIFY(platform::translator().setDictionaryFile(
+            QStringLiteral(TILL_SOURCE_DIR "/templates/poslumeria.mld")));
+        platform::translator().setLanguage(language);
+        const auto english = qScopeGuard([] { platform::translator().setLanguage(1); });
         CashTill t;
         QVERIFY(t.ready);
         t.addItem("G1", M("12000"));
@@ -916,10 +929,11 @@ private slots:
                                .arg(w.RzDBGrid1->columnWidth(column));
             }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
-        // The description keeps room for a usual name.
-        QVERIFY(w.RzDBGrid1->columnWidth(1) >= fm.horizontalAdvance(QStringLiteral("Mineral Water 1.5 L")));
+        // The description keeps room for a usual name, shown whole.
+        QVERIFY2(w.RzDBGrid1->columnWidth(1) >= fm.horizontalAdvance(QStringLiteral("Mineral Water 1.5 L")) + 8,
+                 qPrintable(QString::number(w.RzDBGrid1->columnWidth(1))));
         if (const QString shots = qEnvironmentVariable("TILL_SHOTS"); !shots.isEmpty())
-            w.grab().save(shots + "/cashinv-1024x768.png");
+            w.grab().save(shots + QStringLiteral("/cashinv-1024x768-%1.png").arg(language));
     }
 
     void windowCommands() {
