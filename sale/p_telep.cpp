@@ -21,6 +21,7 @@
 #include "ui/theme.h"
 #include "ui/touchkeyboard.h"
 #include "ui/touchkeys.h"
+#include "ui/windowguard.h"
 
 Tf_telep* f_telep = nullptr;
 
@@ -264,6 +265,7 @@ void Tf_telep::build() {
     connect(RzBitBtn6, &QPushButton::clicked, this, &Tf_telep::RzBitBtn6Click);
     connect(BitBtn1, &QPushButton::clicked, this, &Tf_telep::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::setEscapeButton(BitBtn2);
     connect(KeyboardBtn, &QPushButton::clicked, this, [this] {
         if (!keyboard) {
             keyboard = new TouchKeyboard(this);

@@ -454,6 +454,21 @@ private slots:
         QCOMPARE(w.Edit4->text(), QStringLiteral(":71222333"));
     }
 
+    // Escape cancels the window, as its "Cancel" does, whichever field has the keyboard.
+    void escapeCancels() {
+        SaleTill t;
+        QVERIFY(t.ready);
+        Tf_telep w(*t.m);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.Edit1->setFocus();
+        QTest::keyClicks(w.Edit1, QStringLiteral("7011"));
+        QTest::keyClick(w.Edit1, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+    }
+
     // Typing never moves the window's parts: "tel Not found!!" appearing
     // and going, a customer found with a purchase history, and the points.
     void theWindowKeepsItsLayout() {
