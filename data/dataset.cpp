@@ -703,6 +703,16 @@ void Dataset::setRecNo(int n) {
 bool Dataset::locate(const QString& fieldNames, const QList<Value>& values, bool ci, bool partial) {
     requireActive();
     checkBrowseMode();
+    const std::optional<int> row = find(fieldNames, values, ci, partial);
+    if (!row) return false;
+    bof_ = eof_ = false;
+    setCursor(*row, true);
+    return true;
+}
+
+std::optional<int> Dataset::find(const QString& fieldNames, const QList<Value>& values, bool ci,
+                                 bool partial) {
+    requireActive();
     QList<Field*> fs;
     for (const auto& n : fieldNames.split(u';', Qt::SkipEmptyParts)) fs << &fieldByName(n.trimmed());
     if (fs.size() != values.size())
@@ -724,12 +734,8 @@ bool Dataset::locate(const QString& fieldNames, const QList<Value>& values, bool
     for (int i = 0;; ++i) {
         while (i >= int(view_.size()) && fetchOne()) {
         }
-        if (i >= int(view_.size())) return false;
-        if (matches(*rows_[view_[i]])) {
-            bof_ = eof_ = false;
-            setCursor(i, true);
-            return true;
-        }
+        if (i >= int(view_.size())) return std::nullopt;
+        if (matches(*rows_[view_[i]])) return i;
     }
 }
 

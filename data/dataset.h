@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -184,6 +185,10 @@ public:
     bool locate(const QString& field, const db::Value& value) {
         return locate(field, QList<db::Value>{value});
     }
+    // The row (0-based, as valueAt counts) that locate would move to, found
+    // without moving the current row.
+    std::optional<int> find(const QString& fields, const QList<db::Value>& values,
+                            bool caseInsensitive = false, bool partialKey = false);
 
     // --- editing ----------------------------------------------------------
     void append();

@@ -113,19 +113,10 @@ std::optional<Money> Authoriser::maxDiscount() const {
 
 namespace {
 
-// The first row whose PASS is `typed`, compared as locatePassword compares
-// it (a text longer than the column is cut to its width), read without
-// scrolling the table.
+// The row locatePassword would move to, found without moving the table.
 std::optional<int> rowOfPassword(Dataset& userTable, const QString& typed) {
     if (typed.isEmpty() || !userTable.isActive()) return std::nullopt;
-    const Field& pass = userTable.fieldByName(kPass);
-    const QString wanted = pass.size() > 0 ? typed.left(pass.size()) : typed;
-    const int rows = userTable.recordCount();
-    for (int row = 0; row < rows; ++row) {
-        const db::Value have = userTable.valueAt(row, pass.index());
-        if (!have.isNull() && have.toString() == wanted) return row;
-    }
-    return std::nullopt;
+    return userTable.find(kPass, {db::Value(typed)});
 }
 
 }  // namespace

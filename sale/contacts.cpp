@@ -9,6 +9,7 @@
 #include "data/p_posmodule.h"
 #include "platform/report/datasource.h"
 #include "sale/bill.h"
+#include "sale/tablesession.h"
 #include "sale/touchtotals.h"
 #include "ui/p_repmodule.h"
 
@@ -309,7 +310,7 @@ Outcome cashOutPoints(Tposmodule& m, const Contact& c, const QString& typed, boo
 
     if (discountLines && !percent.isZero()) {
         std::vector<std::pair<int, Money>> changed;  // row, discount before
-        const bool vatIncluded = m.setting(QStringLiteral("VATTYPE")) == QLatin1String("TTC");
+        const bool vatIncluded = sale::vatIncluded(m);
         const Outcome applied =
             attempt(QStringLiteral("The points could not be cashed; the bill is unchanged."), [&] {
                 lines.checkBrowseMode();
