@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/filemodes.h"
+#include "platform/writeall.h"
 
 namespace platform {
 
@@ -46,13 +47,9 @@ bool copyInto(int from, int to) {
             if (errno == EINTR) continue;
             return false;
         }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(to, buffer + done, size_t(n - done));
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                return false;
-            }
-            done += w;
+        if (const int failed = writeAll(to, buffer, size_t(n))) {
+            errno = failed;  // read by the caller's message
+            return false;
         }
     }
 }

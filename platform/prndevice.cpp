@@ -10,6 +10,7 @@
 
 #include "platform/paths.h"
 #include "platform/tillconfig.h"
+#include "platform/writeall.h"
 
 namespace platform {
 
@@ -17,24 +18,6 @@ namespace {
 
 QString systemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// Writes all of `bytes`, going on after a signal or a short write; the error
-// number of a failed write, 0 when all went.
-int writeAll(int fd, const QByteArray& bytes) {
-    const char* at = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, at, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (n == 0) return EIO;
-        at += n;
-        left -= n;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -60,7 +43,7 @@ Outcome writeToPrn(const QByteArray& bytes) {
         if (fd < 0) return failed(errno);
         const int flags = ::fcntl(fd, F_GETFL);
         int error = flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? errno : 0;
-        if (!error) error = writeAll(fd, bytes);
+        if (!error) error = writeAll(fd, bytes.constData(), size_t(bytes.size()));
         if (::close(fd) < 0 && !error && errno != EINTR) error = errno;
         if (error) return failed(error);
         return Outcome::done();
