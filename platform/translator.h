@@ -100,8 +100,10 @@ public:
     // kept left to right when `inside` lies in a window added and the
     // language runs right to left, so that "-3,000.00" keeps its minus first.
     QString figure(const QObject* inside, const QString& figure) const {
-        return covers(inside) && isRightToLeft() ? QChar(0x2066) + figure + QChar(0x2069) : figure;
+        return covers(inside) && isRightToLeft() ? leftToRight(figure) : figure;
     }
+    // `figure` isolated as a left-to-right run of the text it stands in.
+    static QString leftToRight(const QString& figure) { return QChar(0x2066) + figure + QChar(0x2069); }
     // Whether `o` is a window added or lies inside one.
     bool covers(const QObject* o) const;
     // Translates `o` alone again, when it lies in a window added: for a text

@@ -91,7 +91,7 @@ const TableCardModel::Captions& TableCardModel::captions() const {
 
 QString TableCardModel::figure(const QString& text) const {
     if (!captions().rightToLeft || text.isEmpty()) return text;
-    return QChar(0x2066) + text + QChar(0x2069);
+    return platform::Translator::leftToRight(text);
 }
 
 int TableCardModel::rowCount(const QModelIndex& parent) const {
