@@ -55,30 +55,24 @@ bool cappable(const BillLine& l) {
 // ---------------------------------------------------------------------------
 // Rules
 
-// An amount becomes a percentage of its base multiplied before it is divided:
-// the quotient keeps its four decimals (1,000 of 9,000 is 11.1111 %), where
-// dividing first would keep only two of the percentage (11.11 %).
-namespace {
-Money percentOf(Money amount, Money base) {
-    return amount * kHundred / base;
-}
-}  // namespace
-
 std::optional<Money> itemDiscountPercent(Money typed, Money lineTotal, Money itemDiscount) {
     if (typed < kAmountFrom) return typed;
-    if (lineTotal.isZero()) return std::nullopt;
-    return itemDiscount + percentOf(typed, lineTotal);
+    const std::optional<Money> percent = amountAsPercent(typed, lineTotal);
+    if (!percent) return std::nullopt;
+    return itemDiscount + *percent;
 }
 
 std::optional<Money> amountDiscountPercent(Money amount, Money lineTotal, Money itemDiscount) {
-    if (lineTotal.isZero()) return std::nullopt;
-    return itemDiscount + percentOf(amount, lineTotal);
+    const std::optional<Money> percent = amountAsPercent(amount, lineTotal);
+    if (!percent) return std::nullopt;
+    return itemDiscount + *percent;
 }
 
 std::optional<Money> allDiscountPercent(Money typed, Money billTotal, Money itemDiscount) {
     if (typed < kAmountFrom) return typed + itemDiscount;
-    if (billTotal.isZero()) return std::nullopt;
-    return percentOf(typed, billTotal) + itemDiscount;
+    const std::optional<Money> percent = amountAsPercent(typed, billTotal);
+    if (!percent) return std::nullopt;
+    return *percent + itemDiscount;
 }
 
 Money capDiscount(Money percent, std::optional<Money> itemMax, std::optional<Money> userMax) {

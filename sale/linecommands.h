@@ -111,8 +111,9 @@ bool deleteLastTransaction(TouchSession& s);
 // more) or neither.
 enum class DiscountKind { Percent, Amount, OutOfRange };
 DiscountKind discountKind(Money typed);
-// The percentage of the bill an amount stands for; nothing when the bill's
-// total is 0 (there is nothing to spread it over).
+// The percentage of the bill an amount stands for, multiplied before it is
+// divided so that it keeps its four decimals (1,000 of 9,000 is 11.1111 %);
+// nothing when the bill's total is 0 (there is nothing to spread it over).
 std::optional<Money> amountAsPercent(Money amount, Money billTotal);
 // A line's discount: the bill's percentage plus the item's own discount,
 // capped at the item's MAXDISC when it has one, and never above 100.
