@@ -5,6 +5,7 @@
 
 #include "app/tillapplication.h"
 #include "app/tillstart.h"
+#include "platform/brokenpipes.h"
 #include "platform/paths.h"
 #include "platform/quitsignals.h"
 #include "sale/dialogs_sale.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     // Before any thread starts, so that none of them is interrupted by
     // SIGTERM or SIGINT: a watcher takes them (see QuitSignals).
     platform::QuitSignals::blockInThisThread();
+    // A closed pipe or socket is a failed write, never the till's end.
+    platform::ignoreBrokenPipes();
     app::TillApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Till"));
     QApplication::setApplicationDisplayName(QStringLiteral("Till"));

@@ -97,6 +97,21 @@ private slots:
                  QString("mid-sale"));
     }
 
+    // SIGPIPE, which a write to a pipe or socket whose reader has gone
+    // raises, does not end the till: it is ignored, the write fails and says
+    // so. The till goes on and ends on SIGTERM as usual; had the signal
+    // ended it, it would have ended there, by the signal.
+    void brokenPipeDoesNotEndTheTill() {
+        TillTestFolder till;
+        QVERIFY(till.isValid());
+        QProcess process;
+        const QByteArray out = startTrial(process, "sale", till.path(), "SALE ");
+        QVERIFY2(out.startsWith("SALE "), qPrintable(out + process.readAllStandardError()));
+        QCOMPARE(::kill(pid_t(process.processId()), SIGPIPE), 0);
+        QVERIFY2(endsOn(process, SIGTERM), process.readAllStandardError().constData());
+        QCOMPARE(process.exitCode(), 0);
+    }
+
     // A start clears what prints killed midway left in the printer folders
     // the settings name; a temporary still fresh (another till may be
     // writing it) and the printed documents stay.

@@ -62,6 +62,7 @@
 #include "app/tillstart.h"
 #include "data/db/fbconnection.h"
 #include "data/p_posmodule.h"
+#include "platform/brokenpipes.h"
 #include "platform/paths.h"
 #include "platform/quitsignals.h"
 #include "platform/tillconfig.h"
@@ -291,6 +292,7 @@ int tally(const QString& folder, const QString& closedFile) {
 int main(int argc, char** argv) {
     // As the program does: before any thread starts.
     platform::QuitSignals::blockInThisThread();
+    platform::ignoreBrokenPipes();
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 3) {
