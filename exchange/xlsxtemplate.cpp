@@ -76,17 +76,12 @@ public:
         if (st.st_size > kMaxArchiveBytes)
             refuse(QStringLiteral("the file is larger than %1 MB, more than a template may be")
                        .arg(kMaxArchiveBytes >> 20));
+        // With libzip's consistency check: every entry's local header must agree with the
+        // directory, and no two parts may share a name.
         int code = 0;
-        zip_.reset(zip_fdopen(file.fd, ZIP_RDONLY, &code));
-        if (!zip_) {
-            zip_error_t e;
-            zip_error_init_with_code(&e, code);
-            const QString text = zipError(&e);
-            zip_error_fini(&e);
-            refuse(code == ZIP_ER_NOZIP ? QStringLiteral("the file is no zip archive")
-                                        : QStringLiteral("the zip archive cannot be read: %1").arg(text));
-        }
-        file.fd = -1;  // the archive has it now
+        zip_.reset(zip_fdopen(file.fd, ZIP_RDONLY | ZIP_CHECKCONS, &code));
+        if (!zip_) refuse(openError(file.fd, code));
+        file.fd = -1;  // the archive has it now (it is left alone where the opening fails)
         if (zip_get_num_entries(zip_.get(), 0) > kMaxEntries)
             refuse(QStringLiteral("the zip archive holds more than %1 parts").arg(number(kMaxEntries)));
     }
@@ -137,6 +132,45 @@ public:
     }
 
 private:
+    // Why libzip would not open the archive, in words that say what is wrong with it.
+    static QString openError(int fd, int code) {
+        switch (code) {
+            case ZIP_ER_NOZIP: {
+                // The consistency check reports an archive whose entries disagree with its
+                // directory (entries laid over one another, a bomb's trick) as no archive at all:
+                // without it, such a file opens. Tried on a copy of the descriptor, which the
+                // archive takes where it opens.
+                const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+                if (copy < 0) return QStringLiteral("the file is no zip archive");
+                zip_t* plain = zip_fdopen(copy, ZIP_RDONLY, &code);
+                if (!plain) {
+                    ::close(copy);
+                    return QStringLiteral("the file is no zip archive");
+                }
+                zip_discard(plain);
+                [[fallthrough]];
+            }
+            case ZIP_ER_INCONS:
+                return QStringLiteral(
+                    "the zip archive is inconsistent: its entries disagree with its directory");
+            case ZIP_ER_EXISTS:
+                return QStringLiteral("the zip archive holds two parts of the same name");
+            case ZIP_ER_NOENT:
+                // The only name libzip looks for while opening an archive it already has is the
+                // ZIP64 field that an entry's sizes of 0xFFFFFFFF call for.
+                return QStringLiteral(
+                    "the zip archive is damaged: an entry's sizes call for a ZIP64 field "
+                    "that it does not have");
+            default: {
+                zip_error_t e;
+                zip_error_init_with_code(&e, code);
+                const QString text = zipError(&e);
+                zip_error_fini(&e);
+                return QStringLiteral("the zip archive cannot be read: %1").arg(text);
+            }
+        }
+    }
+
     std::unique_ptr<zip_t, void (*)(zip_t*)> zip_{nullptr, zip_discard};
 };
 

@@ -51,6 +51,27 @@ def bomb():
     yield "</sheetData></worksheet>"
 
 
+def zip_by_hand(path, names, data, offsets=None):
+    """A stored zip whose directory lists `names`, each entry's local header at `offsets`
+    (one header per distinct offset, named after the first entry there)."""
+    import zlib
+    crc = zlib.crc32(data)
+    offsets = offsets or list(range(len(names)))
+    out, where = b"", {}
+    for name, slot in zip(names, offsets):
+        if slot in where:
+            continue
+        where[slot] = len(out)
+        out += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 0, 0, 0, crc, len(data), len(data),
+                           len(name), 0) + name.encode() + data
+    directory = b""
+    for name, slot in zip(names, offsets):
+        directory += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, 0, 0, 0, 0, crc, len(data),
+                                 len(data), len(name), 0, 0, 0, 0, 0, where[slot]) + name.encode()
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(names), len(names), len(directory), len(out), 0)
+    open(path, "wb").write(out + directory + end)
+
+
 def lie_about_size(path, claimed):
     """Sets the sheet part's unpacked size, in its local header and the directory, to `claimed`."""
     data = bytearray(open(path, "rb").read())
@@ -106,6 +127,23 @@ def main():
             z.writestr("xl/media/noise.bin", os.urandom(17 << 20))
     elif kind == "too many parts":
         workbook(path, cells(""), extra_parts=12000)
+    elif kind == "two parts of one name":
+        workbook(path, cells('<row r="1"><c r="A1"><v>1</v></c></row>'))
+        with zipfile.ZipFile(path, "a") as z:
+            import warnings
+            warnings.simplefilter("ignore")  # the duplicate is the point
+            z.writestr(SHEET, "".join(cells('<row r="1"><c r="A1"><v>2</v></c></row>')))
+    elif kind == "parts laid over one another":
+        # Every entry of the directory starts at the one local header: the same packed bytes
+        # unpacked again for each name.
+        zip_by_hand(path, ["xl/workbook.xml", "xl/_rels/workbook.xml.rels", SHEET],
+                    ("<x>" + " " * (1 << 16) + "</x>").encode(), [0, 0, 0])
+    elif kind == "ZIP64 sizes without their field":
+        zip_by_hand(path, ["xl/workbook.xml"], WORKBOOK.encode())
+        data = bytearray(open(path, "rb").read())
+        at = data.find(b"PK\x01\x02")
+        struct.pack_into("<I", data, at + 24, 0xFFFFFFFF)  # the unpacked size in the directory
+        open(path, "wb").write(data)
     else:
         sys.exit("unknown kind " + kind)
 

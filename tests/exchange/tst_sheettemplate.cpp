@@ -104,6 +104,12 @@ void TestSheetTemplate::hostileTemplatesAreRefused_data() {
                                   << "larger than 16 MB";
     QTest::newRow("12,000 parts") << "too many parts"
                                   << "more than 10,000 parts";
+    QTest::newRow("two parts of one name") << "two parts of one name"
+                                           << "holds two parts of the same name";
+    QTest::newRow("parts laid over one another") << "parts laid over one another"
+                                                 << "is inconsistent";
+    QTest::newRow("ZIP64 sizes without their field") << "ZIP64 sizes without their field"
+                                                     << "call for a ZIP64 field";
     // Made here: what is no regular file is never read.
     QTest::newRow("a pipe") << "fifo"
                             << "is not a regular file";
