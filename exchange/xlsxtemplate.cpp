@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <cerrno>
 #include <cstring>
@@ -29,6 +30,9 @@ constexpr int kMaxRows = 1048576;              // the sheet format's own
 constexpr int kMaxCellText = 32767;            // the sheet format's own, in characters
 constexpr int kMaxCells = 100000;              // a layout's, with room to spare
 constexpr int kMaxDepth = 64;                  // elements inside elements
+constexpr int kMaxAttributes = 256;            // on one element
+constexpr int kMaxAttributeText = 32767;       // an attribute's value, in characters
+constexpr int kMaxColumnRanges = 16384;        // <col> elements, at most one per column
 
 // 16384 -> "16,384".
 QString number(qint64 n) {
@@ -174,15 +178,158 @@ private:
     std::unique_ptr<zip_t, void (*)(zip_t*)> zip_{nullptr, zip_discard};
 };
 
-// One XML part, read token by token; refuses elements nested deeper than kMaxDepth and a
-// text longer than a cell may hold.
+[[noreturn]] void hasDocumentType(const QString& part) {
+    refuse(QStringLiteral("the workbook part %1 holds a document type declaration (<!DOCTYPE>), which "
+                          "a workbook's part never has")
+               .arg(part));
+}
+
+// What the XML reader would spend memory or time on before it reports a token, looked for in
+// the part's own text first, so that the reader never sees it:
+//   - a document type declaration: its entities make gigabytes of a small part, and its
+//     declarations alone fill memory before the reader reports the declaration;
+//   - more than kMaxAttributes attributes on one element: the reader checks them against each
+//     other, in a time that grows with the square of their number;
+//   - a text or an attribute value longer than a cell may hold: the reader builds it whole.
+// `Unit` is a byte of an encoding that keeps ASCII as it is (UTF-8 above all), or a UTF-16 code
+// unit. Characters are counted as the reader gives them: a reference ("&amp;") is one.
+template <typename Unit>
+void checkMarkup(const Unit* p, qsizetype n, const QString& part) {
+    enum class In { Text, Tag, Value, EndTag, Comment, CData, Instruction };
+    In in = In::Text;
+    Unit quote = 0;
+    qsizetype length = 0;    // characters of the current text or attribute value
+    int attributes = 0;      // of the current element
+    bool reference = false;  // between a reference's '&' and its ';'
+    const auto at = [&](qsizetype i, const char* what) {
+        for (qsizetype k = 0; what[k]; ++k)
+            if (i + k >= n || p[i + k] != Unit(what[k])) return false;
+        return true;
+    };
+    // One more character of a text, or of a value (`references`: outside CDATA).
+    const auto count = [&](Unit c, bool references) {
+        if (references && reference) {
+            reference = c != Unit(';');
+            return;
+        }
+        if (references && c == Unit('&')) reference = true;
+        if constexpr (sizeof(Unit) == 1) {
+            if ((uchar(c) & 0xC0) == 0x80) return;  // inside a UTF-8 sequence
+        } else {
+            if (c >= 0xDC00 && c <= 0xDFFF) return;  // the second half of a surrogate pair
+        }
+        if (in == In::Value && ++length > kMaxAttributeText)
+            refuse(QStringLiteral("an attribute's value in the workbook part %1 is longer than %2 characters")
+                       .arg(part, number(kMaxAttributeText)));
+        if (in != In::Value && ++length > kMaxCellText)
+            refuse(QStringLiteral("a text in the workbook part %1 is longer than %2 characters, the most a "
+                                  "cell may hold")
+                       .arg(part, number(kMaxCellText)));
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const Unit c = p[i];
+        switch (in) {
+            case In::Text:
+                if (c != Unit('<')) {
+                    count(c, true);
+                    break;
+                }
+                length = 0;
+                reference = false;
+                if (at(i, "<!--")) {
+                    in = In::Comment;
+                    i += 3;
+                } else if (at(i, "<![CDATA[")) {
+                    in = In::CData;
+                    i += 8;
+                } else if (at(i, "<!DOCTYPE")) {
+                    hasDocumentType(part);
+                } else if (at(i, "<!")) {
+                    refuse(QStringLiteral("the workbook part %1 holds a markup declaration (<!...>), which a "
+                                          "workbook's part never has")
+                               .arg(part));
+                } else if (at(i, "<?")) {
+                    in = In::Instruction;
+                    ++i;
+                } else if (at(i, "</")) {
+                    in = In::EndTag;
+                    ++i;
+                } else {
+                    in = In::Tag;
+                    attributes = 0;
+                }
+                break;
+            case In::Tag:
+                if (c == Unit('>')) {
+                    in = In::Text;
+                } else if (c == Unit('"') || c == Unit('\'')) {
+                    if (++attributes > kMaxAttributes)
+                        refuse(
+                            QStringLiteral("an element in the workbook part %1 has more than %2 attributes")
+                                .arg(part)
+                                .arg(kMaxAttributes));
+                    in = In::Value;
+                    quote = c;
+                    length = 0;
+                    reference = false;
+                }
+                break;
+            case In::Value:
+                if (c == quote)
+                    in = In::Tag;
+                else
+                    count(c, true);
+                break;
+            case In::EndTag:
+                if (c == Unit('>')) in = In::Text;
+                break;
+            case In::Comment:
+                if (at(i, "-->")) {
+                    in = In::Text;
+                    i += 2;
+                }
+                break;
+            case In::CData:
+                if (at(i, "]]>")) {
+                    in = In::Text;
+                    length = 0;
+                    i += 2;
+                } else {
+                    count(c, false);
+                }
+                break;
+            case In::Instruction:
+                if (at(i, "?>")) {
+                    in = In::Text;
+                    ++i;
+                }
+                break;
+        }
+    }
+}
+
+// One XML part, read token by token; refuses what checkMarkup refuses, elements nested deeper
+// than kMaxDepth and a text longer than a cell may hold, counted as it is read.
 class Part {
 public:
-    Part(const Zip& zip, QString name) : name_(std::move(name)), data_(zip.read(name_)), xml_(data_) {}
+    Part(const Zip& zip, QString name) : name_(std::move(name)), data_(zip.read(name_)) {
+        // A part in UTF-16 or UTF-32 (marked, or starting with '<' in it) is looked at as the
+        // reader will read it; any other encoding keeps ASCII's bytes.
+        const auto encoding = QStringConverter::encodingForData(data_, u'<');
+        if (encoding && *encoding != QStringConverter::Utf8 && *encoding != QStringConverter::Latin1 &&
+            *encoding != QStringConverter::System) {
+            const QString text = QStringDecoder(*encoding).decode(data_);
+            checkMarkup(reinterpret_cast<const char16_t*>(text.constData()), text.size(), name_);
+        } else {
+            checkMarkup(data_.constData(), data_.size(), name_);
+        }
+        xml_.addData(data_);
+    }
 
     bool next() {
         if (xml_.atEnd()) return false;
         xml_.readNext();
+        if (xml_.tokenType() == QXmlStreamReader::DTD) hasDocumentType(name_);
         if (xml_.isStartElement() && ++depth_ > kMaxDepth)
             refuse(QStringLiteral("the workbook part %1 nests its elements more than %2 deep")
                        .arg(name_)
@@ -190,11 +337,21 @@ public:
         if (xml_.isEndElement()) --depth_;
         return !xml_.atEnd();
     }
-    // The text of the element just started, up to its end.
+    // The text of the element just started, up to its end: its texts added up as the reader
+    // gives them, refused once they pass what a cell may hold.
     QString text() {
-        QString t = xml_.readElementText();
-        --depth_;
-        checkLength(t.size());
+        QString t;
+        while (next()) {
+            if (xml_.isCharacters()) {
+                checkLength(t.size() + xml_.text().size());
+                t += xml_.text();
+            } else if (xml_.isEndElement()) {
+                break;
+            } else if (xml_.isStartElement()) {
+                xml_.raiseError(QStringLiteral("Expected character data."));
+                break;
+            }
+        }
         return t;
     }
     void checkLength(qsizetype length) const {
@@ -298,16 +455,26 @@ void readCells(const Zip& zip, const QString& part, Sheet* out, References* refs
     QString type;
     bool inCell = false;
     int nextRow = 0, nextCol = 0;
+    int columnRanges = 0;
+    qint64 columnsCovered = 0;  // by the ranges so far, one over another counted again
     while (p.next()) {
         if (xml.isStartElement()) {
             const auto element = xml.name();
             const QXmlStreamAttributes a = xml.attributes();
             if (element == QLatin1String("col")) {
-                const qint64 from = a.value(QStringLiteral("min")).toLongLong();
+                if (++columnRanges > kMaxColumnRanges)
+                    refuse(QStringLiteral("the sheet has more than %1 column ranges (<col>)")
+                               .arg(number(kMaxColumnRanges)));
+                const qint64 from = qMax<qint64>(a.value(QStringLiteral("min")).toLongLong(), 1);
                 const qint64 to = a.value(QStringLiteral("max")).toLongLong();
                 if (from > kMaxColumns || to > kMaxColumns) tooManyColumns();
+                // Each column a range covers is one insertion: together they may cover as many
+                // columns as a sheet has.
+                if (to >= from && (columnsCovered += to - from + 1) > kMaxColumns)
+                    refuse(QStringLiteral("the sheet's column ranges cover more than %1 columns")
+                               .arg(number(kMaxColumns)));
                 const double width = a.value(QStringLiteral("width")).toDouble();
-                for (qint64 c = qMax<qint64>(from, 1); c <= to; ++c) out->colWidths.insert(int(c - 1), width);
+                for (qint64 c = from; c <= to; ++c) out->colWidths.insert(int(c - 1), width);
             } else if (element == QLatin1String("row")) {
                 const qint64 r = a.value(QStringLiteral("r")).toLongLong();
                 if (r > kMaxRows) tooManyRows();

@@ -6,10 +6,13 @@
 // The workbook is a zip archive of XML parts, read with libzip: workbook.xml names the sheets,
 // its relations give the sheet's part, sharedStrings.xml holds the texts and styles.xml the
 // formats. A workbook is only a template when it stays within what a layout needs, counted as
-// it is read: a regular file of at most 16 MB and 10,000 parts, each part unpacking to at most
-// 16 MB (and to the size its entry claims), elements nested at most 64 deep, at most 16,384
-// columns and 1,048,576 rows (the format's own), a cell's text of at most 32,767 characters
-// (the format's own) and at most 100,000 cells. Past one of these it is refused, saying which.
+// it is read: a regular file of at most 16 MB and 10,000 parts, consistent (each entry as its
+// directory says, no two parts of one name), each part unpacking to at most 16 MB (and to the
+// size its entry claims), with no document type declaration, elements nested at most 64 deep
+// with at most 256 attributes each, at most 16,384 columns and 1,048,576 rows (the format's
+// own), at most 16,384 column ranges covering at most 16,384 columns together, a cell's text and an
+// attribute's value of at most 32,767 characters (the format's own) and at most 100,000 cells.
+// Past one of these it is refused, saying which.
 
 #include <QList>
 #include <QMap>

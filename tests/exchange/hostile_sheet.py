@@ -51,6 +51,14 @@ def bomb():
     yield "</sheetData></worksheet>"
 
 
+def with_entity(body, value="x" * 4000, declarations=1):
+    """A sheet whose document type declares `declarations` entities, the first named "e"."""
+    head = HEAD.split("\n", 1)
+    dtd = ('<!DOCTYPE worksheet [<!ENTITY e "%s">' % value
+           + "".join('<!ENTITY e%d "x">' % n for n in range(1, declarations)) + "]>\n")
+    return [head[0] + "\n" + dtd + head[1], "<sheetData>", body, "</sheetData></worksheet>"]
+
+
 def zip_by_hand(path, names, data, offsets=None):
     """A stored zip whose directory lists `names`, each entry's local header at `offsets`
     (one header per distinct offset, named after the first entry there)."""
@@ -127,6 +135,28 @@ def main():
             z.writestr("xl/media/noise.bin", os.urandom(17 << 20))
     elif kind == "too many parts":
         workbook(path, cells(""), extra_parts=12000)
+    elif kind == "entity amplification":
+        # 99,990 cells of eight references each to a 4,000-character entity: 3.2 GB of text.
+        workbook(path, with_entity(('<row><c t="str"><v>' + "&e;" * 8 + "</v></c></row>") * 99990))
+    elif kind == "entity references in a text":
+        workbook(path, with_entity('<row r="1"><c r="A1" t="inlineStr"><is><t>' + "&e;" * 100000
+                                   + "</t></is></c></row>"))
+    elif kind == "entity references in a value":
+        workbook(path, with_entity('<row r="1"><c r="A1" t="str" s="' + "&e;" * 100000
+                                   + '"><v>1</v></c></row>'))
+    elif kind == "entity declarations":
+        workbook(path, with_entity("", "x", 700000))
+    elif kind == "many attributes":
+        workbook(path, cells('<row r="1"><c r="A1"' + "".join(' a%d="1"' % n for n in range(100000))
+                             + "><v>1</v></c></row>"))
+    elif kind == "long attribute value":
+        workbook(path, cells('<row r="1"><c r="A1" t="str" s="' + "1" * 40000 + '"><v>1</v></c></row>'))
+    elif kind == "column ranges one over another":
+        workbook(path, [HEAD, "<cols>"] + ['<col min="1" max="16384" width="9"/>'] * 400000
+                 + ["</cols><sheetData/></worksheet>"])
+    elif kind == "empty column ranges":
+        workbook(path, [HEAD, "<cols>"] + ['<col min="2" max="1" width="9"/>'] * 20000
+                 + ["</cols><sheetData/></worksheet>"])
     elif kind == "two parts of one name":
         workbook(path, cells('<row r="1"><c r="A1"><v>1</v></c></row>'))
         with zipfile.ZipFile(path, "a") as z:

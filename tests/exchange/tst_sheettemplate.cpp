@@ -1,7 +1,8 @@
 // The sales sheet's template reader against templates made to exhaust it: each is refused,
 // saying which limit it passed, by the reader running alone (tests/helpers/
-// sheet_template_probe) under a 256 MB address-space limit, and within a minute; the shipped
-// template still reads under the same limit.
+// sheet_template_probe) under a 256 MB address-space limit and a 2-second processor-time
+// limit (the system ends a reader that passes either); the shipped template still reads under
+// the same limits.
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -30,9 +31,11 @@ constexpr bool kLimitMemory = true;
 #endif
 
 constexpr rlim_t kMemory = 256u << 20;
+// Processor seconds, where the sanitizers' own work slows every step down several times.
+constexpr rlim_t kSeconds = kLimitMemory ? 2 : 10;
 
 struct Reading {
-    bool finished = false;  // within the minute, by itself
+    bool finished = false;  // within the minute, by itself (not ended for passing a limit)
     int exitCode = -1;
     QString said;    // what the reader printed
     QString logged;  // its warnings
@@ -42,6 +45,8 @@ struct Reading {
 Reading readUnderLimit(const QString& path) {
     QProcess p;
     p.setChildProcessModifier([] {
+        const rlimit seconds{kSeconds, kSeconds + 1};
+        setrlimit(RLIMIT_CPU, &seconds);
         if (!kLimitMemory) return;
         const rlimit limit{kMemory, kMemory};
         setrlimit(RLIMIT_AS, &limit);
@@ -104,6 +109,22 @@ void TestSheetTemplate::hostileTemplatesAreRefused_data() {
                                   << "larger than 16 MB";
     QTest::newRow("12,000 parts") << "too many parts"
                                   << "more than 10,000 parts";
+    QTest::newRow("entity amplification") << "entity amplification"
+                                          << "holds a document type declaration";
+    QTest::newRow("100,000 entity references in a text") << "entity references in a text"
+                                                         << "holds a document type declaration";
+    QTest::newRow("100,000 entity references in a value") << "entity references in a value"
+                                                          << "holds a document type declaration";
+    QTest::newRow("700,000 entity declarations") << "entity declarations"
+                                                 << "holds a document type declaration";
+    QTest::newRow("100,000 attributes") << "many attributes"
+                                        << "has more than 256 attributes";
+    QTest::newRow("a 40,000-character attribute value") << "long attribute value"
+                                                        << "longer than 32,767 characters";
+    QTest::newRow("400,000 ranges over every column") << "column ranges one over another"
+                                                      << "column ranges cover more than 16,384 columns";
+    QTest::newRow("20,000 empty column ranges") << "empty column ranges"
+                                                << "more than 16,384 column ranges";
     QTest::newRow("two parts of one name") << "two parts of one name"
                                            << "holds two parts of the same name";
     QTest::newRow("parts laid over one another") << "parts laid over one another"
