@@ -37,6 +37,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/translator.h"
+#include "platform/windowtexts.h"
 #include "restaurant/p_mytoush.h"
 #include "restaurant/restaurantmap.h"
 #include "sale/billsession.h"
@@ -61,6 +62,8 @@ namespace {
 const QString kNoPermission = QStringLiteral("You dont Have permission!!!");
 const QString kMarquee = QStringLiteral(
     "F10 :Stock Refresh  F12 :Z-Close F1:Current Zed  F2:Printer On/Off  Ctrl+Alt+D : Design report");
+// The receipt printer's switch as the settings hold it.
+const QStringList kPrinterStates = {platform::windowText("ON"), platform::windowText("OFF")};
 
 // Language numbers as lang.inf holds them.
 enum Language { English = 1, Arabic = 2, French = 3, Portuguese = 4 };
@@ -431,8 +434,8 @@ Tf_pospr::Tf_pospr(Tposmodule& module, QWidget* parent) : QMainWindow(parent), p
     statusBar()->addPermanentWidget(RzFieldStatus2);
     clock_ = new QTimer(this);
     auto tick = [this] {
-        RzClockStatus1->setText(
-            QLocale().toString(QDateTime::currentDateTime(), QStringLiteral("dd/MMMM/yyyy hh:mm")));
+        RzClockStatus1->setText(platform::translator().locale(this).toString(
+            QDateTime::currentDateTime(), QStringLiteral("dd/MMMM/yyyy hh:mm")));
     };
     connect(clock_, &QTimer::timeout, this, tick);
     tick();
@@ -467,6 +470,9 @@ Tf_pospr::Tf_pospr(Tposmodule& module, QWidget* parent) : QMainWindow(parent), p
 
     FormCreate();
     platform::translator().add(this);
+    // The date in the language's month names from the change on.
+    connect(&platform::translator(), &platform::Translator::languageChanged, this, tick);
+    tick();
     connect(&platform::translator(), &platform::Translator::languageChanged, this, &Tf_pospr::refreshDisplay);
     if (!f_pospr) f_pospr = this;
 }
@@ -595,7 +601,10 @@ void Tf_pospr::FormCreate() {
 void Tf_pospr::refreshDisplay() {
     const QString prn = posmodule_.setting(QStringLiteral("MYPRN"));
     DBTextCashName->setText(posmodule_.setting(QStringLiteral("CASHNAME")));
-    const QString printer = platform::translator().tr(QStringLiteral("Printer")) + QStringLiteral(": ") + prn;
+    // The switch's state as a word of the language.
+    const QString state = kPrinterStates.contains(prn) ? platform::translator().tr(prn) : prn;
+    const QString printer =
+        platform::translator().tr(QStringLiteral("Printer")) + QStringLiteral(": ") + state;
     DBTextPrinter->setText(printer);
     RzStatusPrinter->setText(printer);
     LabelUser->setText(posmodule_.CurrentUserName);

@@ -1,11 +1,16 @@
 #include "data/datasetmodel.h"
 
+#include "platform/translator.h"
+
 DatasetModel::DatasetModel(Dataset* ds, QObject* parent) : QAbstractTableModel(parent), ds_(ds) {
     connect(ds, &Dataset::rowsChanged, this, &DatasetModel::reset);
     connect(ds, &Dataset::opened, this, &DatasetModel::reset);
     connect(ds, &Dataset::closed, this, &DatasetModel::reset);
     connect(ds, &Dataset::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount()) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+    connect(&platform::translator(), &platform::Translator::languageChanged, this, [this] {
+        if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
     });
 }
 
@@ -74,7 +79,8 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) cons
     if (role != Qt::DisplayRole) return {};
     if (o == Qt::Vertical) return section + 1;
     Field* f = fieldAt(section);
-    return f ? f->displayLabel() : QVariant();
+    // A grid of a translated window shows its column captions in the language.
+    return f ? platform::translator().tr(this, f->displayLabel()) : QVariant();
 }
 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {

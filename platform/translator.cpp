@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QTime>
 #include <QVariant>
 
 namespace platform {
@@ -216,6 +217,39 @@ bool Translator::covers(const QObject* o) const {
     return false;
 }
 
+QLocale Translator::locale() const {
+    const Dictionary::Language* l = dict_.language(language_);
+    if (!l) return QLocale();
+    QLocale::Language named = QLocale::AnyLanguage;
+    for (int n = QLocale::AnyLanguage + 1; n <= QLocale::LastLanguage; ++n)
+        if (QLocale::languageToString(QLocale::Language(n)).compare(l->name, Qt::CaseInsensitive) == 0) {
+            named = QLocale::Language(n);
+            break;
+        }
+    if (named == QLocale::AnyLanguage) return QLocale();
+    const QLocale usual(named);
+    // Figures keep the Western digits of the rest of the till: a country of
+    // the language that writes them and names the months alike.
+    if (usual.zeroDigit() == QLatin1String("0")) return usual;
+    for (const QLocale& other : QLocale::matchingLocales(named, usual.script(), QLocale::AnyTerritory))
+        if (other.zeroDigit() == QLatin1String("0") && other.monthName(12) == usual.monthName(12) &&
+            other.dayName(1) == usual.dayName(1))
+            return other;
+    return usual;
+}
+
+QLocale Translator::locale(const QObject* inside) const {
+    const bool written = dict_.languages().isEmpty() || dict_.languages().first().number == language_;
+    return covers(inside) && !written ? locale() : QLocale();
+}
+
+QString Translator::timeText(const QObject* inside, const QTime& time) const {
+    const bool written = dict_.languages().isEmpty() || dict_.languages().first().number == language_;
+    if (!covers(inside) || written) return time.toString(QStringLiteral("hh:mm AP"));
+    const QLocale l = locale();
+    return l.toString(time, l.timeFormat(QLocale::ShortFormat));
+}
+
 void Translator::retranslate(QObject* o) const {
     if (covers(o)) translateObject(o);
 }
@@ -250,6 +284,11 @@ void Translator::translateObject(QObject* o) const {
     if (o->inherits("QLabel") || o->inherits("QAbstractButton") || o->inherits("QAction"))
         translateProperty(o, "text");
     if (o->inherits("QMenu") || o->inherits("QGroupBox")) translateProperty(o, "title");
+    // A menu pops up as a window of its own, which takes no direction from
+    // the window that holds it: it reads in the language's direction too.
+    if (o->inherits("QMenu"))
+        o->setProperty("layoutDirection",
+                       QVariant::fromValue(isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight));
     if (o->isWidgetType()) translateProperty(o, "windowTitle");
     if (o->isWidgetType() || o->inherits("QAction")) {
         translateProperty(o, "toolTip");

@@ -30,6 +30,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -106,6 +107,16 @@ public:
     static QString leftToRight(const QString& figure) { return QChar(0x2066) + figure + QChar(0x2069); }
     // Whether `o` is a window added or lies inside one.
     bool covers(const QObject* o) const;
+    // The conventions of the current language: month and day names, its
+    // clock (24-hour in French), with the digits the till shows figures in.
+    QLocale locale() const;
+    // Dates and times a window writes: the language's conventions when
+    // `inside` lies in a window added and the language is not the one the
+    // program is written in, else the program's own (`QLocale()`).
+    QLocale locale(const QObject* inside) const;
+    // A time of day as a window shows it: "hh:mm AP" as written, the
+    // language's own short clock in a translated window.
+    QString timeText(const QObject* inside, const QTime& time) const;
     // Translates `o` alone again, when it lies in a window added: for a text
     // the program set while the window is shown.
     void retranslate(QObject* o) const;

@@ -4,6 +4,8 @@
 #include <QPainterPath>
 
 #include "data/dataset.h"
+#include "platform/translator.h"
+#include "platform/windowtexts.h"
 #include "restaurant/cardpaint.h"
 #include "restaurant/delivery.h"
 #include "ui/theme.h"
@@ -15,6 +17,8 @@ namespace restaurant {
 namespace {
 constexpr int kCardWidth = 106;
 constexpr int kCardHeight = 122;
+// The delivery's number: "No." is the word for number, never the answer.
+const QString kNumberCaption = platform::windowText("No. ");
 }  // namespace
 
 DeliveryCardModel::DeliveryCardModel(Dataset& orders, QObject* parent)
@@ -34,6 +38,10 @@ QVariant DeliveryCardModel::data(const QModelIndex& index, int role) const {
     };
     if (role == ColourRole) return windowsColour(deliveryCardColour(v("PRN").toString()));
     if (role == Qt::DisplayRole) return v("AUTONO").toString();
+    if (role == HeadingRole) {
+        const platform::Translator& t = platform::translator();
+        return t.tr(this, kNumberCaption) + t.figure(this, v("AUTONO").toString());
+    }
     if (role == LinesRole)
         return QStringList{v("TABLENO").toString(), v("NAME").toString(), v("CHEF").toString(),
                            Field::displayTextOf(v("TOTAL"), QStringLiteral("#,0.00;-#,0.00"))};
@@ -54,7 +62,9 @@ void DeliveryCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     paintCardGround(p, card, ground, option.state & QStyle::State_Selected, 7);
     p->setPen(ui::theme::readableOn(ground));
     const QRectF area = card.adjusted(6, 4, -6, -4);
-    const QString no = QStringLiteral("No ") + index.data(Qt::DisplayRole).toString();
+    // The card's lines run in the view's direction.
+    p->setLayoutDirection(option.direction);
+    const QString no = index.data(DeliveryCardModel::HeadingRole).toString();
     const QFont big = headingFont(no, area.width(), 18, 9);
     p->setFont(big);
     const qreal head = QFontMetricsF(big).height();

@@ -13,7 +13,8 @@ namespace restaurant {
 
 class DeliveryCardModel : public QAbstractListModel {
 public:
-    enum Role { ColourRole = Qt::UserRole + 1, LinesRole };
+    // HeadingRole: "No. n" in the board's language, the number kept left to right.
+    enum Role { ColourRole = Qt::UserRole + 1, LinesRole, HeadingRole };
     DeliveryCardModel(Dataset& orders, QObject* parent);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

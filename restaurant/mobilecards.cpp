@@ -1,5 +1,6 @@
 #include "restaurant/mobilecards.h"
 
+#include "platform/translator.h"
 #include "restaurant/mobileorders.h"
 #include "sale/bill.h"
 
@@ -26,7 +27,7 @@ QVariant MobileCardModel::data(const QModelIndex& index, int role) const {
         const Captions& c = captions();
         return QStringList{c.net + figure(Field::displayTextOf(v("TOTAL"), QStringLiteral("#,0.00;-#,0.00"))),
                            figure(v("mytime").toString()),
-                           figure(t.isValid() ? t.toString(QStringLiteral("hh:mm AP")) : QString()),
+                           figure(t.isValid() ? platform::translator().timeText(this, t) : QString()),
                            c.chef + v("CHEF").toString()};
     }
     return TableCardModel::data(index, role);

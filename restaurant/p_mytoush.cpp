@@ -51,10 +51,11 @@ const QString kNoTables = platform::windowText("No Active Tables");
 const QString kNoDeliveries = platform::windowText("No Delivery Order");
 const QString kNoMobileOrders = platform::windowText("No Mobile Order");
 
-QString timeText(const Value& v) {
+// A card's time in the clock of the board's language.
+QString timeText(const QObject* card, const Value& v) {
     if (v.isNull()) return QString();
     const QTime t = v.toTime().isValid() ? v.toTime() : v.toDateTime().time();
-    return t.toString(QStringLiteral("hh:mm AP"));
+    return platform::translator().timeText(card, t);
 }
 
 QLabel* legend(const QString& text, int colour, QWidget* parent) {
@@ -115,9 +116,9 @@ QVariant TableCardModel::data(const QModelIndex& index, int role) const {
         const Captions& c = captions();
         QStringList lines;
         lines << c.net + figure(Field::displayTextOf(v("TOTAL"), QStringLiteral("#,0.00;-#,0.00")))
-              << figure(v("mytime").toString()) << figure(timeText(v("CREATETIME"))) << v("NAME").toString()
-              << c.chef + v("CHEF").toString();
-        const QString to = timeText(v("LASTTIME"));
+              << figure(v("mytime").toString()) << figure(timeText(this, v("CREATETIME")))
+              << v("NAME").toString() << c.chef + v("CHEF").toString();
+        const QString to = timeText(this, v("LASTTIME"));
         lines << (to.isEmpty() ? QString() : c.to + figure(to));
         return lines;
     }

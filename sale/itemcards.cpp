@@ -276,6 +276,7 @@ void CategoryTiles::refresh(int rows, const QColor& back, const QColor& ink, dou
         b->setCheckable(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoDefault(false);
+        b->setProperty("translate", false);  // a category's stored name
         const int index = int(tiles_.size());
         group_->addButton(b, index);
         connect(b, &QPushButton::clicked, this, [this, index] { emit tileTapped(index); });

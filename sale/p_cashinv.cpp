@@ -47,6 +47,10 @@
 namespace {
 
 const QString kZoomCaption = platform::windowText("Zoom");
+// Settings the window shows as words of the language: the printer switch
+// and the VAT type. Any other stored value shows as stored.
+const QStringList kSettingWords = {platform::windowText("ON"), platform::windowText("OFF"),
+                                   platform::windowText("TTC"), platform::windowText("NOTTC")};
 
 QColor tColor(int c) {
     return ui::theme::stored(c);
@@ -127,6 +131,7 @@ QLabel* value(const QString& name, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setProperty("role", QStringLiteral("value"));
+    l->setProperty("translate", false);  // stored data, or a word the window puts into the language
     // Room for the usual figure and name, so that a new one needs no new layout.
     l->setMinimumWidth(90);
     return l;
@@ -168,6 +173,11 @@ Tf_cashinv::Tf_cashinv(Tposmodule& module, Trepmodule& reports, QWidget* parent)
     moduleWindowHooks().cashInvoiceShowing = [this] { return isVisible() && !entering_; };
     connect(module.qitinfo, &Dataset::opened, this, &Tf_cashinv::showPicture);
     platform::translator().add(this);
+    connect(&platform::translator(), &platform::Translator::languageChanged, this, [this] {
+        showLabels();
+        fitKeys();
+    });
+    fitKeys();
 }
 
 Tf_cashinv::~Tf_cashinv() {
@@ -236,7 +246,7 @@ void Tf_cashinv::buildLayout() {
     left->addWidget(cashier, 0, 3);
     left->addWidget(caption(QStringLiteral("User"), this), 1, 0);
     left->addWidget(userName, 1, 1);
-    left->addWidget(caption(QStringLiteral("No"), this), 1, 2);
+    left->addWidget(caption(QStringLiteral("No."), this), 1, 2);
     left->addWidget(billNo, 1, 3);
     // The customer beside the bill: a 1024-pixel screen has no room for them
     // in the bottom row.
@@ -298,8 +308,6 @@ void Tf_cashinv::buildLayout() {
     btnInvoiceF8->hide();
     btnSpPrice = button(QStringLiteral("Sp Price"), QStringLiteral("btnSpPrice"), this);
     for (QPushButton* b : {btnVoid, btnLocalContact, btnPrintA4, btnInvoiceF8, btnSpPrice}) {
-        // As wide as the caption needs, below the style's usual least width.
-        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
         // The command is the caption as written: the shown one follows the language.
         const QString c = b == btnInvoiceF8 ? QStringLiteral("Invoice") : b->text();
         connect(b, &QPushButton::clicked, this, [this, c] { command(c); });
@@ -518,6 +526,32 @@ void Tf_cashinv::showEvent(QShowEvent* e) {
 void Tf_cashinv::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
     fitColumns();
+    fitKeys();
+}
+
+// The key strip shows every caption whole in the window's language: each
+// key is as wide as its caption needs, and where the captions need more
+// than the window's width the keys' font gets a little smaller.
+void Tf_cashinv::fitKeys() {
+    QList<QPushButton*> keys;
+    for (QPushButton* b : keypad) keys << b;
+    for (QPushButton* b : {btnVoid, btnLocalContact, btnPrintA4, btnInvoiceF8, btnSpPrice})
+        if (!b->isHidden()) keys << b;
+    constexpr int kPadding = 12, kSpacing = 6, kLeast = 36;
+    const int room = width() - 16;
+    QFont f = ui::theme::font(14);
+    for (int pixels = 14; pixels >= 10; --pixels) {
+        f.setPixelSize(pixels);
+        const QFontMetrics fm(f);
+        int need = kSpacing * int(keys.size() - 1);
+        for (QPushButton* b : keys) need += std::max(kLeast, fm.horizontalAdvance(b->text()) + kPadding);
+        if (need <= room) break;
+    }
+    const QFontMetrics fm(f);
+    for (QPushButton* b : keys) {
+        b->setFont(f);
+        b->setMinimumWidth(std::max(kLeast, fm.horizontalAdvance(b->text()) + kPadding));
+    }
 }
 
 void Tf_cashinv::closeEvent(QCloseEvent* e) {
@@ -585,9 +619,12 @@ void Tf_cashinv::showPending() {
 
 void Tf_cashinv::showLabels() {
     Tposmodule& m = posmodule;
-    vatType->setText(m.setting(QStringLiteral("VATTYPE")));
+    auto word = [this](const QString& stored) {
+        return kSettingWords.contains(stored) ? platform::translator().tr(this, stored) : stored;
+    };
+    vatType->setText(word(m.setting(QStringLiteral("VATTYPE"))));
     cashier->setText(m.setting(QStringLiteral("CASHNAME")));
-    myprn->setText(m.setting(QStringLiteral("MYPRN")));
+    myprn->setText(word(m.setting(QStringLiteral("MYPRN"))));
     sale::Bill bill(*m.CURRFAC);
     if (bill.exists()) {
         Dataset& b = *m.CURRFAC;

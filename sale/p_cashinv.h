@@ -118,6 +118,7 @@ private:
     void showMessage(const QString& text, int colour, bool blinking);
     void backToEntry();
     void fitColumns();
+    void fitKeys();
     // "Item Menu": the item menu on the current bill, then the bill back.
     void itemMenu();
 

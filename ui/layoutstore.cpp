@@ -13,11 +13,12 @@ namespace ui {
 
 namespace {
 
+// A card view's direction is not kept: it follows the window's language
+// (right to left in Arabic), whichever language the layout was saved in.
 QVariantMap listState(const QListView* v) {
     return {{QStringLiteral("flow"), int(v->flow())},
             {QStringLiteral("wrapping"), v->isWrapping()},
-            {QStringLiteral("spacing"), v->spacing()},
-            {QStringLiteral("direction"), int(v->layoutDirection())}};
+            {QStringLiteral("spacing"), v->spacing()}};
 }
 
 void restoreList(QListView* v, const QVariantMap& state) {
@@ -27,8 +28,6 @@ void restoreList(QListView* v, const QVariantMap& state) {
         v->setWrapping(state.value(QStringLiteral("wrapping")).toBool());
     if (state.contains(QStringLiteral("spacing")))
         v->setSpacing(state.value(QStringLiteral("spacing")).toInt());
-    if (state.contains(QStringLiteral("direction")))
-        v->setLayoutDirection(Qt::LayoutDirection(state.value(QStringLiteral("direction")).toInt()));
 }
 
 }  // namespace

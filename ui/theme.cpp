@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <cmath>
 
 #include "ui/dialogcaptions.h"
@@ -57,11 +60,33 @@ QPalette palette() {
     return p;
 }
 
+namespace {
+// Fusion lays a right-to-left menu item out mirrored but draws its text from
+// the item's left, where the submenu arrow stands ("اللغة" under its arrow):
+// the item is drawn with its own direction, so the text starts at the right.
+class MenuDirectionStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* p,
+                     const QWidget* w) const override {
+        if (element != CE_MenuItem || option->direction != Qt::RightToLeft) {
+            QProxyStyle::drawControl(element, option, p, w);
+            return;
+        }
+        p->save();
+        p->setLayoutDirection(Qt::RightToLeft);
+        QProxyStyle::drawControl(element, option, p, w);
+        p->restore();
+    }
+};
+}  // namespace
+
 void apply() {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app || app->property("tillTheme").toBool()) return;
     app->setProperty("tillTheme", true);
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(new MenuDirectionStyle(fusion));
     QApplication::setPalette(palette());
     QApplication::setFont(font(15));
     app->setStyleSheet(styleSheet());

@@ -19,8 +19,6 @@ QDialog QLabel, QMessageBox QLabel { color: @ink; }
 QMessageBox QPushButton, QInputDialog QPushButton, QDialogButtonBox QPushButton { min-width: 96px; min-height: 40px; }
 QInputDialog QLineEdit { min-height: 36px; }
 QToolTip { color: @ink; background: @note; border: 1px solid @line; }
-QMenu { background: @base; color: @ink; }
-QMenu::item:selected { background: @accent; color: @base; }
 QDialog[look="framed"] { border: 2px solid @line; }
 QDialog QLabel#dialogCaption[band="true"] { background: @heading; color: @base; font-size: 17px; font-weight: bold; padding: 6px 12px; }
 QDialog#F_SELprice QRadioButton::indicator { width: 28px; height: 28px; }

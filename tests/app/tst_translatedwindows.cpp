@@ -7,19 +7,25 @@
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTreeView>
 #include <QtTest>
 #include <functional>
 #include <memory>
 
 #include "app/p_pospr.h"
+#include "backoffice/p_extcomp.h"
 #include "modalwindow.h"
 #include "platform/translator.h"
 #include "platform/windowtexts.h"
@@ -29,13 +35,18 @@
 #include "sale/itementry.h"
 #include "sale/linelist.h"
 #include "sale/p_cashinv.h"
+#include "sale/p_helpdesk.h"
+#include "sale/p_telep.h"
 #include "sale/p_touchcash.h"
 #include "sale/p_touchcash2.h"
 #include "sale/p_touchcash3.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
 #include "ui/figurelabel.h"
+#include "ui/p_barcode2.h"
 #include "ui/p_config.h"
+#include "ui/p_mynotes.h"
+#include "ui/p_pasdlg.h"
 #include "ui/settingsgrid.h"
 #include "ui/widgetdialogs.h"
 
@@ -63,6 +74,21 @@ const QMap<QString, Window>& windows() {
         {"room dialog", {[](OpenTableTill& t) { return new Tf_barcoderoom(*t.m); }, "", "Enter Room", true}},
         {"settings", {[](OpenTableTill& t) { return new Tf_config(*t.m); }, "", "Settings", true}},
         {"touch sale", {[](OpenTableTill& t) { return new Tf_touchcash2(*t.m); }, "", "Cash Invoice", false}},
+        {"main window",
+         {[](OpenTableTill& t) { return new Tf_pospr(*t.m); }, "AdvGlassButton4", "Exit", true}},
+        {"tender",
+         {[](OpenTableTill& t) { return new Tf_helpdesk(*t.m); }, "RzBitBtn1", "Close Invoice", true}},
+        {"log-in keypad", {[](OpenTableTill&) { return new Tf_passdlg; }, "Label1", "Password", true}},
+        {"password box", {[](OpenTableTill&) { return new TPasswordDialog; }, "", "Password Dialog", true}},
+        {"point card", {[](OpenTableTill&) { return new Tf_barcode2; }, "", "Enter Point Card", true}},
+        {"notes", {[](OpenTableTill& t) { return new Tf_mynotes(*t.m); }, "ClearBtn", "Clear", true}},
+        {"customers", {[](OpenTableTill& t) { return new Tf_telep(*t.m); }, "", "Contact Detail", true}},
+        {"external companies",
+         {[](OpenTableTill& t) {
+              t.m->EXTCOMP->open();
+              return new Tf_extcomp(*t.m);
+          },
+          "", "External Company", true}},
     };
     return all;
 }
@@ -81,10 +107,19 @@ QString expected(const QString& english, int language) {
     return t;
 }
 
+const QString kDictionary = QStringLiteral(TILL_SOURCE_DIR "/templates/poslumeria.mld");
+
 void showActive(QWidget& w) {
+    const int language = platform::translator().language();
     w.show();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
+    // The main window's first showing loads the till folder's dictionary:
+    // the checks hold the shipped one.
+    if (platform::translator().dictionaryFile() != kDictionary) {
+        QVERIFY(platform::translator().setDictionaryFile(kDictionary));
+        platform::translator().setLanguage(language);
+    }
 }
 
 // A text a window writes or draws itself, read back from the window shown.
@@ -109,6 +144,20 @@ QString text(QWidget& w, const char* name) {
     return o ? o->property("text").toString() : QStringLiteral("<no %1>").arg(QString::fromLatin1(name));
 }
 
+// The caption standing before a control in its grid layout.
+QString captionBefore(QWidget& w, const char* name) {
+    auto* control = w.findChild<QWidget*>(QString::fromLatin1(name));
+    for (QGridLayout* grid : w.findChildren<QGridLayout*>()) {
+        const int at = control ? grid->indexOf(control) : -1;
+        if (at < 0) continue;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(at, &row, &column, &rows, &columns);
+        QLayoutItem* before = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
+        if (auto* label = before ? qobject_cast<QLabel*>(before->widget()) : nullptr) return label->text();
+    }
+    return QStringLiteral("<no caption before %1>").arg(QString::fromLatin1(name));
+}
+
 QString settingsRow(QWidget& w, SettingsGrid* Tf_config::*grid, int row) {
     QTableWidgetItem* item = (static_cast<Tf_config&>(w).*grid)->verticalHeaderItem(row);
     return item ? item->text() : QStringLiteral("<no row %1>").arg(row);
@@ -130,6 +179,10 @@ const QList<WrittenText>& writtenTexts() {
         {"cash invoice", "Us", [](QWidget& w) { return header(w, 7); }},
         {"cash invoice", "SP", [](QWidget& w) { return text(w, "cbsp"); }},
         {"cash invoice", "Ready", [](QWidget& w) { return text(w, "plabel"); }},
+        // The bill's number under the word for number, not the answer "No".
+        {"cash invoice", "No.", [](QWidget& w) { return captionBefore(w, "billNo"); }},
+        {"cash invoice", "ON", [](QWidget& w) { return text(w, "myprn"); }},
+        {"cash invoice", "TTC", [](QWidget& w) { return text(w, "vatType"); }},
         {"cash invoice", "Item Not Exist !!!!!  :",
          [](QWidget& w) {
              // As the code entry tells it.
@@ -163,6 +216,51 @@ const QList<WrittenText>& writtenTexts() {
         {"settings", "Pass Qty<0", [](QWidget& w) { return settingsRow(w, &Tf_config::VerticalGrid2, 1); }},
     };
     return all;
+}
+
+// Every text a window shows of its own, by where it stands: the captions,
+// titles, hints and placeholders its translator handles, its tab captions
+// and its grids' column and row captions. Controls that show data
+// ("translate" false) and windows of their own inside it are left out.
+QMap<QString, QString> ownTexts(QWidget& w) {
+    QMap<QString, QString> texts;
+    QList<QObject*> objects = w.findChildren<QObject*>();
+    objects.prepend(&w);
+    for (QObject* o : objects) {
+        if (!platform::translator().covers(o)) continue;
+        const QVariant flag = o->property("translate");
+        if (flag.isValid() && !flag.toBool()) continue;
+        const QString at = QString::number(quintptr(o), 16) + QLatin1Char(' ') +
+                           QString::fromLatin1(o->metaObject()->className()) + QLatin1Char(' ') +
+                           o->objectName();
+        QList<const char*> properties = {"toolTip", "statusTip", "whatsThis"};
+        if (o->inherits("QLabel") || o->inherits("QAbstractButton") || o->inherits("QAction"))
+            properties << "text";
+        if (o->inherits("QMenu") || o->inherits("QGroupBox")) properties << "title";
+        if (o->isWidgetType()) properties << "windowTitle";
+        if (o->inherits("QLineEdit") || o->inherits("QTextEdit") || o->inherits("QPlainTextEdit"))
+            properties << "placeholderText";
+        for (const char* property : properties)
+            texts.insert(at + QLatin1Char('.') + QLatin1String(property), o->property(property).toString());
+        if (auto* tabs = qobject_cast<QTabWidget*>(o))
+            for (int i = 0; i < tabs->count(); ++i)
+                texts.insert(at + QStringLiteral(" tab %1").arg(i), tabs->tabText(i));
+        auto* view = qobject_cast<QAbstractItemView*>(o);
+        if (!view || !view->model()) continue;
+        const QAbstractItemModel* model = view->model();
+        auto* table = qobject_cast<QTableView*>(view);
+        auto* tree = qobject_cast<QTreeView*>(view);
+        if ((table && !table->horizontalHeader()->isHidden()) || (tree && !tree->isHeaderHidden()))
+            for (int c = 0; c < model->columnCount(); ++c)
+                if (!(table && table->isColumnHidden(c)) && !(tree && tree->isColumnHidden(c)))
+                    texts.insert(at + QStringLiteral(" column %1").arg(c),
+                                 model->headerData(c, Qt::Horizontal).toString());
+        if (table && !table->verticalHeader()->isHidden())
+            for (int r = 0; r < model->rowCount(); ++r)
+                texts.insert(at + QStringLiteral(" row %1").arg(r),
+                             model->headerData(r, Qt::Vertical).toString());
+    }
+    return texts;
 }
 
 // The cell `delegate` draws for `text` in a cell of the given direction and
@@ -327,44 +425,38 @@ private slots:
         QVERIFY2(platform::translator().dictionary().has(text, language), qPrintable(text));
     }
 
-    // The texts on the translated windows' own controls (captions, titles,
-    // hints) are each in the dictionary; a control showing data says so
-    // ("translate" false) and is left out.
-    void controlTextsInTheDictionary_data() {
+    // No text of a translated window's own stays in English: its controls'
+    // captions, titles, hints and placeholders, its tab captions and its
+    // grids' column and row captions each change with the language, or the
+    // dictionary keeps them on purpose ("OK", "F2"). A new text without an
+    // entry fails here. Controls that show data ("translate" false) are
+    // left out.
+    void noTextLeftInEnglish_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("language");
         for (const QString& name : windows().keys()) {
-            if (!windows()[name].translated || name == QLatin1String("settings")) continue;
+            if (!windows()[name].translated) continue;
             for (const auto& [language, suffix] : {std::pair{2, ", Arabic"}, std::pair{3, ", French"}})
                 QTest::newRow(qPrintable(name + QString::fromLatin1(suffix))) << name << language;
         }
     }
-    void controlTextsInTheDictionary() {
+    void noTextLeftInEnglish() {
         QFETCH(QString, window);
         QFETCH(int, language);
         ScriptedDialogs dialogs;
         std::unique_ptr<QWidget> w(windows()[window].make(*till));
-        platform::translator().setLanguage(language);
         w->resize(1024, 768);
         showActive(*w);
+        const QMap<QString, QString> english = ownTexts(*w);
+        platform::translator().setLanguage(language);
+        const QMap<QString, QString> shown = ownTexts(*w);
         const platform::Dictionary& dictionary = platform::translator().dictionary();
-        static const QRegularExpression letter(QStringLiteral("\\p{L}"));
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
         QStringList missing;
-        QList<QObject*> objects = w->findChildren<QObject*>();
-        objects.prepend(w.get());
-        for (QObject* o : objects) {
-            if (!platform::translator().covers(o)) continue;  // a window of its own
-            for (const char* property : {"text", "title", "windowTitle", "toolTip", "statusTip", "whatsThis",
-                                         "placeholderText", "plainText"}) {
-                const QVariant source = o->property(QByteArray("_tr_source_") + property);
-                if (!source.isValid() || !source.toString().contains(letter)) continue;
-                // An action's hint is its caption unless it has one of its own.
-                const bool hint = qstrcmp(property, "toolTip") == 0 || qstrcmp(property, "statusTip") == 0;
-                if (hint && o->property(property).toString() == o->property("text").toString()) continue;
-                if (!dictionary.has(source.toString(), language))
-                    missing << o->objectName() + QLatin1Char('.') + QLatin1String(property) +
-                                   QStringLiteral(": ") + source.toString();
-            }
+        for (auto it = english.cbegin(); it != english.cend(); ++it) {
+            if (!it.value().contains(latin) || !shown.contains(it.key())) continue;
+            if (shown[it.key()] == it.value() && !dictionary.has(it.value(), language))
+                missing << it.key().section(QLatin1Char(' '), 1) + QStringLiteral(": ") + it.value();
         }
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
     }
@@ -463,8 +555,33 @@ private slots:
         QCOMPARE(shown, want);
     }
 
+    // A table card's times are in the clock of the board's language: the
+    // 24-hour clock in French, the Arabic names of the hours' halves.
+    void cardTimesInTheLanguage_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("time");
+        QTest::newRow("English") << 1 << QStringLiteral("03:16 PM");
+        QTest::newRow("Arabic") << 2 << QStringLiteral("\u20663:16 م\u2069");
+        QTest::newRow("French") << 3 << QStringLiteral("15:16");
+    }
+    void cardTimesInTheLanguage() {
+        QFETCH(int, language);
+        QFETCH(QString, time);
+        ScriptedDialogs dialogs;
+        till->m->pos().exec(QStringLiteral("update CURRFAC set LASTTIME = ?, CREATETIME = ? where ID = ?"),
+                            {QDateTime(QDate::currentDate(), QTime(15, 16)),
+                             QDateTime(QDate::currentDate(), QTime(15, 16)), till->id});
+        platform::translator().setLanguage(language);
+        Tf_mytoush w(*till->m);
+        showActive(w);
+        const QStringList lines =
+            w.cxGrid1DBCardView1->index(0).data(restaurant::TableCardModel::LinesRole).toStringList();
+        QCOMPARE(lines.value(2), time);
+        QCOMPARE(lines.value(5), expected(QStringLiteral("To : "), language) + time);
+    }
+
     // In Arabic a table card's lines read right to left with their figures
-    // and times left to right ("حتى : 09:15 AM"), and the card is drawn
+    // and times left to right ("حتى : 9:15 ص"), and the card is drawn
     // from its right edge.
     void tableCardsRightToLeft() {
         ScriptedDialogs dialogs;
@@ -477,8 +594,7 @@ private slots:
         const QModelIndex card = w.cxGrid1DBCardView1->index(0);
         const QStringList lines = card.data(restaurant::TableCardModel::LinesRole).toStringList();
         const QString lri(QChar(0x2066)), pdi(QChar(0x2069));
-        QCOMPARE(lines.value(5),
-                 expected(QStringLiteral("To : "), 2) + lri + QStringLiteral("09:15 AM") + pdi);
+        QCOMPARE(lines.value(5), expected(QStringLiteral("To : "), 2) + lri + QStringLiteral("9:15 ص") + pdi);
         for (int line : {0, 2}) QVERIFY2(lines.value(line).contains(lri), qPrintable(lines.value(line)));
 
         // The heading's ink starts well right of the card's left edge.
@@ -490,6 +606,26 @@ private slots:
             for (int x = at.left() + 12; x < at.right() - 12; ++x)
                 if (QColor(shot.pixel(x, y)) != ground) leftmost = std::min(leftmost, x);
         QVERIFY2(leftmost - at.left() > 30, qPrintable(QString::number(leftmost - at.left())));
+    }
+
+    // A board layout saved in English (a designing user's card views) does
+    // not hold the cards left to right in Arabic: they follow the language.
+    void savedLayoutKeepsNoDirection() {
+        ScriptedDialogs dialogs;
+        const QString designs = till->m->touser->fieldByName(QStringLiteral("UDESIGN")).asString();
+        till->setRight("UDESIGN", QStringLiteral("True"));
+        {
+            Tf_mytoush english(*till->m);
+            showActive(english);
+            english.reject();  // saves the layout
+        }
+        platform::translator().setLanguage(2);
+        Tf_mytoush w(*till->m);
+        showActive(w);
+        till->setRight("UDESIGN", designs);
+        QVERIFY(QFile::exists(QDir(till->folder.path()).filePath(QStringLiteral("MYTOUSH"))));
+        for (QListView* cards : {static_cast<QListView*>(w.cxGrid1), static_cast<QListView*>(w.cxGrid2)})
+            QCOMPARE(cards->layoutDirection(), Qt::RightToLeft);
     }
 
     // The item menu's side captions are drawn in the language.
@@ -573,6 +709,118 @@ private slots:
         w.RzBitBtn13->click();
         QVERIFY(!w.RzPanel5->isHidden());
         QCOMPARE(w.RzBitBtn13->text(), QStringLiteral("Livraison"));
+    }
+
+    // The main window's printer line says the switch's state in the
+    // language, and its clock names the month in it.
+    void mainWindowStatusInTheLanguage_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("Arabic") << 2 << QLocale(QLocale::Arabic);
+        QTest::newRow("French") << 3 << QLocale(QLocale::French);
+    }
+    void mainWindowStatusInTheLanguage() {
+        QFETCH(int, language);
+        QFETCH(QLocale, locale);
+        ScriptedDialogs dialogs;
+        Tf_pospr w(*till->m);
+        showActive(w);
+        QVERIFY(platform::translator().setDictionaryFile(
+            QStringLiteral(TILL_SOURCE_DIR "/templates/poslumeria.mld")));
+        platform::translator().setLanguage(language);
+        const QString printer = expected(QStringLiteral("Printer"), language) + QStringLiteral(": ") +
+                                expected(QStringLiteral("ON"), language);
+        QCOMPARE(w.DBTextPrinter->text(), printer);
+        QCOMPARE(w.RzStatusPrinter->text(), printer);
+        const int month = QDate::currentDate().month();
+        QTRY_VERIFY2(w.RzClockStatus1->text().contains(locale.monthName(month)),
+                     qPrintable(w.RzClockStatus1->text()));
+        QVERIFY(!w.RzClockStatus1->text().contains(QLocale(QLocale::English).monthName(month)));
+    }
+
+    // No two keys of the cash invoice read alike in a language (the French
+    // "Suppr" that clears the entry beside the "Suppr." that voids a line):
+    // each says what it does, and shows whole on a 1024-pixel screen.
+    void cashInvoiceKeysReadApart_data() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << 1;
+        QTest::newRow("Arabic") << 2;
+        QTest::newRow("French") << 3;
+    }
+    void cashInvoiceKeysReadApart() {
+        QFETCH(int, language);
+        ScriptedDialogs dialogs;
+        Tf_cashinv w(*till->m, *till->rep);
+        platform::translator().setLanguage(language);
+        w.resize(1024, 768);
+        showActive(w);
+        static const QRegularExpression marks(QStringLiteral("[\\s.:]"));
+        QMap<QString, QString> read;  // caption as read -> the key's name
+        for (QAbstractButton* b : w.findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || b->text().isEmpty()) continue;
+            const QString as = b->text().toLower().remove(marks);
+            QVERIFY2(!read.contains(as),
+                     qPrintable(b->objectName() + QStringLiteral(" and ") + read.value(as) +
+                                QStringLiteral(" both read ") + b->text()));
+            read.insert(as, b->objectName());
+            if (!qobject_cast<QPushButton*>(b)) continue;
+            const int need = b->fontMetrics().horizontalAdvance(b->text()) + 8;
+            QVERIFY2(b->width() >= need, qPrintable(QStringLiteral("%1 \"%2\": %3 < %4")
+                                                        .arg(b->objectName(), b->text())
+                                                        .arg(b->width())
+                                                        .arg(need)));
+        }
+    }
+
+    // The main window's menus pop up in the language's direction: in Arabic
+    // the Help menu's "Language" reads from the right, its submenu arrow
+    // apart from it at the left.
+    void menusFollowTheDirection() {
+        ScriptedDialogs dialogs;
+        Tf_pospr w(*till->m);
+        showActive(w);
+        platform::translator().setLanguage(2);
+        const QList<QMenu*> menus = w.findChildren<QMenu*>();
+        QVERIFY(menus.size() >= 4);
+        for (QMenu* menu : menus) QCOMPARE(menu->layoutDirection(), Qt::RightToLeft);
+        // "اللغة" ends at the item's right: its ink reaches the right half
+        // and keeps clear of the arrow at the left.
+        QMenu* help = nullptr;
+        for (QAction* a : w.menuBar()->actions())
+            if (a->text() == expected(QStringLiteral("Help"), 2)) help = a->menu();
+        QVERIFY(help);
+        help->popup(w.mapToGlobal(QPoint(w.width() / 2, 40)));
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        const QRect item = help->actionGeometry(help->actions().first());
+        const QImage shot = help->grab(item).toImage();
+        help->hide();
+        QHash<QRgb, int> seen;  // the item's ground is its commonest colour
+        for (int x = 0; x < shot.width(); ++x)
+            for (int y = 0; y < shot.height(); ++y) ++seen[shot.pixel(x, y)];
+        QRgb commonest = 0;
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+            if (it.value() > seen.value(commonest)) commonest = it.key();
+        const QColor ground(commonest);
+        QList<int> inked;  // the columns with ink, inside the menu's frame
+        for (int x = 4; x < shot.width() - 4; ++x)
+            for (int y = 4; y < shot.height() - 4; ++y)
+                if (qAbs(shot.pixelColor(x, y).lightness() - ground.lightness()) > 60) {
+                    inked << x;
+                    break;
+                }
+        QVERIFY(!inked.isEmpty());
+        QVERIFY2(inked.last() > shot.width() / 2, qPrintable(QString::number(inked.last())));
+        int gaps = 0;  // blank stretches of 8 columns between ink: arrow and text apart
+        for (int i = 1; i < inked.size(); ++i)
+            if (inked[i] - inked[i - 1] > 8) ++gaps;
+        QVERIFY2(gaps >= 1,
+                 qPrintable(QStringLiteral("the arrow touches the text: %1 columns from %2 to %3 in %4")
+                                .arg(inked.size())
+                                .arg(inked.first())
+                                .arg(inked.last())
+                                .arg(shot.width())));
+        platform::translator().setLanguage(1);
+        for (QMenu* menu : menus) QCOMPARE(menu->layoutDirection(), Qt::LeftToRight);
     }
 
     // The main window's own question, as the cashier sees it in French.

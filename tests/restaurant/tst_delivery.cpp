@@ -19,6 +19,7 @@
 #include "data/datasetmodel.h"
 #include "data/db/fbconnection.h"
 #include "data/p_posmodule.h"
+#include "platform/translator.h"
 #include "restaurant/delivery.h"
 #include "restaurant/deliverycards.h"
 #include "restaurant/deliverycheck.h"
@@ -396,6 +397,31 @@ private slots:
         QCOMPARE(t.column("IACTIVE", second), QStringLiteral("False"));
         QCOMPARE(t.column("IACTIVE", first), QStringLiteral("D"));
         QCOMPARE(check.Query1.recordCount(), 1);
+    }
+
+    // A delivery card's heading is its number under the word for number in
+    // the board's language ("N° 57"), never the answer "No" ("Non 57").
+    void cardHeadingInTheLanguage_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("English") << 1 << QStringLiteral("No. 57");
+        QTest::newRow("French") << 3 << QStringLiteral("N° 57");
+        QTest::newRow("Arabic") << 2 << QStringLiteral("رقم \u206657\u2069");
+    }
+    void cardHeadingInTheLanguage() {
+        QFETCH(int, language);
+        QFETCH(QString, heading);
+        Till t;
+        QVERIFY(t.ready);
+        t.bill(57, "D", "Driver1", 2);
+        QVERIFY(platform::translator().setDictionaryFile(
+            QStringLiteral(TILL_SOURCE_DIR "/templates/poslumeria.mld")));
+        Tf_mytoush w(*t.m);
+        platform::translator().setLanguage(language);
+        const QString shown =
+            w.cxGridDBCardView1->index(0, 0).data(restaurant::DeliveryCardModel::HeadingRole).toString();
+        platform::translator().setLanguage(1);
+        QCOMPARE(shown, heading);
     }
 
     // The board: the delivery cards, the view switch and its counts; the
