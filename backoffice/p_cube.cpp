@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -456,6 +457,32 @@ void Tf_cube::rebuild() {
     rebuildChart();
 }
 
+namespace {
+
+// Fits the labels under the bars to the room of each (the plot's width over
+// the bars): upright when the widest does not fit across, then smaller while
+// a line of text does not fit the room. It only turns and shrinks, so the
+// layouts it brings about come to an end.
+void fitCategoryLabels(QBarCategoryAxis& x, const QRectF& plot) {
+    if (x.count() == 0 || plot.width() <= 0) return;
+    constexpr int kSmallest = 7;  // pixels: still read at a glance
+    constexpr double kPadding = 4;
+    const double room = plot.width() / x.count();
+    QFont font = x.labelsFont();
+    if (x.labelsAngle() == 0) {
+        const QFontMetricsF m(font);
+        double widest = 0;
+        for (const QString& c : x.categories()) widest = std::max(widest, m.horizontalAdvance(c));
+        if (widest + kPadding > room) x.setLabelsAngle(-90);
+    }
+    if (x.labelsAngle() == 0) return;
+    while (font.pixelSize() > kSmallest && QFontMetricsF(font).height() + kPadding > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    if (font != x.labelsFont()) x.setLabelsFont(font);
+}
+
+}  // namespace
+
 void Tf_cube::rebuildChart() {
     auto* chart = new QChart;
     QLinearGradient back(0, 0, 0, 1);
@@ -484,13 +511,17 @@ void Tf_cube::rebuildChart() {
         chart->addSeries(bars);
         auto* x = new QBarCategoryAxis;
         x->append(d.categories);
-        x->setLabelsAngle(d.categories.size() > 8 ? -50 : 0);
+        x->setLabelsAngle(d.categories.size() > 8 ? -90 : 0);
         x->setTruncateLabels(false);
         QFont small = x->labelsFont();
         small.setPixelSize(12);
         x->setLabelsFont(small);
         chart->addAxis(x, Qt::AlignBottom);
         bars->attachAxis(x);
+        // The chart leaves out the label of a bar at either end that is
+        // wider than its bar's room: the labels are turned upright, and made
+        // smaller, until each fits its room, once the room is known.
+        connect(chart, &QChart::plotAreaChanged, x, [x](const QRectF& plot) { fitCategoryLabels(*x, plot); });
         // Round ticks shown exactly, so that every bar reads true.
         const cube::ChartAxis a = cube::chartAxis(lowest, highest);
         auto* y = new QValueAxis;

@@ -50,18 +50,19 @@ const std::vector<Printer>& printers() {
     return list;
 }
 
-Outcome setSetting(Dataset& configs, const QString& column, const QString& text) {
+Outcome setSetting(Dataset& configs, const QString& column, const QString& text, const QString& name) {
+    const QString field = name.trimmed().isEmpty() ? column : name.trimmed();
     Field* f = configs.findField(column);
     if (!f || !configs.isActive() || configs.isEmpty())
-        return Outcome::refused(QStringLiteral("The setting %1 cannot be changed here.").arg(column));
+        return Outcome::refused(QStringLiteral("The setting %1 cannot be changed here.").arg(field));
     const db::Type type = f->dataType();
     if ((type == db::Type::Text) && f->size() > 0 && text.size() > f->size())
-        return Outcome::refused(QStringLiteral("%1 holds at most %2 characters.").arg(column).arg(f->size()));
+        return Outcome::refused(QStringLiteral("%1 holds at most %2 characters.").arg(field).arg(f->size()));
     if (type == db::Type::Int || type == db::Type::Money || type == db::Type::Double) {
         const QString t = text.trimmed();
         const bool number = t.isEmpty() || Money::tryParse(t).has_value();
         if (!number || (type == db::Type::Int && t.contains(u'.')))
-            return Outcome::refused(QStringLiteral("%1 takes a number.").arg(column));
+            return Outcome::refused(QStringLiteral("%1 takes a number.").arg(field));
     }
     return attempt(kSaveError, [&] {
         if (!configs.isEditing()) configs.edit();

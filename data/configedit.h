@@ -27,7 +27,9 @@ const std::vector<Printer>& printers();
 
 // Puts the settings row into edit mode and sets `column` from a text
 // (numbers parsed, an empty text clears); refused when the text does not fit.
-Outcome setSetting(Dataset& configs, const QString& column, const QString& text);
+// A refusal names the field `name`, as the window shows it (its caption);
+// the column itself only when no name is given.
+Outcome setSetting(Dataset& configs, const QString& column, const QString& text, const QString& name = {});
 // Empties every station and chef printer (not the receipt printer) and posts
 // into the cache.
 void resetPrinters(Dataset& configs);

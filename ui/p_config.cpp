@@ -260,14 +260,16 @@ QWidget* Tf_config::buildPrinters() {
         printerEdits[p.column] = edit;
         connect(combo, &QComboBox::activated, this, [this, picker = p.picker] { pickPrinter(picker); });
         // The edit takes a printer or a folder that receives PDF files.
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit, column = p.column] {
-            if (posmodule_.setting(column) == edit->text()) return;
-            const Outcome o = configedit::setSetting(*posmodule_.CONFIGS, column, edit->text());
-            if (!o) {
-                reloadPrinters();
-                ui::show(o);
-            }
-        });
+        connect(edit, &QLineEdit::editingFinished, this,
+                [this, edit, column = p.column, caption = p.caption] {
+                    if (posmodule_.setting(column) == edit->text()) return;
+                    const Outcome o =
+                        configedit::setSetting(*posmodule_.CONFIGS, column, edit->text(), fieldName(caption));
+                    if (!o) {
+                        reloadPrinters();
+                        ui::show(o);
+                    }
+                });
         grid->addWidget(label, row, 0);
         grid->addWidget(combo, row, 1);
         grid->addWidget(edit, row, 2);
@@ -281,7 +283,8 @@ QWidget* Tf_config::buildPrinters() {
     connect(DBEditFreeByQty, &QLineEdit::editingFinished, this, [this] {
         if (posmodule_.setting(QStringLiteral("FREEBYQTY")) == DBEditFreeByQty->text()) return;
         const Outcome o =
-            configedit::setSetting(*posmodule_.CONFIGS, QStringLiteral("FREEBYQTY"), DBEditFreeByQty->text());
+            configedit::setSetting(*posmodule_.CONFIGS, QStringLiteral("FREEBYQTY"), DBEditFreeByQty->text(),
+                                   fieldName(QStringLiteral("Free By Qty")));
         if (!o) {
             reloadPrinters();
             ui::show(o);
@@ -296,9 +299,10 @@ QWidget* Tf_config::buildPrinters() {
         box->setFont(ui::pixelFont(font(), 16, true));
         box->setMinimumHeight(40);
         box->setProperty("finger", true);
-        connect(box, &QCheckBox::clicked, this, [this, column](bool on) {
+        connect(box, &QCheckBox::clicked, this, [this, column, caption](bool on) {
             ui::show(configedit::setSetting(*posmodule_.CONFIGS, column,
-                                            on ? QStringLiteral("True") : QStringLiteral("False")));
+                                            on ? QStringLiteral("True") : QStringLiteral("False"),
+                                            fieldName(caption)));
         });
         grid->addWidget(box, row++, 0, 1, 3);
         return box;
@@ -392,6 +396,12 @@ void Tf_config::deleteHall() {
     }));
 }
 
+QString Tf_config::fieldName(const QString& caption) const {
+    QString shown = platform::translator().tr(this, caption).simplified();
+    if (shown.endsWith(u':')) shown = shown.chopped(1).trimmed();  // "Invoice Printer  : "
+    return shown;
+}
+
 void Tf_config::reloadPrinters() {
     for (const configedit::Printer& p : configedit::printers()) {
         const QString value = posmodule_.setting(p.column);
@@ -411,7 +421,8 @@ void Tf_config::pickPrinter(const QString& picker) {
         if (p.picker != picker) continue;
         QComboBox* combo = pickers.value(picker);
         if (combo->currentIndex() < 0) return;
-        ui::show(configedit::setSetting(*posmodule_.CONFIGS, p.column, combo->currentText()));
+        ui::show(configedit::setSetting(*posmodule_.CONFIGS, p.column, combo->currentText(),
+                                        fieldName(p.caption)));
         reloadPrinters();
         return;
     }

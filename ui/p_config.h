@@ -64,6 +64,8 @@ public slots:
 private:
     void pickPrinter(const QString& picker);
     void reloadPrinters();
+    // A field's caption as the window shows it, for the messages about it.
+    QString fieldName(const QString& caption) const;
     QWidget* buildPrinters();
     QWidget* buildHalls();
 

@@ -244,7 +244,10 @@ void PreviewWindow::printClick() {
 
 void PreviewWindow::exportAs(report::ExportFormat format) {
     const report::ExportFormatInfo& info = report::exportFormatInfo(format);
-    const PreparedReport& prepared = report_.prepared();
+    // Pictures of the pages are of the paper set up; cells are the report's
+    // own, as its template lays them out.
+    const PreparedReport prepared =
+        report::exportsCells(format) ? report_.preparedOnDesign() : report_.prepared();
     QString file = report_.documentName() + u'.' + info.suffix;
     // The dialog again while the user will not replace what is there.
     for (;;) {

@@ -94,6 +94,8 @@ public:
 
 private:
     void paperChanged();
+
+    report::PageSetup page_;  // the page being set up
 };
 
 // The preview window, modal; the user may print or export from it.

@@ -81,7 +81,8 @@ QString PrinterChoice::chosen() const {
     return item ? item->text() : QString();
 }
 
-PageSetupDialog::PageSetupDialog(const report::PageSetup& page, QWidget* parent) : QDialog(parent) {
+PageSetupDialog::PageSetupDialog(const report::PageSetup& page, QWidget* parent)
+    : QDialog(parent), page_(page) {
     setObjectName(QStringLiteral("PageSetupDialog"));
     setWindowTitle(QStringLiteral("Page Setup"));
     paperBox = new QComboBox(this);
@@ -129,6 +130,12 @@ PageSetupDialog::PageSetupDialog(const report::PageSetup& page, QWidget* parent)
 void PageSetupDialog::paperChanged() {
     // A roll has no orientation.
     orientationBox->setEnabled(!paperBox->currentData(kRollRole).toBool());
+    // A roll takes a roll's margins, a sheet a sheet's.
+    const QMarginsF m = report::marginsFor(page_, paper());
+    leftBox->setValue(m.left());
+    topBox->setValue(m.top());
+    rightBox->setValue(m.right());
+    bottomBox->setValue(m.bottom());
 }
 
 QString PageSetupDialog::paper() const {

@@ -100,6 +100,11 @@ void SettingsGrid::showCaptions() {
     setVerticalHeaderLabels(shown);
 }
 
+QString SettingsGrid::fieldName(int row) const {
+    const QString shown = platform::translator().tr(this, captions_.value(row)).simplified();
+    return shown.isEmpty() ? QStringLiteral("This field") : shown;
+}
+
 void SettingsGrid::showEvent(QShowEvent* e) {
     // The window that holds the grid may have taken the translator since.
     showCaptions();
@@ -132,7 +137,7 @@ void SettingsGrid::reload() {
 }
 
 void SettingsGrid::write(int row, const QString& text) {
-    const Outcome o = configedit::setSetting(data_, rows_[size_t(row)].column, text);
+    const Outcome o = configedit::setSetting(data_, rows_[size_t(row)].column, text, fieldName(row));
     if (!o) {
         reload();
         ui::show(o);

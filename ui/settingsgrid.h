@@ -44,6 +44,9 @@ protected:
 private:
     // The row captions in the language of the window that holds the grid.
     void showCaptions();
+    // The field of a row as the grid shows it: its caption, in the window's
+    // language, for the messages about it.
+    QString fieldName(int row) const;
     void write(int row, const QString& text);
     void focusRow(int row, int step);
 

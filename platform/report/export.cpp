@@ -46,6 +46,10 @@ ExportResult writePictures(const PreparedReport& report, const QStringList& file
 
 }  // namespace
 
+bool exportsCells(ExportFormat format) {
+    return format == ExportFormat::Xlsx || format == ExportFormat::Csv || format == ExportFormat::Text;
+}
+
 const std::vector<ExportFormatInfo>& exportFormats() {
     static const std::vector<ExportFormatInfo> list = {
         {ExportFormat::Pdf, QStringLiteral("PDF file"), QStringLiteral("pdf"),

@@ -30,6 +30,11 @@ struct ExportFormatInfo {
 const std::vector<ExportFormatInfo>& exportFormats();
 const ExportFormatInfo& exportFormatInfo(ExportFormat format);
 
+// Whether the format holds the report's cells (workbook, CSV, plain text)
+// rather than pictures of its pages: those are written from the report laid
+// out on its own page (Report::preparedOnDesign()), whatever the paper.
+bool exportsCells(ExportFormat format);
+
 // `file` with the format's extension, added when it has another or none.
 QString withExportSuffix(const QString& file, ExportFormat format);
 

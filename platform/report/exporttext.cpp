@@ -58,12 +58,14 @@ QString plainText(const PreparedReport& report) {
         int start = 0, end = 0;  // before any move of its column
         QString text;
     };
-    const auto place = [](const GridCell& c) {
+    // A character as wide on a report shrunk to its paper as on its design.
+    const double charMm = kCharMm * (report.scale > 0 && report.scale < 1 ? report.scale : 1);
+    const auto place = [charMm](const GridCell& c) {
         Placed p;
         p.text = c.text.simplified();
         const int size = int(p.text.size());
-        const int left = int(std::lround(c.rect.left() / kCharMm));
-        const int right = int(std::lround(c.rect.right() / kCharMm));
+        const int left = int(std::lround(c.rect.left() / charMm));
+        const int right = int(std::lround(c.rect.right() / charMm));
         p.start = left;
         if (c.flags & Qt::AlignRight)
             p.start = right - size;

@@ -35,6 +35,18 @@ QString paperOf(const PageSetup& page) {
     return QString();
 }
 
+QMarginsF rollMargins() {
+    return QMarginsF(3, 3, 3, 3);
+}
+
+QMarginsF marginsFor(const PageSetup& current, const QString& paper) {
+    bool roll = current.isRoll();
+    for (const PaperSize& p : paperSizes())
+        if (p.name == paper) roll = p.height <= 0;
+    if (roll == current.isRoll()) return QMarginsF(current.left, current.top, current.right, current.bottom);
+    return roll ? rollMargins() : QMarginsF(10, 10, 10, 10);
+}
+
 bool isLandscape(const PageSetup& page) {
     return !page.isRoll() && page.width > page.height;
 }

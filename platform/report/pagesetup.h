@@ -25,6 +25,15 @@ const std::vector<PaperSize>& paperSizes();
 QString paperOf(const PageSetup& page);
 bool isLandscape(const PageSetup& page);
 
+// The margins a roll takes: a receipt printer prints nearly to its paper's
+// edges, and on a narrow roll every millimetre counts.
+QMarginsF rollMargins();
+// The margins the page setup offers when `paper` is chosen for `current`:
+// the current page's own while the paper stays of its kind (a sheet for a
+// sheet, a roll for a roll), rollMargins() for a roll in place of a sheet,
+// and 10 mm all round for a sheet in place of a roll.
+QMarginsF marginsFor(const PageSetup& current, const QString& paper);
+
 // The page on `paper` (a name from paperSizes(), or "" to keep the page's
 // own size) turned as asked, with the margins (mm: left, top, right,
 // bottom). A roll has no orientation. Nothing when the margins leave less

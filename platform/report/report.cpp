@@ -139,6 +139,7 @@ int Query::recordCount() {
 
 Report::Report() {
     tmpl_ = Template::empty();
+    design_ = tmpl_.page;
 }
 
 Report::~Report() = default;
@@ -204,6 +205,7 @@ void Report::loadFromText(const QString& text, const QString& name) {
     path_.clear();
     text_ = text;
     tmpl_ = Template::parse(text);
+    design_ = tmpl_.page;
     if (!tmpl_.printer.isEmpty()) printer_ = tmpl_.printer;
     copies_ = tmpl_.copies;
     warnings_.clear();
@@ -246,6 +248,21 @@ void Report::prepareReport() {
 const PreparedReport& Report::prepared() {
     if (!prepared_) prepareReport();
     return *prepared_;
+}
+
+PreparedReport Report::preparedOnDesign() {
+    const PreparedReport& onPaper = prepared();  // runs the queries when needed
+    const PageSetup& paper = tmpl_.page;
+    if (paper.width == design_.width && paper.height == design_.height && paper.left == design_.left &&
+        paper.top == design_.top && paper.right == design_.right && paper.bottom == design_.bottom)
+        return onPaper;
+    Template own = tmpl_;
+    own.page = design_;
+    RenderSources src;
+    src.dataset = [this](const QString& n) { return datasetByName(n); };
+    src.locateFile = [this](const QString& n) { return locate(n); };
+    QStringList again;  // the preparation on paper has told them
+    return layoutReport(own, src, again);
 }
 
 QString Report::documentName() const {

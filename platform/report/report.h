@@ -164,6 +164,8 @@ public:
     // report out again when next asked.
     const PageSetup& pageSetup() const { return tmpl_.page; }
     void setPageSetup(const PageSetup& page);
+    // The page the template itself names, whatever the page setup chose.
+    const PageSetup& designPage() const { return design_; }
     // The template's problems and the last preparation's warnings.
     QStringList problems() const { return tmpl_.errors + warnings_; }
 
@@ -182,6 +184,11 @@ public:
     void prepareReport();
     bool isPrepared() const { return prepared_.has_value(); }
     const PreparedReport& prepared();  // prepares when needed
+    // The report laid out on its own page (designPage()) from the data of
+    // the last preparation: what the exports of cells (workbook, CSV, plain
+    // text) write, so that they hold the same cells whatever paper the
+    // pages are set up on.
+    PreparedReport preparedOnDesign();
     // Prints the prepared pages (preparing first when needed) on the
     // report's printer, without a dialog.
     PrintResult print();
@@ -203,6 +210,7 @@ private:
     std::function<QString(const QString&)> locate_;
     QString name_, path_, text_;
     Template tmpl_;
+    PageSetup design_;
     std::vector<std::unique_ptr<Query>> queries_;
     QString printer_ = QStringLiteral("Default");
     int copies_ = 1;

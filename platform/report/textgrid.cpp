@@ -6,6 +6,8 @@ namespace report {
 
 namespace {
 
+// On the report as designed: a report shrunk to its paper's width keeps its
+// rows and columns, so these shrink with it.
 constexpr double kSameLineMm = 1.0;    // tops closer than this share a row
 constexpr double kSameColumnMm = 1.0;  // anchors closer than this share a column
 
@@ -30,22 +32,24 @@ bool GridCell::rightAnchored() const {
 
 TextGrid textGrid(const PreparedReport& report) {
     TextGrid grid;
+    const double shrunk = report.scale > 0 && report.scale < 1 ? report.scale : 1;
+    const double sameLine = kSameLineMm * shrunk, sameColumn = kSameColumnMm * shrunk;
     std::vector<double> anchors;
     for (int p = 0; p < int(report.pages.size()); ++p) {
         for (GridCell& c : textsOf(report.pages[size_t(p)])) {
             anchors.push_back(c.anchor());
             if (grid.rows.empty() || grid.rows.back().page != p ||
-                c.rect.top() > grid.rows.back().top + kSameLineMm)
+                c.rect.top() > grid.rows.back().top + sameLine)
                 grid.rows.push_back(GridRow{p, c.rect.top(), {}});
             grid.rows.back().cells.push_back(std::move(c));
         }
     }
-    // Columns: the anchors of all texts, those within kSameColumnMm of the
+    // Columns: the anchors of all texts, those within sameColumn of the
     // first of a run taken as one.
     std::sort(anchors.begin(), anchors.end());
     std::vector<double>& starts = grid.anchors;
     for (double x : anchors)
-        if (starts.empty() || x > starts.back() + kSameColumnMm) starts.push_back(x);
+        if (starts.empty() || x > starts.back() + sameColumn) starts.push_back(x);
     grid.columns = int(starts.size());
     for (GridRow& row : grid.rows) {
         for (GridCell& c : row.cells)

@@ -6,7 +6,8 @@
 // share a column. A text is anchored where it is aligned: a right-aligned
 // figure at the right edge of its box, any other text at its left edge, so
 // that a total printed in a wider box than the figures above it still falls
-// in their column.
+// in their column. Those distances are the report's own: on a report shrunk
+// to fit its paper they shrink with it.
 
 #include <QRectF>
 #include <QString>

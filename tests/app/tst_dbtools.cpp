@@ -29,6 +29,7 @@
 #include "data/db/sqliteconnection.h"
 #include "data/p_posmodule.h"
 #include "modalwindow.h"
+#include "platform/translator.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
 #include "tilltestfolder.h"
@@ -211,17 +212,71 @@ private slots:
         QCOMPARE(till.stored("SELECT CASHNAME FROM CONFIGS").toString(), QStringLiteral("Bar 3"));
     }
 
-    void settingsRefusesWhatAColumnCannotHold() {
+    // A value a field cannot hold, typed into the window, is refused in a
+    // message that names the field by the caption the window shows, in the
+    // window's language, and the field shows the stored value again.
+    void settingsRefusesWhatAFieldCannotHold_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Rounding") << 1 << "ROUNDING"
+                                  << "two"
+                                  << "Rounding takes a number.";
+        QTest::newRow("Category Rows, a fraction") << 1 << "CATCOL"
+                                                   << "4.5"
+                                                   << "Category Rows takes a number.";
+        QTest::newRow("Pos Name") << 1 << "CASHNAME" << QString(31, u'x')
+                                  << "Pos Name holds at most 30 characters.";
+        QTest::newRow("Point Qty") << 1 << "POINTQTY"
+                                   << "a lot"
+                                   << "Point Qty takes a number.";
+        QTest::newRow("the row without a caption") << 1 << "SN"
+                                                   << "ABCD"
+                                                   << "This field holds at most 3 characters.";
+        QTest::newRow("Free By Qty") << 1 << "DBEditFreeByQty"
+                                     << "many"
+                                     << "Free By Qty takes a number.";
+        QTest::newRow("Invoice Printer")
+            << 1 << "DBEditPINVOICE" << QString(251, u'p') << "Invoice Printer holds at most 250 characters.";
+        // In French the caption shown is the French one.
+        QTest::newRow("Category Rows, French") << 3 << "CATCOL"
+                                               << "x" << QString::fromUtf8("Lignes catégories");
+        QTest::newRow("Pos Name, French") << 3 << "CASHNAME" << QString(31, u'x') << "Nom de caisse";
+    }
+    void settingsRefusesWhatAFieldCannotHold() {
+        QFETCH(int, language);
+        QFETCH(QString, editor);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
         Till till;
         QVERIFY(till.start());
+        QVERIFY(platform::translator().setDictionaryFile(
+            QStringLiteral(TILL_SOURCE_DIR "/templates/poslumeria.mld")));
+        platform::translator().setLanguage(language);
+        const auto english = qScopeGuard([] { platform::translator().setLanguage(1); });
+        QString stored, shown;
         till.settings([&](Tf_config& f) {
-            auto* rounding = qobject_cast<QLineEdit*>(f.VerticalGrid1->editorOf("ROUNDING"));
-            rounding->setText("two");
-            emit rounding->editingFinished();
-            QCOMPARE(rounding->text(), till.m->setting("ROUNDING"));  // the stored value again
+            auto* edit = f.findChild<QLineEdit*>(editor);
+            QVERIFY(edit);
+            for (int page = 0; page < f.Pages->count(); ++page)
+                if (f.Pages->widget(page)->isAncestorOf(edit)) f.Pages->setCurrentIndex(page);
+            QApplication::setActiveWindow(&f);
+            edit->setFocus();
+            stored = edit->text();
+            edit->selectAll();
+            QTest::keyClicks(edit, typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+            shown = edit->text();
             f.RzBitBtn2->click();
         });
-        QCOMPARE(till.dlg.messages(), QStringList{"ROUNDING takes a number."});
+        QCOMPARE(shown, stored);  // the stored value again
+        QCOMPARE(till.dlg.messages().size(), 1);
+        const QString said = till.dlg.messages().first();
+        QVERIFY2(language == 1 ? said == message : said.contains(message), qPrintable(said));
+        // Never the column behind the field.
+        const QString column = editor.startsWith("DBEdit") ? editor.mid(6).toUpper() : editor;
+        QVERIFY2(!said.contains(QRegularExpression("\\b" + column + "\\b")), qPrintable(said));
     }
 
     void settingsGridsByKeyboard() {

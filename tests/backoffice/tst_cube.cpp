@@ -5,10 +5,12 @@
 // Pictures: with TILL_SHOTS set to a folder, "screenshots" writes
 // cube-grid.png and cube-graph.png there.
 
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsTextItem>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -253,6 +255,63 @@ private slots:
         QCOMPARE(bars->barSets()[0]->label(), c.pivot.columnText(0));
         QCOMPARE(bars->barSets()[0]->at(0),
                  Money::fromRaw(c.pivot.sum(c.pivot.child(0, 0), 0, 0)).toDouble());
+    }
+
+    // Every bar of the graph carries its label under it, the first and the
+    // last too, on the screen sizes the till serves, whether the bars are
+    // items or their names.
+    void graphLabelsEveryBar_data() {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("items, 1280x1024") << "Item" << QSize(1280, 1024);
+        QTest::newRow("items, 1024x768") << "Item" << QSize(1024, 768);
+        QTest::newRow("names, 1024x768") << "DESCR" << QSize(1024, 768);
+    }
+    void graphLabelsEveryBar() {
+        QFETCH(QString, rows);
+        QFETCH(QSize, size);
+        BackOfficeTill t;
+        QVERIFY(t.ready);
+        demo::addDemoSales(t.pos(), t.m->today(), 10);
+        CubeFromDate = t.m->today().addDays(-10);
+        CubeToDate = t.m->today();
+        Tf_cube c(*t.m);
+        c.setWindowState(Qt::WindowNoState);
+        c.resize(size);
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        QVERIFY(c.activate().ok());
+        QVERIFY(c.waitForLines().ok());
+        onlyRows(c, {rows});
+        c.RzPageControl1->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        QChart* chart = c.chartView->chart();
+        const auto axes = chart->axes(Qt::Horizontal);
+        QCOMPARE(axes.size(), 1);
+        auto* x = qobject_cast<QBarCategoryAxis*>(axes.first());
+        QVERIFY(x);
+        const QStringList categories = x->categories();
+        QVERIFY2(categories.size() >= 8, qPrintable(categories.join(u' ')));
+        // What the picture shows under the bars: the axis' visible texts,
+        // whole, inside the view, once the chart is laid out.
+        const auto unlabelled = [&] {
+            QStringList shown;
+            const QRectF view = c.chartView->sceneRect();
+            for (QGraphicsItem* item : c.chartView->scene()->items()) {
+                auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                if (text && text->isVisible() && view.contains(text->sceneBoundingRect()))
+                    shown << text->toPlainText();
+            }
+            QStringList missing;
+            for (const QString& category : categories)
+                if (!shown.contains(category)) missing << category;
+            return missing;
+        };
+        QTRY_VERIFY2(unlabelled().isEmpty(),
+                     qPrintable(unlabelled().join(u' ') + QStringLiteral(" have no label")));
+        if (qEnvironmentVariableIsSet("TILL_SHOTS"))
+            c.grab().save(qEnvironmentVariable("TILL_SHOTS") +
+                          QStringLiteral("/cube-labels-%1-%2.png").arg(rows).arg(size.width()));
     }
 
     void chartAxisIsRound_data() {

@@ -6,8 +6,15 @@
 // Pictures: with TILL_SHOTS set to a folder, "pictures" writes the first
 // page of each report there (dayreport-<template>.png).
 
+#include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/p_pospr.h"
@@ -16,8 +23,11 @@
 #include "backofficetill.h"
 #include "data/dataset.h"
 #include "data/users.h"
+#include "modalwindow.h"
 #include "pdftext.h"
 #include "scripts/demo/demosales.h"
+#include "ui/reportpreview.h"
+#include "xlsxcells.h"
 
 using dayreports::DayReport;
 
@@ -287,6 +297,93 @@ private slots:
         w.action(QStringLiteral("Print Invoice By No"))->trigger();
         QCOMPARE(t.dlg.asked.last().kind, QStringLiteral("input"));
         QCOMPARE(t.dlg.messages().size(), 1);
+    }
+
+    // "Print Current Detail Report" exported from its preview after the
+    // page is set up on A4, an 80 mm and a 58 mm roll: the workbook, the CSV
+    // and the plain text hold the same cells on every paper (the rolls shrink
+    // the A4 columns to their width, which must not join a bill's number and
+    // time, nor two bills' rows). A roll takes a roll's narrow margins.
+    void detailExportsHoldTheReportsCellsOnEveryPaper() {
+        DayTill t;
+        QVERIFY(t.ready);
+        QTemporaryDir out;
+        // The time the report was printed, to the minute, may turn between
+        // two exports.
+        const QRegularExpression printed(QStringLiteral("Printed \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d"));
+        const auto steady = [&](QString text) { return text.replace(printed, QStringLiteral("Printed")); };
+        struct Exported {
+            QString csv, text, workbook;
+            QList<double> margins;
+        };
+        QMap<QString, Exported> byPaper;
+        const QStringList papers = {QStringLiteral("A4"), QStringLiteral("Roll 80 mm"),
+                                    QStringLiteral("Roll 58 mm")};
+        const backoffice::Previewer before = backoffice::previewer();
+        backoffice::previewer() = [&](report::Report& r, QWidget*) {
+            ui::PreviewWindow preview(r);
+            for (const QString& paper : papers) {
+                whenShown<ui::PageSetupDialog>([&](ui::PageSetupDialog& d) {
+                    d.paperBox->setCurrentIndex(d.paperBox->findText(paper));
+                    d.okButton->click();
+                });
+                preview.findChild<QPushButton*>(QStringLiteral("pageSetupButton"))->click();
+                const report::PageSetup page = r.pageSetup();
+                byPaper[paper].margins = {page.left, page.top, page.right, page.bottom};
+                for (const char* suffix : {"csv", "xlsx", "txt"}) {
+                    const QString file =
+                        out.filePath(QStringLiteral("%1.%2").arg(paper, QLatin1String(suffix)));
+                    whenShown<QFileDialog>([&](QFileDialog& d) {
+                        d.selectFile(file);
+                        QMetaObject::invokeMethod(&d, "accept");
+                    });
+                    preview.exportMenu->findChild<QAction*>(QStringLiteral("export_") + QLatin1String(suffix))
+                        ->trigger();
+                }
+                QFile csv(out.filePath(paper + QStringLiteral(".csv")));
+                QFile text(out.filePath(paper + QStringLiteral(".txt")));
+                QVERIFY(csv.open(QIODevice::ReadOnly) && text.open(QIODevice::ReadOnly));
+                byPaper[paper].csv = steady(QString::fromUtf8(csv.readAll()));
+                byPaper[paper].text = steady(QString::fromUtf8(text.readAll()));
+                const QString book = out.filePath(paper + QStringLiteral(".xlsx"));
+                QString error;
+                const QJsonArray rows = xlsxRows(book, xlsxSheets(book).value(0), &error);
+                QVERIFY2(error.isEmpty(), qPrintable(error));
+                byPaper[paper].workbook = steady(QString::fromUtf8(QJsonDocument(rows).toJson()));
+            }
+        };
+        const Outcome shown = t.run(DayReport::Detail, QStringLiteral("1234"));
+        backoffice::previewer() = before;
+        QVERIFY(shown.ok());
+        QCOMPARE(t.dlg.messages().size(), 9);  // where each export went
+        QCOMPARE(byPaper.size(), 3);
+
+        // On A4 each bill is a row, its number and time in cells of their own.
+        const QStringList lines = byPaper["A4"].csv.split(QStringLiteral("\r\n"));
+        const QRegularExpression bill(QStringLiteral("(^|;)1;\\d\\d:\\d\\d;"));
+        QVERIFY2(lines.filter(bill).size() == 1, qPrintable(byPaper["A4"].csv));
+        for (const QString& paper : papers.mid(1)) {
+            const Exported& a4 = byPaper["A4"];
+            const Exported& roll = byPaper[paper];
+            const QStringList a4Rows = a4.csv.split(QStringLiteral("\r\n"));
+            const QStringList rollRows = roll.csv.split(QStringLiteral("\r\n"));
+            for (int i = 0; i < std::max(a4Rows.size(), rollRows.size()); ++i)
+                QVERIFY2(rollRows.value(i) == a4Rows.value(i),
+                         qPrintable(QStringLiteral("%1, CSV row %2: %3\non A4: %4")
+                                        .arg(paper)
+                                        .arg(i + 1)
+                                        .arg(rollRows.value(i), a4Rows.value(i))));
+            QCOMPARE(roll.workbook, a4.workbook);
+            QCOMPARE(roll.text, a4.text);
+        }
+
+        // A4 keeps the template's margins; the rolls print nearly to the edge.
+        QCOMPARE(byPaper["A4"].margins, QList<double>({12, 10, 12, 12}));
+        for (const QString& paper : papers.mid(1)) {
+            const QList<double>& m = byPaper[paper].margins;
+            QVERIFY2(m[0] <= 3 && m[2] <= 3 && m[1] <= 3 && m[3] <= 3,
+                     qPrintable(paper + QStringLiteral(": left %1, right %2").arg(m[0]).arg(m[2])));
+        }
     }
 
     // The detail and chef reports count the items sold from the lines (not

@@ -449,6 +449,45 @@ private slots:
         QCOMPARE(receipt.prepared().scale, 1.0);
     }
 
+    // A report shrunk to a narrow roll keeps its rows and columns in the
+    // text exports: a bill's number and time 3 mm apart on the sheet, and
+    // bills 4 mm apart, are less than a millimetre apart on the roll.
+    void shrunkReportKeepsItsCells_data() {
+        QTest::addColumn<QString>("paper");
+        QTest::newRow("80 mm") << "Roll 80 mm";
+        QTest::newRow("58 mm") << "Roll 58 mm";
+    }
+    void shrunkReportKeepsItsCells() {
+        QFETCH(QString, paper);
+        report::MemoryDataSet rows{{"NO", "TIME", "TOTAL"}};
+        rows.addRow({report::Value::integer(1), "09:56", "15,000.00"});
+        rows.addRow({report::Value::integer(2), "10:27", "16,500.00"});
+        report::DatasetRegistry registry;
+        registry.add("rows", &rows);
+        const auto prepared = [&](const QString& on) {
+            report::Report r;
+            r.setDatasets(&registry);
+            r.loadFromText(
+                "page size=A4 margins=12mm\n"
+                "band master rows height=4mm\n"
+                "  text x=0 w=16mm align=right | [rows.NO]\n"
+                "  text x=19mm w=14mm | [rows.TIME]\n"
+                "  text x=152mm w=34mm align=right | [rows.TOTAL]\n"
+                "end\n",
+                "bills.fr3");
+            if (on != "A4")
+                r.setPageSetup(
+                    *report::choosePage(r.pageSetup(), on, false, report::marginsFor(r.pageSetup(), on)));
+            return r.prepared();
+        };
+        const report::PreparedReport sheet = prepared("A4"), roll = prepared(paper);
+        QVERIFY(roll.scale < 0.45);
+        QCOMPARE(QString::fromUtf8(report::csvText(sheet)),
+                 QString("1;09:56;15,000.00\r\n2;10:27;16,500.00\r\n"));
+        QCOMPARE(QString::fromUtf8(report::csvText(roll)), QString::fromUtf8(report::csvText(sheet)));
+        QCOMPARE(report::plainText(roll).simplified(), report::plainText(sheet).simplified());
+    }
+
     // Every export is written with the mode the umask leaves, as a new file
     // is (the workbook came out 0600).
     void exportsFollowTheUmask_data() {

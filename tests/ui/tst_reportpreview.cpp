@@ -507,7 +507,8 @@ private slots:
         QCOMPARE(dlg.messages(), QStringList{"The margins leave no room to print on."});
         QCOMPARE(r.report.pageSetup().left, 5.0);
 
-        // A roll has no orientation.
+        // A roll has no orientation, and takes a roll's narrow margins; a
+        // sheet again takes a sheet's.
         whenShown<ui::PageSetupDialog>([&](ui::PageSetupDialog& d) {
             d.paperBox->setCurrentIndex(d.paperBox->findText("Roll 80 mm"));
             QVERIFY(!d.orientationBox->isEnabled());
@@ -516,6 +517,20 @@ private slots:
         click(preview, "pageSetupButton");
         QCOMPARE(r.report.pageSetup().width, 80.0);
         QVERIFY(r.report.pageSetup().isRoll());
+        const auto margins = [&] {
+            const report::PageSetup& p = r.report.pageSetup();
+            return QList<double>({p.left, p.top, p.right, p.bottom});
+        };
+        QCOMPARE(margins(), QList<double>({3, 3, 3, 3}));
+        whenShown<ui::PageSetupDialog>([&](ui::PageSetupDialog& d) {
+            d.paperBox->setCurrentIndex(d.paperBox->findText("Roll 58 mm"));
+            QCOMPARE(d.leftBox->value(), 3.0);
+            d.paperBox->setCurrentIndex(d.paperBox->findText("A4"));
+            QCOMPARE(d.leftBox->value(), 10.0);
+            d.okButton->click();
+        });
+        click(preview, "pageSetupButton");
+        QCOMPARE(margins(), QList<double>({10, 10, 10, 10}));
     }
 
 private:
