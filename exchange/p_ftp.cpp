@@ -266,6 +266,7 @@ Outcome Tf_ftp::runTransfer(const std::function<Outcome(ftp::Control&)>& transfe
                                QStringLiteral("It was left to end on its own after %1 s.")
                                    .arg(platform::LongWork::stopBoundMs() / 1000));
     if (const int p = shared->percent; p >= 0) prog->setValue(p);
+    if (shared->loginRefused) typedPassword_.clear();
     return shared->outcome;
 }
 

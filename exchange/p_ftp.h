@@ -71,6 +71,7 @@ protected:
 
 private:
     // Runs one transfer on a thread of its own while the window stays live (ftp::Runner).
+    // A refused log-in forgets the password typed for it.
     Outcome runTransfer(const std::function<Outcome(ftp::Control&)>& transfer);
     void FormShow();
     void download(ftpx::Download what);
@@ -87,7 +88,8 @@ private:
     bool ready_ = true;
     db::Result jobs_;
     // The password typed for a blank FTPPASS, kept while the window is open
-    // so that it is asked once, not at every transfer.
+    // so that it is asked once, not at every transfer; asked again after the
+    // server refused it.
     QString typedPassword_;
     platform::LongWork* work_ = nullptr;
     bool closeWhenStopped_ = false;

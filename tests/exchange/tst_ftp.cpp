@@ -206,6 +206,7 @@ private slots:
     void windowShowsTheTransfersProgress();
     void silentServerLeavesTheWindowLive_data();
     void silentServerLeavesTheWindowLive();
+    void refusedPasswordIsAskedAgain();
 };
 
 void tst_ftp::downloadsMerge_data() {
@@ -834,6 +835,45 @@ void tst_ftp::silentServerLeavesTheWindowLive() {
     QVERIFY2(took <= (ftp::kAnswerSeconds + 2) * 1000, qPrintable(QString::number(took)));
     QVERIFY(w.isVisible());
     QVERIFY(w.GroupBox2->isEnabled() && w.RzBitBtn8->isEnabled());
+}
+
+// With no password in the settings, a password the server refuses is not kept: the next
+// transfer asks again, and the right one, once taken, is kept for the window.
+void tst_ftp::refusedPasswordIsAskedAgain() {
+    FtpTill t;
+    QVERIFY(t.ready);
+    t.setRight("FTPDSTOCK", "True");
+    QTemporaryDir root;
+    SiteFtp ftp(root.path());
+    QVERIFY(ftp.running());
+    t.writeFtpTxt(ftp.port, QString());
+    makeSet(ftp.file("stock.bsz"), {{"stock.db", stockRows("FTP2")}});
+    Tf_ftp w(*t.m);
+    QVERIFY(w.ready());
+    w.show();
+    const auto passwordsAsked = [&] {
+        int n = 0;
+        for (const ui::Question& q : t.dlg.asked) n += q.kind == QLatin1String("password");
+        return n;
+    };
+
+    t.dlg.ok(QStringLiteral("password"), QStringLiteral("wrong"));
+    QTest::mouseClick(w.RzBitBtn6, Qt::LeftButton);
+    QCOMPARE(passwordsAsked(), 1);
+    QVERIFY2(t.dlg.messages().join('\n').contains("530"), qPrintable(t.dlg.messages().join('\n')));
+    QCOMPARE(t.server().scalar("select count(*) from STOCK where ITEM = 'FTP2'").toInt(), 0);
+
+    t.dlg.asked.clear();
+    t.dlg.ok(QStringLiteral("password"), kPass);
+    QTest::mouseClick(w.RzBitBtn6, Qt::LeftButton);
+    QCOMPARE(passwordsAsked(), 1);
+    QCOMPARE(t.dlg.messages(), QStringList{ftpx::kComplete});
+    QCOMPARE(t.server().scalar("select count(*) from STOCK where ITEM = 'FTP2'").toInt(), 1);
+
+    t.dlg.asked.clear();
+    QTest::mouseClick(w.RzBitBtn6, Qt::LeftButton);
+    QCOMPARE(passwordsAsked(), 0);
+    QCOMPARE(t.dlg.messages(), QStringList{ftpx::kComplete});
 }
 
 QTEST_MAIN(tst_ftp)
