@@ -28,5 +28,5 @@ int main(int argc, char** argv) {
 
     ui::WidgetDialogs dialogs;
     ui::registerSaleDialogs(dialogs);
-    return app::runTill(dialogs);
+    return app::endTill(app::runTill(dialogs));
 }

@@ -1,5 +1,6 @@
 #include "app/tillstart.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QDebug>
 #include <QMessageBox>
@@ -7,10 +8,12 @@
 #include <QScreen>
 #include <QSplashScreen>
 #include <QTimer>
+#include <cstdio>
 
 #include "app/p_pospr.h"
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
+#include "platform/longwork.h"
 #include "platform/paths.h"
 #include "platform/quitsignals.h"
 #include "platform/singleinstance.h"
@@ -40,6 +43,11 @@ int runTill(ui::Dialogs& dialogs, const std::function<void(Tposmodule&, Tf_pospr
         quitBySignal = true;
         qWarning() << "signal" << signal << "received: ending the till";
         if (running) running->requestTerminate();
+        // Work running on a thread of its own (a statement, a service, a transfer) is
+        // stopped; the window waiting for it goes on to its end. Whatever still holds the
+        // till past the bound does not keep it from ending.
+        platform::LongWork::stopAll();
+        platform::exitWithin(kQuitBoundSeconds, 0);
         QCoreApplication::exit(0);
     });
 
@@ -97,6 +105,15 @@ int runTill(ui::Dialogs& dialogs, const std::function<void(Tposmodule&, Tf_pospr
     // goes (its destruction makes the exit copy).
     if (quitBySignal && mainWindow.isVisible()) mainWindow.close();
     return quitBySignal ? 0 : status;
+}
+
+int endTill(int status) {
+    if (const int left = platform::LongWork::unfinishedWork(); left > 0) {
+        qWarning() << left << "piece(s) of work did not stop; the till ends without waiting for them";
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+    return status;
 }
 
 }  // namespace app

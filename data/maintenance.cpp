@@ -240,20 +240,25 @@ QString backupFile() {
     return platform::mapLocalPath(QStringLiteral("c:\\mybrask1.bcp"));
 }
 
-Outcome validateDatabase(const QString& database, QStringList* output) {
-    return fromService(services().validate(database), QStringLiteral("Error to Validate!!"), output);
+Outcome validateDatabase(const QString& database, QStringList* output, const db::StopFlag& stop) {
+    db::ServiceResult r = services().validate(database, stop);
+    if (r.stopped)
+        r.error = QStringLiteral("The validation was stopped before it ended: the database was not checked.");
+    return fromService(r, QStringLiteral("Error to Validate!!"), output);
 }
 
-Outcome backupDatabase(const QString& database, QStringList* output) {
+Outcome backupDatabase(const QString& database, QStringList* output, const db::StopFlag& stop) {
     const QString file = backupFile();
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile::remove(file);
-    db::ServiceResult r = services().backup(database, file);
-    if (!r.ok) {
+    db::ServiceResult r = services().backup(database, file, false, stop);
+    if (r.stopped) {
+        r.error = QStringLiteral("The backup was stopped before it ended: no backup was made.");
+    } else if (!r.ok) {
         // A damaged database may still be read past its checksums and limbo
         // transactions, when nobody else has it attached.
         QFile::remove(file);
-        db::ServiceResult salvage = services().backup(database, file, true);
+        db::ServiceResult salvage = services().backup(database, file, true, stop);
         if (salvage.ok) r = salvage;
     }
     const Outcome o = fromService(r, QStringLiteral("Error to Backup!"), output);
@@ -331,7 +336,8 @@ bool inUseElsewhere(const QString& file) {
 
 }  // namespace
 
-Outcome restoreDatabase(const QString& database, QStringList* output, QString* safetyCopy) {
+Outcome restoreDatabase(const QString& database, QStringList* output, QString* safetyCopy,
+                        const db::StopFlag& stop) {
     if (output) output->clear();
     if (safetyCopy) safetyCopy->clear();
     if (!QFileInfo::exists(backupFile()))
@@ -360,7 +366,7 @@ Outcome restoreDatabase(const QString& database, QStringList* output, QString* s
     QString fresh = target + QStringLiteral(".restoring-") + stamp;
     for (int n = 2; QFileInfo::exists(fresh); ++n)
         fresh = target + QStringLiteral(".restoring-") + stamp + QLatin1Char('-') + QString::number(n);
-    const db::ServiceResult r = services().restore(backupFile(), fresh);
+    const db::ServiceResult r = services().restore(backupFile(), fresh, stop);
     if (output) *output = r.lines;
     auto fail = [&](const QString& why) {
         QFile::remove(fresh);
@@ -368,6 +374,7 @@ Outcome restoreDatabase(const QString& database, QStringList* output, QString* s
         return Outcome::failed(QStringLiteral("Error to Restore!"),
                                why + QStringLiteral("\nThe database was not changed."));
     };
+    if (r.stopped) return fail(QStringLiteral("The restore was stopped before it ended."));
     if (!r.ok) return fail(r.error);
     if (const QString wrong = checkRestored(fresh, r.lines); !wrong.isEmpty()) return fail(wrong);
     if (inUseElsewhere(target))

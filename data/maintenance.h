@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/db/fbservices.h"
 #include "platform/outcome.h"
 
 class Dataset;
@@ -66,17 +67,20 @@ bool updatePerformance(db::Connection& pos);
 // --- the validation window's services ----------------------------------
 // "c:\mybrask1.bcp", as a local path.
 QString backupFile();
-Outcome validateDatabase(const QString& database, QStringList* output);
+// The services below can be stopped through `stop` (asked about once a
+// second); a stopped one fails and says so.
+Outcome validateDatabase(const QString& database, QStringList* output, const db::StopFlag& stop = {});
 // A fresh backup of `database` into backupFile(); a damaged database that
 // nobody else has attached is read past checksums and limbo transactions.
-Outcome backupDatabase(const QString& database, QStringList* output);
+Outcome backupDatabase(const QString& database, QStringList* output, const db::StopFlag& stop = {});
 // Copies the database file under a new name (returned in `safetyCopy`),
 // restores backupFile() into a new file, and puts that file in the
 // database's place only when the restore finished and every table holds the
 // rows the restore reported. Otherwise the database is left as it was and
 // the failure says why. Refused without a backup file or when the copy
 // cannot be made.
-Outcome restoreDatabase(const QString& database, QStringList* output, QString* safetyCopy = nullptr);
+Outcome restoreDatabase(const QString& database, QStringList* output, QString* safetyCopy = nullptr,
+                        const db::StopFlag& stop = {});
 // Makes the till's database account known to the server that serves
 // `database`, logging in as its administrator.
 Outcome addDatabaseUser(const QString& database);

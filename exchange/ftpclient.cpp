@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -50,6 +51,8 @@ struct Transfer {
     int last = -1;
     QSaveFile* out = nullptr;
     CURLcode code = CURLE_OK;  // how the transfer ended
+    Control* control = nullptr;
+    bool moved = false;  // some of the file moved
 };
 
 size_t writeData(char* data, size_t size, size_t count, void* user) {
@@ -60,6 +63,11 @@ size_t writeData(char* data, size_t size, size_t count, void* user) {
 
 int progressOf(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
     auto* t = static_cast<Transfer*>(user);
+    if (dlNow > 0 || ulNow > 0) t->moved = true;
+    if (t->control && t->control->stop && t->control->stop()) {
+        t->control->stopped = true;
+        return 1;  // ends the transfer
+    }
     const curl_off_t total = dlTotal > 0 ? dlTotal : ulTotal;
     const curl_off_t now = dlTotal > 0 ? dlNow : ulNow;
     if (total > 0 && t->progress && *t->progress) {
@@ -70,6 +78,14 @@ int progressOf(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTo
         }
     }
     return 0;
+}
+
+// The server's address as a message names it.
+QString addressOf(const Account& account) {
+    QString host;
+    int port = 21;
+    splitHost(account.host, &host, &port, account.port);
+    return host + u':' + QString::number(port);
 }
 
 // Runs one transfer on a handle set up by the caller. Gives the error text, empty when it
@@ -84,18 +100,38 @@ QString perform(CURL* c, const Account& account, const QByteArray& url, Transfer
     curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
     curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);  // plain passive mode (PASV)
     curl_easy_setopt(c, CURLOPT_QUOTE, commands.get());
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 15L);
-    // A transfer that stalls for a minute is given up.
+    // The connection, the greeting and the log-in, then every later command's answer.
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(kAnswerSeconds));
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(kAnswerSeconds));
+    // A transfer that stalls is given up.
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(kStallSeconds));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &progressOf);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    QElapsedTimer clock;
+    clock.start();
     const CURLcode rc = curl_easy_perform(c);
     transfer.code = rc;
     if (rc == CURLE_OK) return {};
+    if (rc == CURLE_LOGIN_DENIED && transfer.control) transfer.control->loginRefused = true;
+    if (transfer.control && transfer.control->stopped) return QStringLiteral("The transfer was stopped.");
+    if (rc == CURLE_OPERATION_TIMEDOUT) {
+        // Said in the time really waited: the library's own text counts one phase only.
+        const qint64 seconds = (clock.elapsed() + 500) / 1000;
+        if (transfer.moved)
+            return QStringLiteral(
+                       "The transfer with the FTP server %1 stalled: no data moved for %2 s; it "
+                       "was given up after %3 s.")
+                .arg(addressOf(account))
+                .arg(kStallSeconds)
+                .arg(seconds);
+        return QStringLiteral("The FTP server %1 did not answer; it was given up after %2 s.")
+            .arg(addressOf(account))
+            .arg(seconds);
+    }
     return QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
 }
 
@@ -162,8 +198,17 @@ void splitHost(const QString& text, QString* host, int* port, int defaultPort) {
     }
 }
 
+Outcome runTransfer(const Runner& run, const std::function<Outcome(Control&)>& transfer,
+                    const Progress& progress) {
+    if (run) return run(transfer);
+    Control here;
+    here.progress = progress;
+    return transfer(here);
+}
+
 Outcome download(const Account& account, const QString& remoteName, const QString& localPath,
-                 const Progress& progress) {
+                 const Progress& callerProgress, Control* control) {
+    const Progress& progress = control && control->progress ? control->progress : callerProgress;
     const QString what = QStringLiteral("The file %1 could not be downloaded.").arg(remoteName);
     if (account.host.trimmed().isEmpty())
         return Outcome::failed(what, QStringLiteral("No FTP server is set."));
@@ -175,7 +220,7 @@ Outcome download(const Account& account, const QString& remoteName, const QStrin
 
     QSaveFile out(localPath);
     if (!out.open(QIODevice::WriteOnly)) return Outcome::failed(what, out.errorString());
-    Transfer transfer{&progress, -1, &out, CURLE_OK};
+    Transfer transfer{&progress, -1, &out, CURLE_OK, control};
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &writeData);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
     const QString error = perform(curl.get(), account, fileUrl(account, remoteName), transfer);
@@ -190,7 +235,8 @@ Outcome download(const Account& account, const QString& remoteName, const QStrin
 }
 
 Outcome upload(const Account& account, const QString& localPath, const QString& remoteName,
-               const Progress& progress) {
+               const Progress& callerProgress, Control* control) {
+    const Progress& progress = control && control->progress ? control->progress : callerProgress;
     const QString what = QStringLiteral("The file %1 could not be uploaded.").arg(remoteName);
     if (account.host.trimmed().isEmpty())
         return Outcome::failed(what, QStringLiteral("No FTP server is set."));
@@ -207,7 +253,7 @@ Outcome upload(const Account& account, const QString& localPath, const QString& 
     // there: a transfer cut midway never replaces the file that is on the server now.
     const QString partial = partialName(remoteName);
     const std::unique_ptr<curl_slist, SlistDeleter> rename(renameCommands(partial, remoteName));
-    Transfer transfer{&progress, -1, nullptr, CURLE_OK};
+    Transfer transfer{&progress, -1, nullptr, CURLE_OK, control};
     curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_READDATA, in.get());
     curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t(QFileInfo(localPath).size()));
@@ -223,8 +269,11 @@ Outcome upload(const Account& account, const QString& localPath, const QString& 
                  qPrintable(remoteName), qPrintable(error));
         error = replaceRemote(account, partial, remoteName);
     } else if (!error.isEmpty() && transfer.code != CURLE_LOGIN_DENIED &&
-               transfer.code != CURLE_COULDNT_CONNECT) {
-        // A transfer cut midway may have left its part on the server.
+               transfer.code != CURLE_COULDNT_CONNECT && transfer.code != CURLE_OPERATION_TIMEDOUT &&
+               !(transfer.code == CURLE_ABORTED_BY_CALLBACK && !transfer.moved)) {
+        // A transfer cut midway may have left its part on the server. A server that stopped
+        // answering is not asked again (a part left there keeps a name of its own and never
+        // replaces the file), nor one stopped before any of the file moved.
         removePartial(account, partial);
     }
     if (!error.isEmpty()) {

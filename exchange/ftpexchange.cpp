@@ -244,7 +244,12 @@ Outcome download(Tposmodule& m, TBackupFile& back, Download what, const Settings
                                QStringLiteral("The folder of %1 cannot be made.").arg(archive));
 
     if (progress.transferring) progress.transferring(true);
-    const Outcome fetched = ftp::download(settings.account, remote, archive, progress.transfer);
+    const Outcome fetched = ftp::runTransfer(
+        progress.run,
+        [account = settings.account, remote, archive](ftp::Control& c) {
+            return ftp::download(account, remote, archive, {}, &c);
+        },
+        progress.transfer);
     if (progress.transferring) progress.transferring(false);
     if (!fetched) return fetched;
 
@@ -371,7 +376,12 @@ Outcome uploadTransactions(Tposmodule& m, TBackupFile& back, const QDate& from, 
     if (!packed || !settings) return packed;
 
     if (progress.transferring) progress.transferring(true);
-    const Outcome sent = ftp::upload(settings->account, archive, name, progress.transfer);
+    const Outcome sent = ftp::runTransfer(
+        progress.run,
+        [account = settings->account, archive, name](ftp::Control& c) {
+            return ftp::upload(account, archive, name, {}, &c);
+        },
+        progress.transfer);
     if (progress.transferring) progress.transferring(false);
     return sent;
 }

@@ -72,6 +72,7 @@ struct Progress {
     std::function<void(int percent)> transfer;      // while a file moves
     std::function<void(bool busy)> transferring;    // true before, false after a file moves
     std::function<void(const QString& file)> file;  // the table being restored or merged
+    ftp::Runner run;                                // runs the transfer itself (see ftp::Runner)
 };
 
 // Needs the right FTPDSTOCK of the current user. Downloads the set into downloadedArchive(),

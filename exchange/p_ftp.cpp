@@ -1,6 +1,7 @@
 #include "exchange/p_ftp.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -12,8 +13,10 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <atomic>
 
 #include "data/p_posmodule.h"
 #include "data/users.h"
@@ -22,6 +25,7 @@
 #include "exchange/transferparts.h"
 #include "platform/dateformat.h"
 #include "platform/dialogs.h"
+#include "platform/longwork.h"
 #include "ui/theme.h"
 #include "ui/touchkeys.h"
 #include "ui/windowguard.h"
@@ -215,7 +219,74 @@ ftpx::Progress Tf_ftp::progress() {
         l_file->setText(file);
         keepPainting();
     };
+    p.run = [this](const std::function<Outcome(ftp::Control&)>& transfer) { return runTransfer(transfer); };
     return p;
+}
+
+Outcome Tf_ftp::runTransfer(const std::function<Outcome(ftp::Control&)>& transfer) {
+    if (transferring()) return Outcome::refused(QStringLiteral("A file is moving already."));
+    // What the transfer's thread and the window share.
+    struct Shared {
+        std::atomic<int> percent{-1};
+        std::atomic<bool> stop{false};
+        Outcome outcome;
+        bool loginRefused = false;
+    };
+    auto shared = std::make_shared<Shared>();
+    // The groups are held by NMFTP1Connect; the buttons outside them too.
+    const QList<QWidget*> held = {GroupBox1, GroupBox2, RzBitBtn8, RzBitBtn1};
+    QList<bool> enabled;
+    for (QWidget* w : held) {
+        enabled << w->isEnabled();
+        w->setEnabled(false);
+    }
+    QTimer shown;
+    shown.setInterval(100);
+    connect(&shown, &QTimer::timeout, this, [this, shared] {
+        if (const int p = shared->percent; p >= 0) prog->setValue(p);
+    });
+    shown.start();
+    platform::LongWork work(
+        QStringLiteral("the FTP transfer"),
+        [shared, transfer] {
+            ftp::Control c;
+            c.stop = [shared] { return bool(shared->stop); };
+            c.progress = [shared](int percent) { shared->percent = percent; };
+            shared->outcome = transfer(c);
+            shared->loginRefused = c.loginRefused;
+        },
+        [shared] { shared->stop = true; });
+    work_ = &work;
+    const bool ended = work.waitResponsive();
+    work_ = nullptr;
+    shown.stop();
+    for (qsizetype i = 0; i < held.size(); ++i) held[i]->setEnabled(enabled[i]);
+    if (!ended)
+        return Outcome::failed(QStringLiteral("The transfer did not stop."),
+                               QStringLiteral("It was left to end on its own after %1 s.")
+                                   .arg(platform::LongWork::stopBoundMs() / 1000));
+    if (const int p = shared->percent; p >= 0) prog->setValue(p);
+    if (shared->loginRefused) typedPassword_.clear();
+    return shared->outcome;
+}
+
+void Tf_ftp::reject() {
+    if (transferring()) {
+        closeWhenStopped_ = true;
+        work_->stop();
+        return;
+    }
+    QDialog::reject();
+}
+
+void Tf_ftp::closeEvent(QCloseEvent* e) {
+    if (transferring()) {
+        e->ignore();
+        closeWhenStopped_ = true;
+        work_->stop();
+        return;
+    }
+    QDialog::closeEvent(e);
 }
 
 bool Tf_ftp::settings(ftpx::Settings* s) {
@@ -244,6 +315,14 @@ void Tf_ftp::download(ftpx::Download what) {
 }
 
 void Tf_ftp::finish(const Outcome& o, bool sayComplete) {
+    if (closeWhenStopped_) {
+        // "Close" during the transfer: the window goes without a word about the stopped work.
+        closeWhenStopped_ = false;
+        if (!o) qWarning("FTP: %s", qPrintable(o.text()));
+        prog->setValue(0);
+        QDialog::reject();
+        return;
+    }
     // The bar shows the finished work while "complete" is read, and is cleared after.
     if (o)
         prog->setValue(100);
@@ -284,7 +363,7 @@ void Tf_ftp::wwwwClick() {
     p.transferring(true);
     const Outcome o = salessheet::exportSheet(posmodule_, DateEdit1->date(), DateEdit2->date(),
                                               salessheet::outsideAccount(), QDateTime::currentDateTime(),
-                                              nullptr, p.transfer);
+                                              nullptr, p.transfer, p.run);
     p.transferring(false);
     finish(o, true);
 }

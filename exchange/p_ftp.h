@@ -3,6 +3,9 @@
 // office, uploads this site's transactions of a date range, and sends the sales sheet to the
 // outside organisation. Each button runs one plain function of exchange/ftpexchange.h or
 // exchange/salessheet.h and shows its outcome.
+//
+// A file moves on a thread of its own while the window stays live; "Close" then stops the
+// transfer and closes the window.
 
 #include <QDialog>
 
@@ -17,6 +20,9 @@ class QProgressBar;
 class QPushButton;
 class TBackupFile;
 class Tposmodule;
+namespace platform {
+class LongWork;
+}
 
 class Tf_ftp : public QDialog {
     Q_OBJECT
@@ -47,6 +53,8 @@ public:
     bool ready() const { return ready_; }
     // The back office's FTP jobs, read when the window shows.
     const db::Result& jobs() const { return jobs_; }
+    // A file is moving.
+    bool transferring() const { return work_ != nullptr; }
 
 public slots:
     void RzBitBtn2Click();
@@ -57,7 +65,14 @@ public slots:
     void RzBitBtn1Click();
     void designexcel1Click();
 
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* e) override;
+
 private:
+    // Runs one transfer on a thread of its own while the window stays live (ftp::Runner).
+    // A refused log-in forgets the password typed for it.
+    Outcome runTransfer(const std::function<Outcome(ftp::Control&)>& transfer);
     void FormShow();
     void download(ftpx::Download what);
     // ftp.txt and CONFIGS; asks the password (once per window) when it is blank. False when there is no
@@ -73,8 +88,11 @@ private:
     bool ready_ = true;
     db::Result jobs_;
     // The password typed for a blank FTPPASS, kept while the window is open
-    // so that it is asked once, not at every transfer.
+    // so that it is asked once, not at every transfer; asked again after the
+    // server refused it.
     QString typedPassword_;
+    platform::LongWork* work_ = nullptr;
+    bool closeWhenStopped_ = false;
 };
 
 extern Tf_ftp* f_ftp;

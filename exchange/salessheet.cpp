@@ -332,7 +332,8 @@ Outcome writeSheet(Tposmodule& m, const QDate& from, const QDate& to, const QStr
 }
 
 Outcome exportSheet(Tposmodule& m, const QDate& from, const QDate& to, const ftp::Account& account,
-                    const QDateTime& now, QString* path, const ftp::Progress& progress) {
+                    const QDateTime& now, QString* path, const ftp::Progress& progress,
+                    const ftp::Runner& run) {
     const QString file = sheetFile(sheetName(m.setting(QStringLiteral("CASHNAME")), to, now));
     const QString local = QDir(platform::workingFolder()).filePath(file);
     if (path) *path = local;
@@ -359,7 +360,10 @@ Outcome exportSheet(Tposmodule& m, const QDate& from, const QDate& to, const ftp
                 throw std::runtime_error("the lines changed while the sheet was made");
             result = writeLines(data, local, nullptr);
             if (!result) throw Abandoned();
-            const Outcome sent = ftp::upload(account, local, file, progress);
+            const Outcome sent = ftp::runTransfer(
+                run,
+                [account, local, file](ftp::Control& c) { return ftp::upload(account, local, file, {}, &c); },
+                progress);
             if (!sent) {
                 result = Outcome::failed(
                     QStringLiteral("The sales sheet %1 was not sent; its lines stay unsent.").arg(file),

@@ -58,7 +58,8 @@ Outcome writeSheet(Tposmodule& m, const QDate& from, const QDate& to, const QStr
 // failed. Lines another till's sheet holds are waited for a few seconds; still held, the
 // sheet is refused whole, so no line goes out twice.
 Outcome exportSheet(Tposmodule& m, const QDate& from, const QDate& to, const ftp::Account& account,
-                    const QDateTime& now, QString* path = nullptr, const ftp::Progress& progress = {});
+                    const QDateTime& now, QString* path = nullptr, const ftp::Progress& progress = {},
+                    const ftp::Runner& run = {});
 
 // "Open Quarter": the lines of the range go into the next sheet again (PRN = '0').
 Outcome openQuarter(Tposmodule& m, const QDate& from, const QDate& to);

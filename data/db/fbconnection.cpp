@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
 
 #include "data/db/fbenv.h"
 #include "platform/paths.h"
@@ -1066,6 +1067,26 @@ void FbConnection::open() {
                     long(isc_sqlcode(st.v)), gds);
     }
     ++shared_->attachment;
+    std::lock_guard lock(cancelMutex_);
+    cancelHandle_ = shared_->db;
+}
+
+static_assert(std::is_same_v<isc_db_handle, unsigned int>, "cancelHandle_ holds an attachment handle");
+
+std::unique_ptr<FbConnection> FbConnection::twin() const {
+    auto c = std::make_unique<FbConnection>(target_, user_, password_);
+    c->setConnectTimeout(connectTimeout_);
+    return c;
+}
+
+void FbConnection::cancelOperation() {
+    std::lock_guard lock(cancelMutex_);
+    if (!cancelHandle_) return;
+    isc_db_handle db = cancelHandle_;
+    Status st;
+    fb_cancel_operation(st.v, &db, fb_cancel_raise);
+    if (st.failed())
+        qWarning("the database operation could not be cancelled: %s", qPrintable(interpret(st.v)));
 }
 
 void FbConnection::close() {
@@ -1074,6 +1095,10 @@ void FbConnection::close() {
     for (FbStatement* s : sh.statements) s->transactionEnding();
     for (FbStatement* s : sh.statements) s->release();
     rollbackQuietly(&sh.tr);
+    {
+        std::lock_guard lock(cancelMutex_);
+        cancelHandle_ = 0;
+    }
     Status st;
     isc_detach_database(st.v, &sh.db);
     sh.db = 0;

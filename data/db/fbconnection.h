@@ -27,6 +27,7 @@
 
 #include <QString>
 #include <memory>
+#include <mutex>
 
 #include "data/db/connection.h"
 
@@ -58,6 +59,15 @@ public:
     void setConnectTimeout(int seconds) { connectTimeout_ = seconds; }
     int connectTimeout() const { return connectTimeout_; }
 
+    // A new connection to the same database with the same account, not yet open: work run on
+    // a thread of its own gets an attachment of its own.
+    std::unique_ptr<FbConnection> twin() const;
+
+    // Asks the engine to stop what this attachment is running now (a statement, a fetch): the
+    // call in progress fails with the engine's "operation was cancelled". Safe to call from
+    // any thread while another uses the connection; does nothing when it is closed.
+    void cancelOperation();
+
     QString databaseName() const override { return target_; }
     bool isOpen() const override;
     void open() override;
@@ -87,6 +97,9 @@ private:
     QString password_;
     int connectTimeout_ = 5;
     std::shared_ptr<Shared> shared_;
+    // The attachment cancelOperation() reaches; set once attached, cleared before the detach.
+    std::mutex cancelMutex_;
+    unsigned int cancelHandle_ = 0;
 };
 
 }  // namespace db

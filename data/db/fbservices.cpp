@@ -2,6 +2,7 @@
 
 #include <ibase.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -44,6 +45,14 @@ public:
         b_.append(t);
         for (int i = 0; i < 4; ++i) b_.append(char((v >> (8 * i)) & 0xff));
     }
+    // A number with a two-byte length before it, as the items sent with a
+    // query are written.
+    void sizedNumber(char t, uint32_t v) {
+        b_.append(t);
+        b_.append(char(4));
+        b_.append(char(0));
+        for (int i = 0; i < 4; ++i) b_.append(char((v >> (8 * i)) & 0xff));
+    }
     const char* data() const { return b_.constData(); }
     unsigned short size() const { return (unsigned short)b_.size(); }
 
@@ -75,10 +84,24 @@ public:
         spb.tag(isc_spb_current_version);
         spb.shortString(isc_spb_user_name, w.remote ? user.toUtf8() : QByteArray("SYSDBA"));
         spb.shortString(isc_spb_password, password.toUtf8());
+        // The client's own limit on a server that takes the connection and
+        // does not answer (its default is minutes).
+        if (w.remote)
+            spb.shortString(isc_spb_config,
+                            QByteArray("ConnectionTimeout = ") + QByteArray::number(kServiceConnectSeconds));
         const QByteArray name = w.manager.toUtf8();
+        QElapsedTimer clock;
+        clock.start();
         isc_service_attach(status_, (unsigned short)name.size(), name.constData(), &handle_, spb.size(),
                            spb.data());
-        if (failed(status_)) error_ = interpret(status_);
+        if (!failed(status_)) return;
+        handle_ = 0;
+        error_ = interpret(status_);
+        // A server that took the connection and never answered: said in the time waited.
+        if (w.remote && clock.elapsed() >= kServiceConnectSeconds * 1000 - 250)
+            error_ = QStringLiteral("The database server %1 did not answer; it was given up after %2 s.")
+                         .arg(w.manager.left(w.manager.lastIndexOf(u':')))
+                         .arg((clock.elapsed() + 500) / 1000);
     }
     ~Service() {
         if (!handle_) return;
@@ -88,8 +111,8 @@ public:
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
 
-    // Starts the action and collects its output until it ends.
-    ServiceResult run(const Spb& request) {
+    // Starts the action and collects its output until it ends, or until `stop` says so.
+    ServiceResult run(const Spb& request, const StopFlag& stop = {}) {
         ServiceResult r;
         if (!error_.isEmpty()) {
             r.error = error_;
@@ -100,18 +123,52 @@ public:
             r.error = interpret(status_);
             return r;
         }
+        // Each read waits at most a second for a line, so that a service that
+        // goes quiet (or hangs in the engine) can still be stopped.
+        Spb wait;
+        wait.sizedNumber(isc_info_svc_timeout, 1);
         const char ask[] = {isc_info_svc_line};
         char buffer[16384];
         for (;;) {
-            isc_service_query(status_, &handle_, nullptr, 0, nullptr, sizeof ask, ask, sizeof buffer, buffer);
+            if (stop && stop()) {
+                r.stopped = true;
+                r.error = QStringLiteral("The service was stopped before it ended.");
+                return r;
+            }
+            isc_service_query(status_, &handle_, nullptr, wait.size(), wait.data(), sizeof ask, ask,
+                              sizeof buffer, buffer);
             if (failed(status_)) {
                 r.error = interpret(status_);
                 return r;
             }
-            if (buffer[0] != isc_info_svc_line) break;
-            const int length = isc_vax_integer(buffer + 1, 2);
-            if (length == 0) break;  // the service has ended
-            r.lines << QString::fromUtf8(buffer + 3, length);
+            // The answer: a line (empty at the end of the output), and a mark
+            // when the wait ran out before a line came.
+            QString line;
+            bool gotLine = false, waiting = false;
+            for (const char* p = buffer; p < buffer + sizeof buffer && *p != isc_info_end;) {
+                const char item = *p++;
+                if (item == isc_info_svc_line) {
+                    const int length = isc_vax_integer(p, 2);
+                    p += 2;
+                    if (length > 0) {
+                        line = QString::fromUtf8(p, length);
+                        gotLine = true;
+                    }
+                    p += length;
+                } else if (item == isc_info_svc_timeout || item == isc_info_data_not_ready) {
+                    waiting = true;
+                } else if (item == isc_info_truncated) {
+                    continue;
+                } else {
+                    break;
+                }
+            }
+            if (gotLine) {
+                r.lines << line;
+                continue;
+            }
+            if (waiting) continue;
+            break;  // the service has ended
         }
         r.ok = true;
         return r;
@@ -143,7 +200,7 @@ void checkOutput(ServiceResult& r) {
 FbServices::FbServices(QString user, QString password)
     : user_(std::move(user)), password_(std::move(password)) {}
 
-ServiceResult FbServices::validate(const QString& database) const {
+ServiceResult FbServices::validate(const QString& database, const StopFlag& stop) const {
     const Where w = where(database);
     Service s(w, user_, password_);
     Spb spb;
@@ -151,12 +208,13 @@ ServiceResult FbServices::validate(const QString& database) const {
     spb.string(isc_spb_dbname, w.path.toUtf8());
     spb.number(isc_spb_options, isc_spb_rpr_check_db | isc_spb_rpr_ignore_checksum |
                                     isc_spb_rpr_kill_shadows | isc_spb_rpr_validate_db | isc_spb_rpr_full);
-    ServiceResult r = s.run(spb);
+    ServiceResult r = s.run(spb, stop);
     checkOutput(r);
     return r;
 }
 
-ServiceResult FbServices::backup(const QString& database, const QString& backupFile, bool salvage) const {
+ServiceResult FbServices::backup(const QString& database, const QString& backupFile, bool salvage,
+                                 const StopFlag& stop) const {
     const Where w = where(database);
     Service s(w, user_, password_);
     Spb spb;
@@ -167,7 +225,7 @@ ServiceResult FbServices::backup(const QString& database, const QString& backupF
     uint32_t options = isc_spb_bkp_no_garbage_collect;
     if (salvage) options |= isc_spb_bkp_ignore_checksums | isc_spb_bkp_ignore_limbo;
     spb.number(isc_spb_options, options);
-    ServiceResult r = s.run(spb);
+    ServiceResult r = s.run(spb, stop);
     checkOutput(r);
     if (r.ok && !w.remote && QFileInfo(backupFile).size() <= 0) {
         r.ok = false;
@@ -176,7 +234,8 @@ ServiceResult FbServices::backup(const QString& database, const QString& backupF
     return r;
 }
 
-ServiceResult FbServices::restore(const QString& backupFile, const QString& database) const {
+ServiceResult FbServices::restore(const QString& backupFile, const QString& database,
+                                  const StopFlag& stop) const {
     const Where w = where(database);
     Service s(w, user_, password_);
     Spb spb;
@@ -185,7 +244,7 @@ ServiceResult FbServices::restore(const QString& backupFile, const QString& data
     spb.string(isc_spb_dbname, w.path.toUtf8());
     spb.tag(isc_spb_verbose);
     spb.number(isc_spb_options, isc_spb_res_replace | isc_spb_res_use_all_space);
-    ServiceResult r = s.run(spb);
+    ServiceResult r = s.run(spb, stop);
     checkOutput(r);
     // A backup cut short makes the restore stop and wait for the next volume
     // without raising an error: only the closing line says it went through.

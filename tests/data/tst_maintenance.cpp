@@ -4,6 +4,7 @@
 // statement run.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -271,6 +272,52 @@ private slots:
         const Outcome missing = maintenance::backupDatabase(till.file("nothere.gdb"), &out);
         QVERIFY(missing.isFailed());
         QVERIFY(!QFile::exists(maintenance::backupFile()));
+    }
+
+    // A service stopped midway by its caller: it ends within a few seconds of
+    // the stop, fails saying it was stopped, and leaves nothing half-made (no
+    // backup file, the database as it was); the database then works as before.
+    void servicesStoppedMidway_data() {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<int>("reads");  // of the output before the stop (a validation is quiet)
+        QTest::newRow("validation") << "validate" << 0;
+        QTest::newRow("backup") << "backup" << 10;
+        QTest::newRow("restore") << "restore" << 10;
+    }
+    void servicesStoppedMidway() {
+        QFETCH(QString, service);
+        QFETCH(int, reads);
+        TillTestFolder till;
+        const QString file = posFile(till);
+        QStringList out;
+        if (service == "restore") {
+            QVERIFY(maintenance::backupDatabase(file, &out).ok());
+            db::FbConnection pos(file);
+            pos.open();
+            pos.exec("UPDATE CONFIGS SET CASHNAME = 'changed'");
+        }
+        // Asked before every read of the service's output, once the service
+        // has started.
+        int asked = 0;
+        const db::StopFlag stop = [&] { return ++asked > reads; };
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome o = service == "validate" ? maintenance::validateDatabase(file, &out, stop)
+                          : service == "backup" ? maintenance::backupDatabase(file, &out, stop)
+                                                : maintenance::restoreDatabase(file, &out, nullptr, stop);
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(o.isFailed());
+        QVERIFY2(o.error().contains("stopped before it ended"), qPrintable(o.text()));
+        if (service == "backup") QVERIFY(!QFile::exists(maintenance::backupFile()));
+        QTest::qWait(1000);
+        QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList({"*.restoring-*"}, QDir::Files).size(), 0);
+        if (service == "restore") {
+            db::FbConnection pos(file);
+            pos.open();
+            QCOMPARE(pos.scalar("SELECT CASHNAME FROM CONFIGS").toString(), QStringLiteral("changed"));
+        }
+        const Outcome again = maintenance::validateDatabase(file, &out);
+        QVERIFY2(again.ok(), qPrintable(again.text()));
     }
 
     void restoreOfACutBackupLeavesTheDatabase() {

@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
@@ -22,6 +23,7 @@
 #include "exchange/xlsxtemplate.h"
 #include "ftpserver.h"
 #include "platform/paths.h"
+#include "silentserver.h"
 #include "tests/backoffice/backofficetill.h"
 #include "xlsxcells.h"
 
@@ -202,6 +204,9 @@ private slots:
     void windowAndMissingIpFile();
     void windowWithoutTheBackOffice();
     void windowShowsTheTransfersProgress();
+    void silentServerLeavesTheWindowLive_data();
+    void silentServerLeavesTheWindowLive();
+    void refusedPasswordIsAskedAgain();
 };
 
 void tst_ftp::downloadsMerge_data() {
@@ -772,6 +777,103 @@ void tst_ftp::windowShowsTheTransfersProgress() {
     QCOMPARE(whenComplete, (QList<int>{100, 100}));
     QVERIFY(shown.contains(100));
     QCOMPARE(w.prog->value(), 0);
+}
+
+// A server that takes the connection and never answers: while the window waits for it, it
+// stays live (the transfer shows, "Close" is there to press). "Close" stops the transfer and
+// closes the window at once, without a word; left alone, the transfer is given up at the
+// answer limit with a message that names the time really waited.
+void tst_ftp::silentServerLeavesTheWindowLive_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("close");
+    QTest::newRow("stock download, Close") << "RzBitBtn6" << true;
+    QTest::newRow("stock download, waited for") << "RzBitBtn6" << false;
+    QTest::newRow("transactions upload, Close") << "RzBitBtn5" << true;
+    QTest::newRow("transactions upload, waited for") << "RzBitBtn5" << false;
+}
+
+void tst_ftp::silentServerLeavesTheWindowLive() {
+    QFETCH(QString, button);
+    QFETCH(bool, close);
+    FtpTill t;
+    QVERIFY(t.ready);
+    t.setRight("FTPDSTOCK", "True");
+    t.setRight("FTPUTRANS", "True");
+    SilentServer silent;
+    QVERIFY(silent.port() > 0);
+    t.writeFtpTxt(silent.port());
+    Tf_ftp w(*t.m);
+    QVERIFY(w.ready());
+    w.show();
+    auto* start = w.findChild<QPushButton*>(button);
+    QVERIFY(start);
+
+    bool live = false;
+    QTimer::singleShot(1000, &w, [&] {
+        live = w.transferring() && w.Animate1->isVisible() && w.BitBtn1->isEnabled() &&
+               !w.RzBitBtn8->isEnabled() && !w.GroupBox2->isEnabled();
+        if (close) QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(start, Qt::LeftButton);
+    const qint64 took = clock.elapsed();
+    QVERIFY2(live, "the window did not answer while the transfer waited");
+    QVERIFY(!w.transferring());
+    const QString said = t.dlg.messages().join('\n');
+    if (close) {
+        QVERIFY2(took < 4000, qPrintable(QString::number(took)));
+        QVERIFY(!w.isVisible());
+        QVERIFY2(said.isEmpty(), qPrintable(said));
+        return;
+    }
+    const QRegularExpression givenUp(QStringLiteral("did not answer; it was given up after (\\d+) s"));
+    const QRegularExpressionMatch m = givenUp.match(said);
+    QVERIFY2(m.hasMatch(), qPrintable(said));
+    QVERIFY2(qAbs(m.captured(1).toInt() * 1000 - took) <= 1500,
+             qPrintable(QStringLiteral("%1 after %2 ms").arg(said).arg(took)));
+    QVERIFY2(took <= (ftp::kAnswerSeconds + 2) * 1000, qPrintable(QString::number(took)));
+    QVERIFY(w.isVisible());
+    QVERIFY(w.GroupBox2->isEnabled() && w.RzBitBtn8->isEnabled());
+}
+
+// With no password in the settings, a password the server refuses is not kept: the next
+// transfer asks again, and the right one, once taken, is kept for the window.
+void tst_ftp::refusedPasswordIsAskedAgain() {
+    FtpTill t;
+    QVERIFY(t.ready);
+    t.setRight("FTPDSTOCK", "True");
+    QTemporaryDir root;
+    SiteFtp ftp(root.path());
+    QVERIFY(ftp.running());
+    t.writeFtpTxt(ftp.port, QString());
+    makeSet(ftp.file("stock.bsz"), {{"stock.db", stockRows("FTP2")}});
+    Tf_ftp w(*t.m);
+    QVERIFY(w.ready());
+    w.show();
+    const auto passwordsAsked = [&] {
+        int n = 0;
+        for (const ui::Question& q : t.dlg.asked) n += q.kind == QLatin1String("password");
+        return n;
+    };
+
+    t.dlg.ok(QStringLiteral("password"), QStringLiteral("wrong"));
+    QTest::mouseClick(w.RzBitBtn6, Qt::LeftButton);
+    QCOMPARE(passwordsAsked(), 1);
+    QVERIFY2(t.dlg.messages().join('\n').contains("530"), qPrintable(t.dlg.messages().join('\n')));
+    QCOMPARE(t.server().scalar("select count(*) from STOCK where ITEM = 'FTP2'").toInt(), 0);
+
+    t.dlg.asked.clear();
+    t.dlg.ok(QStringLiteral("password"), kPass);
+    QTest::mouseClick(w.RzBitBtn6, Qt::LeftButton);
+    QCOMPARE(passwordsAsked(), 1);
+    QCOMPARE(t.dlg.messages(), QStringList{ftpx::kComplete});
+    QCOMPARE(t.server().scalar("select count(*) from STOCK where ITEM = 'FTP2'").toInt(), 1);
+
+    t.dlg.asked.clear();
+    QTest::mouseClick(w.RzBitBtn6, Qt::LeftButton);
+    QCOMPARE(passwordsAsked(), 0);
+    QCOMPARE(t.dlg.messages(), QStringList{ftpx::kComplete});
 }
 
 QTEST_MAIN(tst_ftp)

@@ -37,6 +37,14 @@
 //                                     closedtwice C rungbytwo R pointsdoubled
 //                                     P pointsmissing M totalswrong T
 //                                     orphans O balancewrong W";
+//   till_trial console FOLDER         logs in, runs a statement that takes
+//                                     minutes in the SQL console (its real
+//                                     window), printing "RUNNING" as it
+//                                     starts;
+//   till_trial validate FOLDER PORT   logs in and validates, in the database
+//                                     window, a database on 127.0.0.1:PORT
+//                                     (a server that never answers),
+//                                     printing "RUNNING" as it starts;
 //   till_trial check FOLDER SOLDFILE  reads the "SOLD <n>" lines of SOLDFILE
 //                                     and prints "checked C lost L doubled
 //                                     D broken B" for the bills in FOLDER's
@@ -50,6 +58,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -75,7 +85,9 @@
 #include "sale/tender.h"
 #include "sale/touchsession.h"
 #include "scripteddialogs.h"
+#include "ui/p_esql.h"
 #include "ui/p_repmodule.h"
+#include "ui/p_validate.h"
 
 namespace {
 
@@ -364,6 +376,26 @@ int main(int argc, char** argv) {
             sale::runCashInvoiceLoop(m, window.showCashInvoice);
             freeCashInvoiceScreen();
         });
+    }
+    if (mode == QLatin1String("console")) {
+        return app::endTill(app::runTill(dialogs, [](Tposmodule& m, Tf_pospr& window) {
+            Tf_esql console(m.pos(), &window);
+            console.show();
+            console.Memo1->setPlainText(QStringLiteral(
+                "select count(*) from rdb$relation_fields a, rdb$relation_fields b, rdb$relation_fields c"));
+            say(QStringLiteral("RUNNING"));
+            console.RzBitBtn2->click();
+        }));
+    }
+    if (mode == QLatin1String("validate") && args.size() > 3) {
+        const QString port = args[3];
+        return app::endTill(app::runTill(dialogs, [port](Tposmodule&, Tf_pospr& window) {
+            Tf_validate database(&window);
+            database.show();
+            database.Edit1->setText(QStringLiteral("127.0.0.1/%1:/till/POSLUMERIA.gdb").arg(port));
+            say(QStringLiteral("RUNNING"));
+            database.BtnValidation->click();
+        }));
     }
     if (mode == QLatin1String("sales")) {
         const int first = args.size() > 3 ? args[3].toInt() : 1;
