@@ -193,23 +193,25 @@ Tf_extcomp::Tf_extcomp(Tposmodule& module, QWidget* parent) : QDialog(parent), p
         move_ = move;
         QTimer::singleShot(0, this, &Tf_extcomp::applyEdit);
     };
-    KeyHint = new QLabel(QStringLiteral("Enter / Tab: next cell   Insert: new row   Ctrl+Delete: delete row\n"
-                                        "F2: Save All   Esc: Exit"),
-                         this);
+    KeyHint =
+        new QLabel(QStringLiteral("Enter / Tab: next cell   Insert: new row   Ctrl+Delete: delete row   "
+                                  "F2: Save All   Esc: Exit"),
+                   this);
     KeyHint->setObjectName(QStringLiteral("KeyHint"));
     KeyHint->setProperty("tone", QStringLiteral("quiet"));
+    KeyHint->setWordWrap(true);
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(0, 0, 0, 0);
     bar->addWidget(AddRow);
     bar->addWidget(DeleteRow);
-    bar->addWidget(KeyHint);
     bar->addStretch();
     bar->addWidget(RzBitBtn1);
     bar->addWidget(RzBitBtn2);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 6, 6, 6);
     root->addWidget(DBGrid1, 1);
+    root->addWidget(KeyHint);
     root->addLayout(bar);
 
     platform::translator().add(this);
