@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -46,6 +47,44 @@ void typeInto(Tf_extcomp& w, int row, int column, const QString& text) {
     // window applies the edit on the one after.
     QTRY_VERIFY(!w.DBGrid1->indexWidget(cell));
     QCoreApplication::processEvents();
+}
+
+// Plays `script` on the window through the keyboard as the cashier types
+// it: "|"-separated steps, each a key ("Enter", "Tab", "Insert", "F2", "F4",
+// "Escape", "Down") pressed on the widget that has the focus, or text typed
+// there; "[Save All]" and "[Exit]" tap those buttons.
+void play(Tf_extcomp& w, const QString& script) {
+    static const QMap<QString, Qt::Key> keys = {
+        {"Enter", Qt::Key_Return}, {"Tab", Qt::Key_Tab},       {"Insert", Qt::Key_Insert}, {"F2", Qt::Key_F2},
+        {"F4", Qt::Key_F4},        {"Escape", Qt::Key_Escape}, {"Down", Qt::Key_Down}};
+    // Each key goes where the focus is when it is pressed (the first key
+    // typed into a cell opens its editor, the next ones go to the editor).
+    auto focus = [&w] {
+        QWidget* popup = QApplication::activePopupWidget();
+        QWidget* f =
+            popup ? (popup->focusWidget() ? popup->focusWidget() : popup) : QApplication::focusWidget();
+        return f ? f : w.DBGrid1;
+    };
+    // Editors commit and close on later turns of the event loop.
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    };
+    for (const QString& step : script.split(u'|')) {
+        if (!w.isVisible()) break;
+        if (step == QLatin1String("[Save All]")) {
+            QTest::mouseClick(w.RzBitBtn1, Qt::LeftButton);
+        } else if (step == QLatin1String("[Exit]")) {
+            QTest::mouseClick(w.RzBitBtn2, Qt::LeftButton);
+        } else if (keys.contains(step)) {
+            QTest::keyClick(focus(), keys.value(step));
+        } else {
+            for (const QChar c : step) {
+                QTest::keyClicks(focus(), QString(c));
+                settle();
+            }
+        }
+        settle();
+    }
 }
 
 struct Editor {
@@ -110,15 +149,17 @@ private slots:
             QTest::mouseClick(w.AddRow, Qt::LeftButton);
             typeInto(w, 3, 0, QStringLiteral("2799"));
             typeInto(w, 3, 1, QStringLiteral("BARCODE"));
+            typeInto(w, 3, 2, QStringLiteral("Mall"));
             typeInto(w, 1, 2, QStringLiteral("New Two"));
             w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(0, 0));
             QTest::mouseClick(w.DeleteRow, Qt::LeftButton);
-            QCOMPARE(stored(t), before);  // all still in the cache
+            QCOMPARE(stored(t), before);          // all still in the cache
+            t.dlg.ok(QStringLiteral("confirm"));  // the stored "Old Two" is overwritten on purpose
             QTest::mouseClick(w.RzBitBtn1, Qt::LeftButton);
             QVERIFY(!w.isVisible());
             QCOMPARE(w.result(), int(QDialog::Accepted));
         }
-        QCOMPARE(stored(t), QStringList({"77|ITEM|New Two", "990001|ITEM|Gift Cards", "2799|BARCODE|"}));
+        QCOMPARE(stored(t), QStringList({"77|ITEM|New Two", "990001|ITEM|Gift Cards", "2799|BARCODE|Mall"}));
         QVERIFY(t.dlg.messages().isEmpty());
     }
 
@@ -147,9 +188,13 @@ private slots:
         QCOMPARE(codes[QStringLiteral("CODE")].asString(), QString(20, u'9'));
 
         // A row without a code stops "Save All" for every row.
+        QVERIFY(extcomp::setCell(codes, 0, "MYTYPE", "ITEM").ok());
+        QVERIFY(extcomp::setCell(codes, 0, "COMPANY", "Gift Cards").ok());
         QTest::mouseClick(w.AddRow, Qt::LeftButton);
         QTest::mouseClick(w.RzBitBtn1, Qt::LeftButton);
-        QCOMPARE(t.dlg.messages().last(), QStringLiteral("Field 'CODE' must have a value."));
+        QCOMPARE(t.dlg.messages().last(),
+                 QStringLiteral("Row 2 has no code, no type and no company: a row is saved with its code, "
+                                "type and company."));
         QVERIFY(w.isVisible());
         QCOMPARE(w.DBGrid1->currentIndex().row(), 1);
         QVERIFY(stored(t).isEmpty());
@@ -182,6 +227,106 @@ private slots:
         QVERIFY(!w.isVisible());
         QVERIFY(!t.m->EXTCOMP->updatesPending());
         QCOMPARE(stored(t), QStringList{"1|ITEM|A"});
+    }
+
+    // Every cell filled from the keyboard alone; a row reaches the database
+    // only whole; a code is held once; a stored code changes only after a
+    // yes.
+    void byKeyboard_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("answer");  // to the overwrite question: "", "yes" or "no"
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("open");  // the window still open at the end
+
+        const QString stored = QStringLiteral("990001|ITEM|Gift Cards");
+        const QString whole = QStringLiteral(": a row is saved with its code, type and company.");
+        QTest::newRow("whole row, Enter along it, F2")
+            << "Insert|990002|Enter|BARCODE|Enter|Mall Vouchers|Enter|F2"
+            << "" << QStringList{stored, "990002|BARCODE|Mall Vouchers"} << QStringList{} << false;
+        QTest::newRow("type completed from its start, Tab along the row")
+            << "Insert|2799|Tab|b|Tab|Mall|Tab|F2"
+            << "" << QStringList{stored, "2799|BARCODE|Mall"} << QStringList{} << false;
+        QTest::newRow("type in small letters, Save All tapped")
+            << "Insert|4001|Enter|item|Enter|Pizza Co|[Save All]"
+            << "" << QStringList{stored, "4001|ITEM|Pizza Co"} << QStringList{} << false;
+        QTest::newRow("type picked from its opened list by keys")
+            << "Insert|5001|Enter|F4|Down|Enter|Enter|Salads Ltd|Enter|F2"
+            << "" << QStringList{stored, "5001|BARCODE|Salads Ltd"} << QStringList{} << false;
+        QTest::newRow("code alone, F2: refused, nothing stored")
+            << "Insert|77x|Enter|Escape|F2"
+            << "" << QStringList{stored} << QStringList{"Row 2 has no type and no company" + whole} << true;
+        QTest::newRow("refused F2 points at the empty cell, filled there, F2")
+            << "Insert|77x|Enter|F2|bar|Tab|Mall|Enter|F2"
+            << "" << QStringList{stored, "77x|BARCODE|Mall"}
+            << QStringList{"Row 2 has no type and no company" + whole} << false;
+        QTest::newRow("no company, Save All: refused, nothing stored")
+            << "Insert|77x|Enter|ITEM|Enter|Escape|[Save All]"
+            << "" << QStringList{stored} << QStringList{"Row 2 has no company" + whole} << true;
+        QTest::newRow("an empty added row, F2: refused")
+            << "Insert|Escape|F2"
+            << "" << QStringList{stored} << QStringList{"Row 2 has no code, no type and no company" + whole}
+            << true;
+        QTest::newRow("a type that is none: refused as typed")
+            << "Insert|6001|Enter|coupon|Enter"
+            << "" << QStringList{stored} << QStringList{"Type is ITEM or BARCODE."} << true;
+        QTest::newRow("a new row with a stored code: refused as typed")
+            << "Insert|990001|Enter|F2"
+            << "" << QStringList{stored}
+            << QStringList{"Code 990001 is already in row 1.",
+                           "Row 2 has no code, no type and no company" + whole}
+            << true;
+        QTest::newRow("typing into the opened type list leaves the stored code alone")
+            << "Insert|990003|Enter|F4|BARCODE|Enter|Enter|Cards Two|Enter|F2"
+            << "" << QStringList{stored, "990003|BARCODE|Cards Two"} << QStringList{} << false;
+        QTest::newRow("Escape drops the cell being typed, not the row")
+            << "Insert|3001|Enter|BARCODE|Escape|item|Enter|Sandwich Co|Enter|F2"
+            << "" << QStringList{stored, "3001|ITEM|Sandwich Co"} << QStringList{} << false;
+        QTest::newRow("a cell being typed, Exit tapped: nothing stored")
+            << "Insert|3002|Enter|ITEM|Enter|Pasta|[Exit]"
+            << "" << QStringList{stored} << QStringList{} << false;
+        QTest::newRow("a stored company changed, the question answered no")
+            << "Tab|Tab|Enter|Vouchers|Enter|F2"
+            << "no" << QStringList{stored} << QStringList{} << true;
+        QTest::newRow("a stored company changed, the question answered yes")
+            << "Tab|Tab|Enter|Vouchers|Enter|F2"
+            << "yes" << QStringList{"990001|ITEM|Vouchers"} << QStringList{} << false;
+    }
+
+    void byKeyboard() {
+        QFETCH(QString, script);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, open);
+        BackOfficeTill t;
+        QVERIFY(t.ready);
+        t.exec(QStringLiteral("delete from EXTCOMP"));
+        t.exec(QStringLiteral(
+            "insert into EXTCOMP (CODE, MYTYPE, COMPANY) values ('990001', 'ITEM', 'Gift Cards')"));
+        if (answer == QLatin1String("yes")) t.dlg.ok(QStringLiteral("confirm"));
+        if (answer == QLatin1String("no")) t.dlg.cancel(QStringLiteral("confirm"));
+        Editor e(t);
+        Tf_extcomp& w = *e.w;
+        QTRY_VERIFY(w.isActiveWindow());
+        play(w, script);
+        QCOMPARE(t.dlg.messages().join(u'\n'), messages.join(u'\n'));
+        QStringList asked;
+        for (const ui::Question& q : t.dlg.asked)
+            if (q.kind == QLatin1String("confirm")) asked << q.text;
+        if (answer.isEmpty()) {
+            QCOMPARE(asked, QStringList{});
+        } else {
+            QCOMPARE(asked.size(), 1);
+            QVERIFY2(
+                asked.first().contains(QStringLiteral("990001, ITEM, Gift Cards -> 990001, ITEM, Vouchers")),
+                qPrintable(asked.first()));
+        }
+        QCOMPARE(w.isVisible(), open);
+        QCOMPARE(stored(t), expected);
+        // The window names its keys.
+        auto* hint = w.findChild<QLabel*>(QStringLiteral("KeyHint"));
+        QVERIFY(hint && hint->text().contains(QStringLiteral("F2: Save All")));
     }
 
     void openedFromTheMainWindow() {
