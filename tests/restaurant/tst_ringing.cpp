@@ -32,6 +32,7 @@
 #include "scripteddialogs.h"
 #include "testenv.h"
 #include "tilltestfolder.h"
+#include "ui/bublinkinglabel.h"
 #include "ui/widgetdialogs.h"
 #include "xserver.h"
 
@@ -188,6 +189,45 @@ private slots:
         QTRY_VERIFY(boardChecked);
         QVERIFY(t.dlg.messages().isEmpty());
         QCOMPARE(ringing.parentWidget(), static_cast<QWidget*>(t.w.get()));
+    }
+
+    // "New Delivery" on the board for a customer found by phone: the
+    // delivery's table bill names the customer in its status bar.
+    void deliveryNamesItsCustomer() {
+        Till t;
+        QVERIFY(t.ready);
+        QString shown, tip;
+        whenUp<Tf_mytoush>(
+            [&](Tf_mytoush& board) {
+                const auto leave = qScopeGuard([&] { board.reject(); });
+                whenUp<Tf_telep>(
+                    [&](Tf_telep& customer) {
+                        whenUp<Tf_touchinv>(
+                            [&](Tf_touchinv& bill) {
+                                // Shown whenever the cashier looks.
+                                QTest::qWait(300);
+                                for (int i = 0; i < 8; ++i) {
+                                    if (bill.lname->isVisible()) shown = bill.lname->text();
+                                    if (!bill.lname->isVisible()) shown.clear();
+                                    if (shown.isEmpty()) break;
+                                    QTest::qWait(100);
+                                }
+                                tip = bill.lname->toolTip();
+                                bill.reject();
+                            },
+                            "the delivery's table bill");
+                        QTest::keyClicks(customer.Edit1, QStringLiteral("71999000"));
+                        QTest::keyClick(customer.Edit1, Qt::Key_Return);
+                        tap(customer.BitBtn1);
+                    },
+                    "the customer window");
+                tap(board.RzBitBtn4);
+                QTRY_VERIFY(!tip.isEmpty());
+            },
+            "the tables board");
+        tap(t.w->btnrest);
+        QTRY_COMPARE(tip, QStringLiteral("Omar Saleh"));
+        QCOMPARE(shown, QStringLiteral("Omar Saleh"));
     }
 
     // F9 over the multi-price screen with a line on its bill, "New
