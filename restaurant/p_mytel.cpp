@@ -1,15 +1,17 @@
 #include "restaurant/p_mytel.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "data/p_posmodule.h"
+#include "platform/dialogs.h"
 #include "restaurant/callerid.h"
 #include "restaurant/p_mytoush.h"
+#include "sale/billsession.h"
 #include "ui/theme.h"
 
 Tf_mytel* f_mytel = nullptr;
@@ -36,10 +38,9 @@ Tf_mytel::Tf_mytel(QWidget* parent) : QDialog(parent), owner_(parent) {
     RzBitBtn1->setAutoDefault(false);
     page->addWidget(RzBitBtn1);
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tf_mytel::RzBitBtn1Click);
-    // Without a window manager the window has no close box: Escape closes it.
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QDialog::reject);
-    // Watches for a modal window that opens while "Ringing" is up, to stand
-    // over it at once.
+    // Without a window manager the window has no close box: Escape closes
+    // it, wherever the keyboard is (eventFilter). It also watches for a modal
+    // window that opens while "Ringing" is up, to stand over it at once.
     qApp->installEventFilter(this);
     f_mytel = this;
 }
@@ -57,8 +58,28 @@ void Tf_mytel::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
 }
 
+bool Tf_mytel::owns(const QWidget* window) const {
+    for (const QWidget* w = window; w; w = w->parentWidget())
+        if (w == this) return true;
+    return false;
+}
+
+bool Tf_mytel::answers() const {
+    // A modal window blocks every window but its own: "Ringing" answers
+    // while it stands over the modal window (or over one of its parents),
+    // never past a window it opened itself.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == this) return true;
+    if (owns(modal)) return false;
+    for (const QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (w == modal) return true;
+    return false;
+}
+
 void Tf_mytel::stayOver(QWidget* window) {
-    if (!window || window == this || window == parentWidget()) return;
+    // A window opened with "Ringing" as its parent (it had the keyboard)
+    // is its own: standing over it would make each the other's parent.
+    if (!window || window == parentWidget() || owns(window)) return;
     const bool shown = isVisible();
     moving_ = true;
     borrowed_ = window;
@@ -82,7 +103,7 @@ void Tf_mytel::setVisible(bool visible) {
     }
     if (visible) {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != this && !isAncestorOf(modal))
+        if (modal && modal != this && !owns(modal))
             stayOver(modal);
         else if (!modal && borrowed_)
             giveBack();
@@ -104,6 +125,21 @@ void Tf_mytel::setVisible(bool visible) {
 }
 
 bool Tf_mytel::eventFilter(QObject* watched, QEvent* e) {
+    if ((e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) && isVisible()) {
+        // Escape closes "Ringing" first, wherever the keyboard is (a tap on
+        // the window beneath takes it there): it is the window on top. The
+        // override keeps the window beneath from taking Escape as its own
+        // shortcut; the key press itself closes.
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && answers()) {
+            if (e->type() == QEvent::ShortcutOverride) {
+                e->accept();
+            } else {
+                reject();
+            }
+            return true;
+        }
+    }
     if (watched == borrowed_ && e->type() == QEvent::Hide) {
         // The window it stood over goes (and may be deleted after): back to
         // the owner, still up when it was, over whatever is modal now.
@@ -112,7 +148,7 @@ bool Tf_mytel::eventFilter(QObject* watched, QEvent* e) {
         if (shown) show();
     } else if (e->type() == QEvent::Show && isVisible() && watched != this) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w->isWindow() && w->isModal() && !isAncestorOf(w) && w != parentWidget()) {
+        if (w && w->isWindow() && w->isModal() && !owns(w) && w != parentWidget()) {
             // Once the window is modal (after its showing), stand over it.
             const QPointer<QWidget> modal(w);
             QTimer::singleShot(0, this, [this, modal] {
@@ -127,17 +163,22 @@ bool Tf_mytel::eventFilter(QObject* watched, QEvent* e) {
 void Tf_mytel::RzBitBtn1Click() {
     // The call is taken once: "Ringing" goes before "New Delivery" runs, so
     // a second tap finds nothing to press.
-    if (!isVisible()) return;
+    if (!isVisible() || !posmodule) return;
     hide();
+    // A sale screen beneath works on its bill: the delivery shows other
+    // bills on the same datasets, so the screen gets its bill back after,
+    // whether a delivery was taken or the customer window was cancelled.
+    sale::KeptBills kept(*posmodule);
     // "New Delivery" of the open tables board; without one, of a board made
     // for it.
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* board = qobject_cast<Tf_mytoush*>(w)) {
-            board->RzBitBtn4->click();
-            return;
-        }
+    Tf_mytoush* open = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* board = qobject_cast<Tf_mytoush*>(w)) open = board;
+    if (open) {
+        open->RzBitBtn4->click();
+    } else {
+        Tf_mytoush board(*posmodule, owner_);
+        board.RzBitBtn4->click();
     }
-    if (!posmodule) return;
-    Tf_mytoush board(*posmodule, owner_);
-    board.RzBitBtn4->click();
+    ui::show(kept.restore());
 }

@@ -6,8 +6,9 @@
 // It is shown modeless over whatever window is open. A modal window blocks
 // every window that is not its own, so while one is open "Ringing" stands
 // as that window's: its buttons and Escape work, and it takes the keyboard
-// whenever it comes up. When that window goes, "Ringing" is its owner's
-// (the main window's) again, and still up if it was.
+// whenever it comes up; Escape closes it wherever the keyboard is. When
+// that window goes, "Ringing" is its owner's (the main window's) again, and
+// still up if it was.
 
 #include <QDialog>
 #include <QPointer>
@@ -28,7 +29,8 @@ public:
     // Shows the last caller's number again.
     void refreshNumber();
 
-    // Stands over `window` (a modal window) until that window hides.
+    // Stands over `window` (a modal window) until that window hides; never
+    // over a window of its own (one opened while it had the keyboard).
     void stayOver(QWidget* window);
     // The owner's window again.
     void giveBack();
@@ -43,6 +45,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Whether `window` is this window or one of its descendants, across
+    // window boundaries.
+    bool owns(const QWidget* window) const;
+    // Whether no modal window blocks it.
+    bool answers() const;
+
     QPointer<QWidget> owner_;     // the window it was made for
     QPointer<QWidget> borrowed_;  // the modal window it stands over, if any
     bool moving_ = false;         // between parents: no focus changes

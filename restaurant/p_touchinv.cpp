@@ -447,6 +447,10 @@ void Tf_touchinv::refreshCategories() {
 
 void Tf_touchinv::showBill() {
     TouchSaleWindow::showBill();
+    // The customer's name is read here at a glance, for a delivery as for a
+    // table's guest: it stays shown. Blinking, it was hidden two thirds of
+    // the time and looked blank.
+    lname->setBlinking(false);
     const sale::Bill bill = session.bill();
     try {
         if (!bill.exists() || posmodule.CURRFAC->isEmpty()) return;

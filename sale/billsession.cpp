@@ -45,6 +45,56 @@ void showEveryBill(Tposmodule& m) {
     bills.setSqlLine(1, kEveryBill);
 }
 
+KeptBills::KeptBills(Tposmodule& m) : m_(m) {
+    Dataset& bills = *m.CURRFAC;
+    Dataset& lines = *m.items;
+    line_ = bills.sql().value(1);
+    filter_ = bills.filter();
+    filtered_ = bills.isFiltered();
+    billsOpen_ = bills.isActive();
+    linesOpen_ = lines.isActive();
+    linesCached_ = lines.cachedUpdates();
+    if (billsOpen_ && !bills.isEmpty()) billId_ = bills.fieldByName(QStringLiteral("ID")).value();
+}
+
+bool KeptBills::unchanged() const {
+    Dataset& bills = *m_.CURRFAC;
+    Dataset& lines = *m_.items;
+    if (bills.isActive() != billsOpen_ || bills.sql().value(1) != line_ || bills.filter() != filter_ ||
+        bills.isFiltered() != filtered_ || lines.isActive() != linesOpen_ ||
+        lines.cachedUpdates() != linesCached_)
+        return false;
+    if (!billsOpen_ || billId_.isNull()) return true;
+    return !bills.isEmpty() && bills.fieldByName(QStringLiteral("ID")).value() == billId_;
+}
+
+Outcome KeptBills::restore() {
+    if (unchanged()) return Outcome::done();
+    return attempt(QStringLiteral("The bill could not be shown again."), [&] {
+        Dataset& bills = *m_.CURRFAC;
+        Dataset& lines = *m_.items;
+        bills.close();
+        bills.setSqlLine(1, line_);
+        bills.setFilter(filter_);
+        bills.setFiltered(filtered_);
+        if (!billsOpen_) {
+            lines.close();
+            return;
+        }
+        bills.open();
+        // The bill itself, unless it has gone meanwhile (closed on another
+        // till): the query then stands where it opens.
+        if (!billId_.isNull()) bills.locate(QStringLiteral("ID"), billId_);
+        if (!linesOpen_) {
+            lines.close();
+            return;
+        }
+        // Opening the lines turns their cache off: it is turned back on after.
+        if (!lines.isActive()) lines.open();
+        if (lines.cachedUpdates() != linesCached_) lines.setCachedUpdates(linesCached_);
+    });
+}
+
 BillSession::BillSession(Tposmodule& module, BillKind kind) : m(module), kind_(kind) {}
 
 Bill BillSession::bill() const {

@@ -22,6 +22,29 @@ namespace sale {
 // the screens that choose their bills themselves.
 void showEveryBill(Tposmodule& m);
 
+// Where the bills query and its lines stand: the bills it shows, its filter
+// and the current bill. Work that shows other bills on the data module's
+// datasets while a screen is open on its bill (the tables board made for a
+// delivery taken over a sale screen) puts them back afterwards, so the
+// screen goes on with the bill it had.
+class KeptBills {
+public:
+    explicit KeptBills(Tposmodule& m);
+    // As noted: nothing is read again when nothing moved.
+    Outcome restore();
+
+private:
+    bool unchanged() const;
+
+    Tposmodule& m_;
+    QString line_, filter_;
+    bool filtered_ = false;
+    bool billsOpen_ = false;
+    bool linesOpen_ = false;
+    bool linesCached_ = false;
+    db::Value billId_;
+};
+
 enum class BillKind {
     Cash,      // the cash invoice: open cash bills ("C"), several waiting at once
     TakeAway,  // the touch cash screen: open cash bills, a new one is a "Take Away"

@@ -277,7 +277,11 @@ void Tf_helpdesk::RzBitBtn2Click() {
         qWarning() << "help desk, the bill's total after point:" << e.what();
     }
     showTender();
-    RzBitBtn1->setFocus();
+    // The keyboard back in the cash field the cashier was in (the one the
+    // keys type into), so that typing goes on there; Enter there still
+    // closes the invoice.
+    QLineEdit* field = tender.active() == sale::Tender::Field::CashSecond ? Edit4 : Edit1;
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 void Tf_helpdesk::done(int r) {

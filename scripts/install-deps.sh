@@ -5,13 +5,15 @@ set -euo pipefail
 
 # libxkbcommon-dev: the Qt 6 CMake files look for XKB at every configure.
 # python3-openpyxl, python3-pil: tests read exported workbooks and pictures back with readers that are not ours.
+# xvfb, xdotool: window tests also run on a private X server without a window manager, tapped and
+# typed through the server itself.
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev
   firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
   libsqlite3-dev libcurl4-openssl-dev libxlsxwriter-dev libzint-dev zlib1g-dev libjpeg-dev pxlib-dev libzip-dev
   libbenchmark-dev libcups2-dev cups-daemon cups-client
-  socat xvfb xauth poppler-utils zbar-tools python3-pyftpdlib python3-openpyxl python3-pil fonts-dejavu-core fonts-dejavu-extra unzip
+  socat xvfb xauth xdotool poppler-utils zbar-tools python3-pyftpdlib python3-openpyxl python3-pil fonts-dejavu-core fonts-dejavu-extra unzip
 )
 
 missing=()

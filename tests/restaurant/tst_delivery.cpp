@@ -25,9 +25,11 @@
 #include "restaurant/deliverycheck.h"
 #include "restaurant/p_deliv.h"
 #include "restaurant/p_mytoush.h"
+#include "restaurant/p_touchinv.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
 #include "tilltestfolder.h"
+#include "ui/bublinkinglabel.h"
 #include "ui/p_mychef.h"
 
 using db::Value;
@@ -422,6 +424,45 @@ private slots:
             w.cxGridDBCardView1->index(0, 0).data(restaurant::DeliveryCardModel::HeadingRole).toString();
         platform::translator().setLanguage(1);
         QCOMPARE(shown, heading);
+    }
+
+    // The delivery's table bill names the bill's customer in its status
+    // bar, as a table names its guest: a new delivery and one opened from
+    // its card.
+    void customerOnTheTableBill_data() {
+        QTest::addColumn<bool>("fromCard");
+        QTest::newRow("new delivery") << false;
+        QTest::newRow("from its card") << true;
+    }
+    void customerOnTheTableBill() {
+        QFETCH(bool, fromCard);
+        Till t;
+        QVERIFY(t.ready);
+        Value id;
+        if (fromCard) {
+            id = Value(t.bill(61, "D"));
+            t.m->pos().exec(
+                QStringLiteral("update CURRFAC set NAME = 'Omar Saleh', CONTACT = 3 where ID = ?"), {id});
+            QVERIFY(t.board->openOrders());
+            const TablesBoard::Opened opened = t.board->openDelivery(id);
+            QVERIFY(opened.outcome);
+        } else {
+            const TablesBoard::Opened opened = t.board->newDelivery({3, QStringLiteral("Omar Saleh"), {}});
+            QVERIFY(opened.outcome);
+            id = opened.billId;
+        }
+        QCOMPARE(t.column("NAME", id.toInt()), QStringLiteral("Omar Saleh"));
+        Tf_touchinv w(*t.m);
+        w.resize(1024, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.lname->toolTip(), QStringLiteral("Omar Saleh"));
+        QTRY_COMPARE(w.lname->text(), QStringLiteral("Omar Saleh"));
+        // Shown whenever the cashier looks, not a third of the time.
+        for (int i = 0; i < 8; ++i) {
+            QVERIFY2(w.lname->isVisible(), qPrintable(QString::number(i)));
+            QTest::qWait(100);
+        }
     }
 
     // The board: the delivery cards, the view switch and its counts; the

@@ -382,7 +382,7 @@ private slots:
     }
 
     // The line list's columns (Description, Qty, Total, Disc%) and the
-    // customer's name in the status bar, blinking in its place.
+    // customer's name in the status bar, shown steadily.
     void linesAndCustomer() {
         TableTill t;
         QVERIFY(t.ready);
@@ -405,13 +405,10 @@ private slots:
         QCOMPARE(captions, QStringList({"Description", "Qty", "Total", "Disc%"}));
         QCOMPARE(cells, QStringList({"Burger", "1", "12,600.00", "10"}));
         QVERIFY(w.lname->text().startsWith("Rami"));
-        QVERIFY(w.lname->Blinking());
-        QTRY_VERIFY_WITH_TIMEOUT(w.lname->isHidden(), 2000);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.lname->isHidden(), 2000);
-        // The bar keeps its place while the name is hidden.
-        const QRect place = w.RzBitBtn20->geometry();
-        QTRY_VERIFY_WITH_TIMEOUT(w.lname->isHidden(), 2000);
-        QCOMPARE(w.RzBitBtn20->geometry(), place);
+        // Steady, to be read at any moment.
+        QVERIFY(!w.lname->Blinking());
+        QTest::qWait(700);
+        QVERIFY(w.lname->isVisible());
     }
 
     // The item cards' layout is kept in "toushview" when the screen closes

@@ -17,11 +17,13 @@
 #include "sale/dialogs_sale.h"
 #include "sale/linecommands.h"
 #include "sale/p_helpdesk.h"
+#include "sale/p_telep.h"
 #include "sale/tender.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
 #include "tilltestfolder.h"
 #include "ui/widgetdialogs.h"
+#include "xserver.h"
 
 using sale::Tender;
 
@@ -307,6 +309,73 @@ private slots:
         QVERIFY(checked);
     }
 
+    // "Point", then the customer window closed by OK (the customer found by
+    // phone) or by Cancel: what the keyboard types next goes on in the cash
+    // field the cashier was in. Also run on an X server without a window
+    // manager (sale_tst_tender_x), where the keyboard goes only where the
+    // program sends it.
+    void keysAfterTheCustomerWindow_data() {
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<bool>("second");
+        QTest::newRow("OK, Cash In LC") << true << false;
+        QTest::newRow("Cancel, Cash In LC") << false << false;
+        QTest::newRow("Cancel, Cash In 2") << false << true;
+    }
+    void keysAfterTheCustomerWindow() {
+        QFETCH(bool, chosen);
+        QFETCH(bool, second);
+        Till till("50000");
+        QVERIFY(till.ready);
+        ui::WidgetDialogs real;
+        ui::registerSaleDialogs(real);
+        ui::setDialogs(&real);
+        const auto back = qScopeGuard([&] {
+            ui::setDialogs(&till.dlg);
+            sale::customerWindow() = {};
+        });
+        QString typed, other, name;
+        whenShown([&](Tf_helpdesk& w) {
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            // Offscreen, a window opened with nothing active stays inactive.
+            if (!onXServer()) QApplication::setActiveWindow(&w);
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&w));
+            QLineEdit* field = second ? w.Edit4 : w.Edit1;
+            if (second) QTest::mouseClick(w.Edit4, Qt::LeftButton);
+            bool customerShown = false;
+            QTimer::singleShot(0, [&] {
+                auto* c = qobject_cast<Tf_telep*>(QApplication::activeModalWidget());
+                if (!c) {
+                    qWarning("the customer window is not showing");
+                    return;
+                }
+                customerShown = true;
+                if (chosen) {
+                    QTest::keyClicks(c->Edit1, QStringLiteral("71999000"));
+                    QTest::keyClick(c->Edit1, Qt::Key_Return);
+                }
+                QPushButton* b = chosen ? c->BitBtn1 : c->BitBtn2;
+                QTest::mouseClick(c->windowHandle(), Qt::LeftButton, {}, b->mapTo(c, b->rect().center()));
+            });
+            // Tapped as a finger taps it: the button takes the keyboard.
+            QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, w.RzBitBtn2->mapTo(&w, QPoint(20, 20)));
+            QVERIFY(customerShown);
+            if (!onXServer()) QApplication::setActiveWindow(&w);
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&w));
+            for (const char* k : {"3", "0", "0", "0", "0"})
+                QTest::keyClick(w.windowHandle(), Qt::Key(Qt::Key_0 + (k[0] - '0')), Qt::NoModifier);
+            typed = field->text();
+            other = (second ? w.Edit1 : w.Edit4)->text();
+            name = till.bill("NAME").asString();
+            QTest::mouseClick(w.fcImageBtn1, Qt::LeftButton);
+        });
+        ui::Question q;
+        q.kind = "helpdesk";
+        ui::dialogs().ask(q);
+        QCOMPARE(typed, QStringLiteral("30000"));
+        QCOMPARE(other, QStringLiteral("0"));
+        QCOMPARE(name, chosen ? QStringLiteral("Omar Saleh") : QString());
+    }
+
     // The window: keys by touch, the second currency by a tap into its
     // field, "Close Invoice" through the registered question.
     void helpDeskWindow() {
@@ -389,5 +458,10 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTender)
+int main(int argc, char** argv) {
+    useOwnXServerWhenAsked();
+    QApplication app(argc, argv);
+    TestTender test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_tender.moc"
