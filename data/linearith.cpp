@@ -187,6 +187,17 @@ Money lineVat(Money total, Money vat, bool vatIncluded) {
                        : centsRatio(mul(total.raw(), vat.raw()), kPercent);
 }
 
+bool standsForTotal(const LineInputs& in, const LineSettings& s, Money total, Money allQty) {
+    if (s.rounding > 0 || total.raw() % kCent != 0) return false;
+    const LineAmounts a = computeLine(in, s);
+    if (a.allQty != allQty) return false;
+    const i128 count = (s.perce != 1 ? in.qty : allQty).raw();
+    const i128 gross = mul(in.price.raw(), count) / kScale;
+    const i128 apart = i128(a.total()->raw()) - total.raw();
+    const i128 allowed = kCent * 3 / 2 + (gross < 0 ? -gross : gross) / 1000000;
+    return (apart < 0 ? -apart : apart) <= allowed;
+}
+
 std::optional<Money> looseGoodsPrice(Money qty, const LooseGoodsPrices& item, bool specialTicked) {
     const bool special = specialTicked && !item.priceE.isZero();
     if (qty >= Money::fromRaw(Money::kScale / 2)) return special ? item.priceE : item.posPrice1;

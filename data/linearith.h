@@ -63,6 +63,15 @@ struct LineAmounts {
     std::optional<Money> total() const;
 };
 LineAmounts computeLine(const LineInputs& in, const LineSettings& s);
+// Whether a TOTAL given to a line rather than worked out (the rest of a
+// discount given as an amount, taken on it) is one its DISCOUNT stands for:
+// whole cents, the quantities as worked out, and within what four decimals
+// of a percentage and the cents leave (a cent and a half, and one
+// millionth of the undiscounted amount) of the total the inputs give. Such
+// a line keeps its TOTAL when the lines are worked out again. Never with
+// ROUNDING, whose multiples rule the totals.
+bool standsForTotal(const LineInputs& in, const LineSettings& s, Money total, Money allQty);
+
 // The VAT of a line's total at `vat` percent, to the cent: inside the total
 // when prices include VAT, T - T / (1 + VAT / 100), else on top of it.
 Money lineVat(Money total, Money vat, bool vatIncluded);

@@ -129,6 +129,35 @@ private slots:
                                  ::computeLine({big, big, M("1"), Money(), Money()}, {1, false, 0}));
     }
 
+    // A total set to take the rest of an exact amount is kept when the
+    // lines are worked out again; anything else is worked out again.
+    void standsForTotal_data() {
+        QTest::addColumn<Money>("price");
+        QTest::addColumn<Money>("discount");
+        QTest::addColumn<Money>("total");
+        QTest::addColumn<int>("rounding");
+        QTest::addColumn<bool>("kept");
+        // 18,000 less 30.3031 % works out at 12,545.44.
+        QTest::newRow("the rest of 10 points off 33,000")
+            << M("18000") << M("30.3031") << M("12545.45") << 0 << true;
+        QTest::newRow("as worked out") << M("18000") << M("30.3031") << M("12545.44") << 0 << true;
+        QTest::newRow("not whole cents") << M("18000") << M("30.3031") << M("12545.442") << 0 << false;
+        QTest::newRow("beyond what the discount stands for")
+            << M("18000") << M("30.3031") << M("12545.48") << 0 << false;
+        QTest::newRow("a line never worked out") << M("18000") << M("30.3031") << Money() << 0 << false;
+        QTest::newRow("with ROUNDING") << M("18000") << M("30.3031") << M("12545.45") << 5 << false;
+    }
+    void standsForTotal() {
+        QFETCH(Money, price);
+        QFETCH(Money, discount);
+        QFETCH(Money, total);
+        QFETCH(int, rounding);
+        QFETCH(bool, kept);
+        QCOMPARE(
+            ::standsForTotal({M("1"), M("1"), price, discount, Money()}, {1, true, rounding}, total, M("1")),
+            kept);
+    }
+
     void looseGoods_data() {
         QTest::addColumn<Money>("qty");
         QTest::addColumn<Money>("priceE");
