@@ -7,19 +7,28 @@
 // printed lines add up to the printed subtotal, the words say the printed
 // total, and the change handed over is whole cents.
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
 
 #include "data/linearith.h"
+#include "modalwindow.h"
 #include "pdftext.h"
 #include "platform/report/report.h"
+#include "restaurant/p_touchinv.h"
 #include "restaurant/tabletill.h"
 #include "sale/cashinvoice.h"
 #include "sale/contacts.h"
+#include "sale/dialogs_sale.h"
 #include "sale/linecommands.h"
+#include "sale/p_helpdesk.h"
+#include "sale/p_telep.h"
 #include "sale/tender.h"
 #include "sale/touchtotals.h"
+#include "ui/p_myinput.h"
 #include "ui/p_repmodule.h"
+#include "ui/widgetdialogs.h"
 
 using db::Value;
 
@@ -287,6 +296,67 @@ private slots:
         QCOMPARE(printedLines, ttc ? expected : expected - printedVat);
         if (!cash) QCOMPARE(printedSubtotal.value_or(Money()), printedLines);
         QVERIFY2(paper.contains(words), qPrintable(paper));
+    }
+
+    // The table bill as the cashier works it: 15,000 + 18,000, "Cash In",
+    // "Point", Omar found by his telephone, 10 points cashed, OK, OK, then
+    // "Print". The bill stays 23,000.00 through the table bill's totals,
+    // the payment dialog shows it, and the paper prints it and its words.
+    void tableBillThroughTheWindows() {
+        OpenTableTill t;
+        QVERIFY(t.ready);
+        t.set(QStringLiteral("POINTOUTAMOUNT"), M("1000"));
+        t.addItem(QStringLiteral("P15"), M("15000"));
+        t.addItem(QStringLiteral("P18"), M("18000"));
+        t.enter("P15");
+        t.enter("P18");
+        t.s->totals();
+        withPoints(t, 17);
+        const QString printer = t.m->setting(QStringLiteral("PINVOICE"));
+        const QStringList before = pdfFiles(printer);
+        ui::WidgetDialogs real;
+        ui::registerSaleDialogs(real);
+        ui::setDialogs(&real);
+        Tf_touchinv w(*t.m);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QString amountShown;
+        whenShown<Tf_helpdesk>([&](Tf_helpdesk& d) {
+            whenShown<Tf_telep>([&](Tf_telep& c) {
+                for (QChar digit : QStringLiteral("71999000"))
+                    QTest::mouseClick(c.findChild<QPushButton*>(QStringLiteral("key") + digit),
+                                      Qt::LeftButton);
+                QTest::keyClick(c.Edit1, Qt::Key_Return);
+                whenShown<Tf_myinput>([](Tf_myinput& in) {
+                    QTest::keyClicks(in.RzEdit1, QStringLiteral("10"));
+                    QTest::mouseClick(in.RzBitBtn1, Qt::LeftButton);
+                });
+                QTest::mouseClick(c.RzBitBtn5, Qt::LeftButton);
+                QTest::mouseClick(c.BitBtn1, Qt::LeftButton);
+            });
+            QTest::mouseClick(d.RzBitBtn2, Qt::LeftButton);
+            amountShown = d.Edit3->text();
+            QTest::mouseClick(d.RzBitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(w.RzBitBtn6, Qt::LeftButton);
+        QTest::mouseClick(w.RzBitBtn1, Qt::LeftButton);
+        ui::setDialogs(&t.dlg);
+        sale::customerWindow() = {};
+
+        QCOMPARE(Money::parse(amountShown), M("23000"));
+        QCOMPARE(Money::parse(t.storedBill("TOTAL")), M("23000"));
+        const db::Result lines = t.m->pos().query(
+            QStringLiteral("select sum(TOTAL), count(*) from ITEMS where CURRFAC = ?"), {t.id});
+        QCOMPARE(lines.rows[0][0].toMoney(), M("23000"));
+        // The bill among the papers printed (the points' ticket comes out
+        // on the same printer).
+        QString paper;
+        for (const QString& f : pdfFiles(printer)) {
+            const QString text = squeeze(pdfText(f));
+            if (!before.contains(f) && text.contains(QLatin1String("Subtotal"))) paper = text;
+        }
+        QVERIFY2(paper.contains(QStringLiteral("TOTAL 23,000.00")), qPrintable(paper));
+        QVERIFY2(paper.contains(QStringLiteral("twenty three thousand\n")), qPrintable(paper));
     }
 };
 
