@@ -41,9 +41,19 @@ Money ratio(i128 num, i128 den) {
     return Money::fromRaw(int64_t(q));
 }
 
-// (price - price x discount / 100) x count, rounded once.
+constexpr i128 kCent = Money::kScale / 100;  // one cent in raw values
+
+// num / den to the cent, halves to the even cent.
+Money centsRatio(i128 num, i128 den) {
+    const i128 raw = mul(ratio(num, mul(den, kCent)).raw(), kCent);
+    if (raw > i128(INT64_MAX) || raw < i128(INT64_MIN)) overflow();
+    return Money::fromRaw(int64_t(raw));
+}
+
+// (price - price x discount / 100) x count, rounded once, to the cent: what
+// the customer pays for a line is a whole number of cents.
 Money discountedTimes(Money price, Money discount, Money count) {
-    return ratio(mul(mul(price.raw(), kPercent - discount.raw()), count.raw()), kPercent * kScale);
+    return centsRatio(mul(mul(price.raw(), kPercent - discount.raw()), count.raw()), kPercent * kScale);
 }
 
 const QString kQty = QStringLiteral("QTY");
@@ -167,12 +177,25 @@ LineAmounts computeLine(const LineInputs& in, const LineSettings& s) {
     a.packTotal = discountedTimes(in.price, in.discount, *a.allQty);
     if (s.perce != 1) a.qtyTotal = discountedTimes(in.price, in.discount, in.qty);
     const Money total = a.qtyTotal ? *a.qtyTotal : *a.packTotal;
-    // Prices with VAT: the VAT inside the total, T - T / (1 + VAT / 100);
-    // otherwise the VAT on top of it.
-    a.vatAmount = s.vatIncluded ? ratio(mul(total.raw(), in.vat.raw()), kPercent + in.vat.raw())
-                                : ratio(mul(total.raw(), in.vat.raw()), kPercent);
+    a.vatAmount = lineVat(total, in.vat, s.vatIncluded);
     if (s.rounding > 0) a.roundedTotal = total.roundedToMultiple(Money::fromInt(s.rounding));
     return a;
+}
+
+Money lineVat(Money total, Money vat, bool vatIncluded) {
+    return vatIncluded ? centsRatio(mul(total.raw(), vat.raw()), kPercent + vat.raw())
+                       : centsRatio(mul(total.raw(), vat.raw()), kPercent);
+}
+
+bool standsForTotal(const LineInputs& in, const LineSettings& s, Money total, Money allQty) {
+    if (s.rounding > 0 || total.raw() % kCent != 0) return false;
+    const LineAmounts a = computeLine(in, s);
+    if (a.allQty != allQty) return false;
+    const i128 count = (s.perce != 1 ? in.qty : allQty).raw();
+    const i128 gross = mul(in.price.raw(), count) / kScale;
+    const i128 apart = i128(a.total()->raw()) - total.raw();
+    const i128 allowed = kCent * 3 / 2 + (gross < 0 ? -gross : gross) / 1000000;
+    return (apart < 0 ? -apart : apart) <= allowed;
 }
 
 std::optional<Money> looseGoodsPrice(Money qty, const LooseGoodsPrices& item, bool specialTicked) {
@@ -202,7 +225,9 @@ QString labelCode(const QString& item, Money qty) {
 QString amountInWords(Money total, const QString& lonlySetting) {
     if (lonlySetting == QLatin1String("AR")) return NumberToArabicWords(total.roundToInt());
     TNumberToText onlyEn;  // ONLYEN: US English, " ", "point", "minus", one kept
-    onlyEn.Number = total;
+    // The words say the figure the paper prints beside them: the total to
+    // the cent, as it is shown.
+    onlyEn.Number = Money::parse(total.format(QStringLiteral("0.00")));
     return onlyEn.Text();
 }
 

@@ -4,8 +4,9 @@
 //
 // A line's ALLQTY, TOTAL and VATAMOUNT follow its quantity, pack, price,
 // discount and VAT rate; the bill's own totals are summed by the sale
-// screens. Every value stored is rounded to 4 decimals, halves to even; the
-// products in between are exact.
+// screens. TOTAL and VATAMOUNT are what the customer pays, rounded to the
+// cent (halves to the even cent); ALLQTY keeps 4 decimals. The products in
+// between are exact.
 
 #include <QString>
 #include <functional>
@@ -20,7 +21,8 @@ class Tposmodule;
 class LineAmountError : public std::runtime_error {
 public:
     LineAmountError()
-        : std::runtime_error("The amounts of this line are too large to be held (quantity, pack or price).") {}
+        : std::runtime_error("The amounts of this line are too large to be held (quantity, pack or price).") {
+    }
 };
 
 // Wires the change events of the lines (QTY, FRAC, PACK, DISCOUNT, VAT and
@@ -53,14 +55,26 @@ struct LineInputs {
 // throws: nothing is stored and the change that asked for it is refused.
 struct LineAmounts {
     std::optional<Money> allQty;        // PACK x QTY
-    std::optional<Money> packTotal;     // (PRICE - PRICE x DISCOUNT / 100) x ALLQTY
+    std::optional<Money> packTotal;     // (PRICE - PRICE x DISCOUNT / 100) x ALLQTY, to the cent
     std::optional<Money> qtyTotal;      // the same x QTY, when PERCE is not 1
-    std::optional<Money> vatAmount;     // of the total before rounding
+    std::optional<Money> vatAmount;     // of the total before ROUNDING, to the cent
     std::optional<Money> roundedTotal;  // when ROUNDING > 0
     // TOTAL as left by the last step stored.
     std::optional<Money> total() const;
 };
 LineAmounts computeLine(const LineInputs& in, const LineSettings& s);
+// Whether a TOTAL given to a line rather than worked out (the rest of a
+// discount given as an amount, taken on it) is one its DISCOUNT stands for:
+// whole cents, the quantities as worked out, and within what four decimals
+// of a percentage and the cents leave (a cent and a half, and one
+// millionth of the undiscounted amount) of the total the inputs give. Such
+// a line keeps its TOTAL when the lines are worked out again. Never with
+// ROUNDING, whose multiples rule the totals.
+bool standsForTotal(const LineInputs& in, const LineSettings& s, Money total, Money allQty);
+
+// The VAT of a line's total at `vat` percent, to the cent: inside the total
+// when prices include VAT, T - T / (1 + VAT / 100), else on top of it.
+Money lineVat(Money total, Money vat, bool vatIncluded);
 
 // Loose goods (FALET): the price a line takes for its quantity, from the
 // item's POSPRICE1, PRICEE (special) and PRICEF (fraction); nothing when the
@@ -80,5 +94,6 @@ QString lineDescription(const QString& descr, const QString& note);
 // least three digits.
 QString labelCode(const QString& item, Money qty);
 // LONLY: Arabic words of the total rounded to a whole number when the
-// settings' LONLY is "AR", otherwise the English words with the decimals.
+// settings' LONLY is "AR", otherwise the English words of the total as it is
+// printed, to the cent ("... point two five"; no decimals for whole units).
 QString amountInWords(Money total, const QString& lonlySetting);

@@ -6,6 +6,7 @@
 
 #include "data/dataset.h"
 #include "data/db/connection.h"
+#include "data/linearith.h"
 #include "data/p_posmodule.h"
 #include "data/users.h"
 #include "platform/dialogs.h"
@@ -15,7 +16,9 @@
 #include "sale/closebill.h"
 #include "sale/contacts.h"
 #include "sale/linecommands.h"
+#include "sale/tablesession.h"
 #include "sale/tender.h"
+#include "sale/touchtotals.h"
 #include "ui/p_repmodule.h"
 
 namespace sale {
@@ -236,6 +239,18 @@ std::pair<Money, std::optional<Money>> CashInvoice::itemDiscounts(const QString&
     return {own, cap};
 }
 
+void CashInvoice::amountOffLine(const Given& given) {
+    // The amount comes off exactly when the line had no discount and took
+    // the amount's percentage as it is (no discount of its item, no cap).
+    if (!given.amount || !given.discountBefore.isZero()) return;
+    BillLine l = line();
+    if (l.discount() != amountAsPercent(given.typed, given.totalBefore)) return;
+    const Money total = given.totalBefore - given.typed;
+    const bool ttc = vatIncluded(m);
+    const Money wanted = ttc ? total : total + lineVat(total, l.vat(), false);
+    chargeExactly(m, wanted, m.items->recNo());
+}
+
 bool CashInvoice::itemDisc() {
     std::optional<Money> userMax;
     if (!hasLines() || !authorise(QStringLiteral("posdiscount"), &userMax)) return false;
@@ -251,10 +266,12 @@ bool CashInvoice::itemDisc() {
         const auto [own, cap] = itemDiscounts(l.item());
         const auto percent = itemDiscountPercent(*v, l.total(), own);
         if (!percent) return false;
+        const Given given{*v >= kAmountFrom, *v, l.total(), l.discount()};
         l.edit();
         l.setDiscount(std::min(*percent, kHundred));
         if (cappable(l)) l.setDiscount(capDiscount(*percent, cap, userMax));
         l.post();
+        amountOffLine(given);
     } catch (const std::exception& e) {
         commandFailed(m, QStringLiteral("The discount could not be given."), e);
         return false;
@@ -276,10 +293,12 @@ bool CashInvoice::discAmount() {
         const auto [own, cap] = itemDiscounts(l.item());
         const auto percent = amountDiscountPercent(*v, l.total(), own);
         if (!percent) return false;
+        const Given given{true, *v, l.total(), l.discount()};
         l.edit();
         l.setDiscount(std::min(*percent, kHundred));
         if (cappable(l)) l.setDiscount(capDiscount(*percent, cap, std::nullopt));
         l.post();
+        amountOffLine(given);
     } catch (const std::exception& e) {
         commandFailed(m, QStringLiteral("The discount could not be given."), e);
         return false;
@@ -301,19 +320,29 @@ bool CashInvoice::discountToAll() {
     bool changed = false;
     try {
         KeepLine keep(lines);
+        // An amount off lines without a discount of their own, each taking
+        // the percentage as it is, comes off exactly.
+        const Money charged = shownTotal(sumLines(readTouchLines(lines)), vatIncluded(m));
+        const std::optional<Money> plain = allDiscountPercent(*v, billTotal, Money());
+        bool exact = *v >= kAmountFrom && plain.has_value();
         lines.first();
         while (!lines.eof()) {
             BillLine l(lines);
             const auto [own, cap] = itemDiscounts(l.item());
             if (const auto percent = allDiscountPercent(*v, billTotal, own)) {
+                exact = exact && l.discount().isZero();
                 l.edit();
                 l.setDiscount(std::min(*percent, kHundred));
                 if (cappable(l)) l.setDiscount(capDiscount(*percent, cap, userMax));
                 l.post();
+                exact = exact && l.discount() == *plain;
                 changed = true;
+            } else {
+                exact = false;
             }
             lines.next();
         }
+        if (exact && changed) chargeExactly(m, charged - *v);
     } catch (const std::exception& e) {
         commandFailed(m, QStringLiteral("The discount could not be given."), e);
     }

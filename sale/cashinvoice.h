@@ -150,6 +150,13 @@ private:
     bool authorise(const QString& column, std::optional<Money>* userMax = nullptr);
     // The item's own discount and its cap.
     std::pair<Money, std::optional<Money>> itemDiscounts(const QString& item);
+    // A discount typed on the selected line, as it stood before.
+    struct Given {
+        bool amount = false;  // typed as an amount, not a percentage
+        Money typed, totalBefore, discountBefore;
+    };
+    // After the discount: an amount typed comes off the line exactly.
+    void amountOffLine(const Given& given);
     QString checkLine(const StockItem& item, BillLine& line, Charged before);
     bool accountDialog(bool attachCredit);
 };

@@ -6,6 +6,7 @@
 #include "data/batchmove.h"
 #include "data/dataset.h"
 #include "data/db/connection.h"
+#include "data/linearith.h"
 #include "data/p_posmodule.h"
 #include "platform/report/datasource.h"
 #include "sale/bill.h"
@@ -213,19 +214,49 @@ std::optional<RestTaken> takeRest(const std::vector<ChargedLine>& lines, Money r
     if (vatIncluded) {
         // The VAT inside the total, as the line arithmetic works it out.
         r.total = charged;
-        r.vatAmount = l.vat == -kHundred ? Money() : charged - charged * kHundred / (kHundred + l.vat);
+        r.vatAmount = l.vat == -kHundred ? Money() : lineVat(charged, l.vat, true);
     } else if (l.vat.isZero() || l.vat == -kHundred) {
         r.total = charged;
-        r.vatAmount = charged * l.vat / kHundred;
+        r.vatAmount = lineVat(charged, l.vat, false);
     } else {
-        // VAT on top: the total and its VAT add up to exactly what is charged.
-        r.total = charged * kHundred / (kHundred + l.vat);
+        // VAT on top: the total to the cent, and its VAT what is left, so
+        // that both add up to exactly what is charged.
+        r.total = (charged * kHundred / (kHundred + l.vat)).rounded(2);
         r.vatAmount = charged - r.total;
     }
     // The discount that gives this total from the line's price, as near as
     // four decimals of a percent come.
     r.discount = l.total.isZero() ? l.discount : kHundred - (kHundred - l.discount) * r.total / l.total;
     return r;
+}
+
+bool chargeExactly(Tposmodule& m, Money wanted, std::optional<int> only) {
+    if (lineSettings(m).rounding > 0) return false;
+    Dataset& lines = *m.items;
+    const bool vatIncluded = sale::vatIncluded(m);
+    lines.checkBrowseMode();
+    std::vector<ChargedLine> read;
+    std::vector<int> rows;
+    Money charged;
+    const int count = lines.recordCount();
+    for (int row = 1; row <= count; ++row) {
+        if (only && row != *only) continue;
+        lines.setRecNo(row);
+        const BillLine line(lines);
+        read.push_back({line.total(), line.vatAmount(), line.vat(), line.discount()});
+        rows.push_back(row);
+        charged += chargedBy(read.back(), vatIncluded);
+    }
+    const auto rest = takeRest(read, wanted.rounded(2) - charged, vatIncluded);
+    if (!rest) return false;
+    lines.setRecNo(rows[rest->line]);
+    BillLine line(lines);
+    line.edit();
+    line.setDiscount(rest->discount);
+    line.setTotal(rest->total);
+    line.setVatAmount(rest->vatAmount);
+    line.post();
+    return true;
 }
 
 namespace {
@@ -315,8 +346,7 @@ Outcome cashOutPoints(Tposmodule& m, const Contact& c, const QString& typed, boo
             attempt(QStringLiteral("The points could not be cashed; the bill is unchanged."), [&] {
                 lines.checkBrowseMode();
                 const int count = lines.recordCount();
-                Money chargedBefore, chargedAfter;
-                std::vector<ChargedLine> after;
+                Money chargedBefore;
                 for (int row = 1; row <= count; ++row) {
                     lines.setRecNo(row);
                     BillLine line(lines);
@@ -328,21 +358,11 @@ Outcome cashOutPoints(Tposmodule& m, const Contact& c, const QString& typed, boo
                     line.setDiscount(discountAfterCashOut(before, percent));
                     line.post();
                     changed.emplace_back(row, before);
-                    after.push_back({line.total(), line.vatAmount(), line.vat(), line.discount()});
-                    chargedAfter = chargedAfter + chargedBy(after.back(), vatIncluded);
                 }
                 // The bill comes down by the points' money exactly: the
                 // rounding rest of the percentage goes onto one line.
                 const Money money = m.settingMoney(QStringLiteral("POINTOUTAMOUNT")) * n;
-                if (const auto rest = takeRest(after, chargedBefore - money - chargedAfter, vatIncluded)) {
-                    lines.setRecNo(int(rest->line) + 1);
-                    BillLine line(lines);
-                    line.edit();
-                    line.setDiscount(rest->discount);
-                    line.setTotal(rest->total);
-                    line.setVatAmount(rest->vatAmount);
-                    line.post();
-                }
+                chargeExactly(m, chargedBefore - money);
             });
         if (!applied) {
             rollBack(lines);

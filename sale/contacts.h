@@ -128,7 +128,7 @@ struct ChargedLine {
 // prices include it.
 Money chargedBy(const ChargedLine& l, bool vatIncluded);
 // The percentage taken off every line leaves a rounding rest (a bill of
-// 33,000 less 30.3030 % is 23,000.01, not 23,000): one line takes it, so
+// 33,000 less 30.3030 %, each line to the cent, is 23,000.01, not 23,000): one line takes it, so
 // that the bill comes down by exactly the points' money. `rest` is what the
 // lines must charge more (negative: less). Gives the line (the one that
 // charges most) with the TOTAL and VATAMOUNT that make it exact and the
@@ -139,6 +139,13 @@ struct RestTaken {
     Money total, vatAmount, discount;
 };
 std::optional<RestTaken> takeRest(const std::vector<ChargedLine>& lines, Money rest, bool vatIncluded);
+// After a discount given as an amount (typed, or points cashed): the lines
+// of the current bill (or its line at row `only`, from 1, alone) are brought
+// to charge `wanted` (to the cent) together, the rest of their rounding
+// taken on one line (takeRest). Nothing changes when the settings' ROUNDING
+// rounds the lines' totals (it rules then), or when no line can take the
+// rest; false then. The current line may move. Throws what fails.
+bool chargeExactly(Tposmodule& m, Money wanted, std::optional<int> only = std::nullopt);
 
 // "Out  Cash Point": `typed` points of `c` turned into money off the
 // current bill. The movement is written first; then every line's discount

@@ -13,7 +13,9 @@
 #include "sale/bill.h"
 #include "sale/contacts.h"
 #include "sale/itementry.h"
+#include "sale/tablesession.h"
 #include "sale/touchsession.h"
+#include "sale/touchtotals.h"
 #include "ui/p_mychef.h"
 #include "ui/p_repmodule.h"
 #include "ui/pickers.h"
@@ -375,8 +377,13 @@ bool discountAll(TouchSession& s) {
         if (percent) {
             Dataset& line = *m.items;
             KeepLine keep(line);
+            // An amount off lines without a discount of their own, each
+            // taking the percentage as it is, comes off exactly.
+            const Money charged = shownTotal(sumLines(readTouchLines(line)), vatIncluded(m));
+            bool exact = kind == DiscountKind::Amount;
             line.first();
             while (!line.eof() && s.commands.flatDiscount) {
+                exact = exact && BillLine(line).discount().isZero();
                 line.edit();
                 BillLine(line).setDiscount(*percent);
                 line.post();
@@ -404,12 +411,15 @@ bool discountAll(TouchSession& s) {
                     if (!cap.isEmpty() && !cap[QStringLiteral("MAXDISC")].isNull())
                         maxDiscount = cap[QStringLiteral("MAXDISC")].asMoney();
                 }
+                exact = exact && current.discount().isZero();
                 line.edit();
                 current.setDiscount(lineDiscount(*percent, itemDiscount, maxDiscount));
                 line.post();
+                exact = exact && current.discount() == *percent;
                 changed = true;
                 line.next();
             }
+            if (exact && changed) chargeExactly(m, charged - *v);
         }
     } catch (const std::exception& e) {
         commandFailed(s.m, QStringLiteral("The discount could not be given."), e);

@@ -27,8 +27,9 @@ std::optional<Money> tenderChange(const QString& amount, const QString& cashLoca
     const auto c2 = readTenderNumber(cashSecond);
     if (!a || !c1 || !c2) return std::nullopt;
     try {
-        // The product rounds to four decimals, halves to even; the sums are exact.
-        return (*c1 - *a) + *c2 * rate;
+        // The change is handed over in cents: rounded to the cent, halves
+        // to even.
+        return ((*c1 - *a) + *c2 * rate).rounded(2);
     } catch (const std::exception&) {
         return std::nullopt;  // beyond what money holds
     }

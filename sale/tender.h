@@ -31,7 +31,7 @@ QString tenderAmountText(Money amount);
 std::optional<Money> readTenderNumber(const QString& text);
 // The change for the texts of the amount and the two cash fields at `rate`
 // (local currency for one unit of the second currency); nothing when one
-// of the texts is not a number.
+// of the texts is not a number. To the cent.
 std::optional<Money> tenderChange(const QString& amount, const QString& cashLocal, const QString& cashSecond,
                                   Money rate);
 // The change as shown: "7.50", "1,400.00", "-10.00 ".

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "data/dataset.h"
+#include "data/linearith.h"
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
 #include "sale/bill.h"
@@ -116,9 +117,18 @@ std::vector<TouchLine> readTouchLines(Dataset& lines) {
 
 namespace {
 
-void recomputeEveryLine(Dataset& lines) {
+// Every line worked out again (its quantity set again, so that the line
+// arithmetic runs), but for a line carrying the rest of a discount given as
+// an amount: its total, set to the cent so that the bill comes down by
+// exactly that amount, stays.
+void recomputeEveryLine(Tposmodule& m, Dataset& lines) {
+    const LineSettings settings = lineSettings(m);
     for (lines.first(); !lines.eof(); lines.next()) {
         BillLine line(lines);
+        const LineInputs in{line.qty(), line.pack(), line.price(), line.discount(), line.vat()};
+        if (line.total() != computeLine(in, settings).total() &&
+            standsForTotal(in, settings, line.total(), line.allQty()))
+            continue;
         line.edit();
         line.setQty(line.qty());
         line.post();
@@ -136,7 +146,7 @@ TouchTotals RzDBGrid1Exit(Tposmodule& m, const TotalsOptions& options) {
         if (lines.isActive() && lines.isEditing()) lines.post();
         if (lines.isActive() && !lines.isEmpty()) currentLine = BillLine(lines).id();
         if (options.freeUnits) applyFreeUnits(m, lines);
-        if (options.recomputeLines && lines.isActive()) recomputeEveryLine(lines);
+        if (options.recomputeLines && lines.isActive()) recomputeEveryLine(m, lines);
         t.sums = sumLines(readTouchLines(lines), options.units);
         Bill bill(bills);
         if (!bill.exists()) {

@@ -87,16 +87,19 @@ private slots:
         row("VAT inside the price", "110", "0", "1", "1", "10", 1, true, 0, "1", "110", "10");
         row("VAT on top", "110", "0", "1", "1", "10", 1, false, 0, "1", "110", "11");
         row("rounding 5.5 steps up", "1375", "0", "1", "1", "10", 1, false, 250, "1", "1500", "137.5");
-        row("rounding 4.5 steps down", "1125", "0", "1", "1", "10", 1, true, 250, "1", "1000", "102.2727");
+        row("rounding 4.5 steps down", "1125", "0", "1", "1", "10", 1, true, 250, "1", "1000", "102.27");
         row("discount 100", "3000", "100", "1", "3", "11", 1, true, 0, "3", "0", "0");
-        // Stored values round once, at the fourth decimal, halves to even.
-        row("half down to even", "0.0001", "0", "1", "0.5", "0", 1, false, 0, "0.5", "0", "0");
-        row("half up to even", "0.0003", "0", "1", "0.5", "0", 1, false, 0, "0.5", "0.0002", "0");
-        row("discount half to even", "1.0005", "50", "1", "1", "0", 1, false, 0, "1", "0.5002", "0");
-        row("ALLQTY half to even", "1", "0", "0.0005", "0.5", "0", 1, false, 0, "0.0002", "0.0002", "0");
-        row("one rounding, not two", "0.0001", "50", "1", "3", "0", 1, false, 0, "3", "0.0002", "0");
-        row("VAT on top half to even", "0.0005", "0", "1", "1", "10", 1, false, 0, "1", "0.0005", "0");
-        row("negative quantity", "10", "0", "1", "-2", "10", 1, true, 0, "-2", "-20", "-1.8182");
+        // What the customer pays is whole cents: totals and VAT round once,
+        // to the cent, halves to the even cent; ALLQTY keeps four decimals.
+        row("amount as a percentage", "9000", "11.1111", "1", "1", "0", 1, false, 0, "1", "8000", "0");
+        row("half down to even", "0.01", "0", "1", "0.5", "0", 1, false, 0, "0.5", "0", "0");
+        row("half up to even", "0.03", "0", "1", "0.5", "0", 1, false, 0, "0.5", "0.02", "0");
+        row("discount half to even", "1.05", "50", "1", "1", "0", 1, false, 0, "1", "0.52", "0");
+        row("ALLQTY half to even", "1", "0", "0.0005", "0.5", "0", 1, false, 0, "0.0002", "0", "0");
+        row("one rounding, not two", "0.01", "50", "1", "3", "0", 1, false, 0, "3", "0.02", "0");
+        row("VAT on top half to even", "0.25", "0", "1", "1", "10", 1, false, 0, "1", "0.25", "0.02");
+        row("VAT inside to the cent", "9.99", "0", "1", "1", "11", 1, true, 0, "1", "9.99", "0.99");
+        row("negative quantity", "10", "0", "1", "-2", "10", 1, true, 0, "-2", "-20", "-1.82");
     }
     void computeLine() {
         QFETCH(Money, price);
@@ -124,6 +127,35 @@ private slots:
         const Money big = Money::fromRaw(INT64_MAX / 2);
         QVERIFY_THROWS_EXCEPTION(MoneyOverflow,
                                  ::computeLine({big, big, M("1"), Money(), Money()}, {1, false, 0}));
+    }
+
+    // A total set to take the rest of an exact amount is kept when the
+    // lines are worked out again; anything else is worked out again.
+    void standsForTotal_data() {
+        QTest::addColumn<Money>("price");
+        QTest::addColumn<Money>("discount");
+        QTest::addColumn<Money>("total");
+        QTest::addColumn<int>("rounding");
+        QTest::addColumn<bool>("kept");
+        // 18,000 less 30.3031 % works out at 12,545.44.
+        QTest::newRow("the rest of 10 points off 33,000")
+            << M("18000") << M("30.3031") << M("12545.45") << 0 << true;
+        QTest::newRow("as worked out") << M("18000") << M("30.3031") << M("12545.44") << 0 << true;
+        QTest::newRow("not whole cents") << M("18000") << M("30.3031") << M("12545.442") << 0 << false;
+        QTest::newRow("beyond what the discount stands for")
+            << M("18000") << M("30.3031") << M("12545.48") << 0 << false;
+        QTest::newRow("a line never worked out") << M("18000") << M("30.3031") << Money() << 0 << false;
+        QTest::newRow("with ROUNDING") << M("18000") << M("30.3031") << M("12545.45") << 5 << false;
+    }
+    void standsForTotal() {
+        QFETCH(Money, price);
+        QFETCH(Money, discount);
+        QFETCH(Money, total);
+        QFETCH(int, rounding);
+        QFETCH(bool, kept);
+        QCOMPARE(
+            ::standsForTotal({M("1"), M("1"), price, discount, Money()}, {1, true, rounding}, total, M("1")),
+            kept);
     }
 
     void looseGoods_data() {
@@ -175,6 +207,12 @@ private slots:
                                            << "1001" << M("1234567") << "1001123";
         QTest::newRow("words English") << "EN"
                                        << "" << M("12.05") << "twelve point zero five";
+        // The words say the total as printed beside them, to the cent.
+        QTest::newRow("words of the printed figure") << "EN"
+                                                     << "" << M("8000.001") << "eight thousand";
+        QTest::newRow("words of the printed figure, rounded up")
+            << "EN"
+            << "" << M("22999.995") << "twenty three thousand";
         QTest::newRow("words Arabic, half to even") << "AR"
                                                     << "" << M("10.5") << "عشرة";
         QTest::newRow("words Arabic, above half") << "AR"

@@ -285,9 +285,10 @@ private slots:
         QCOMPARE(t.lineSummary(), QStringList({"D1 1x1@1000-12", "D2 1x1@1000-10"}));
     }
 
-    // A discount typed as an amount takes that amount off, to the cent: the
+    // A discount typed as an amount takes exactly that amount off: the
     // percentage it becomes keeps its four decimals (1,000 off 9,000 is
-    // 11.1111 %, not 11.11 %, which left 8,000.10).
+    // 11.1111 %, not 11.11 %, which left 8,000.10), and the line's total is
+    // whole cents (not 8,000.001), stored and shown.
     void discountAmountTakesTheAmount_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QStringList>("codes");
@@ -327,8 +328,15 @@ private slots:
         else
             QTest::keyClick(w.e_bar, Qt::Key_F5);
         QCOMPARE(t.dlg.messages(), QStringList{});
-        QCOMPARE(t.billField("TOTAL").asMoney().rounded(2), M(total.toLatin1().constData()));
-        QCOMPARE(Money::parse(w.totalll->text()).rounded(2), M(total.toLatin1().constData()));
+        const Money expected = M(total.toLatin1().constData());
+        QCOMPARE(t.billField("TOTAL").asMoney(), expected);
+        QCOMPARE(t.stored(t.billField("ID").value(), "TOTAL"), expected);
+        QCOMPARE(Money::parse(w.totalll->text()), expected);
+        const QAbstractItemModel* grid = w.RzDBGrid1->model();
+        Money gridTotal;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            gridTotal += Money::parse(grid->index(row, 6).data().toString().remove(u','));
+        QCOMPARE(gridTotal, expected);
     }
 
     // Discounts outside 0 to 100 %: refused with the message, the lines unchanged.
@@ -930,8 +938,9 @@ private slots:
             }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
         // The description keeps room for a usual name, shown whole.
-        QVERIFY2(w.RzDBGrid1->columnWidth(1) >= fm.horizontalAdvance(QStringLiteral("Mineral Water 1.5 L")) + 8,
-                 qPrintable(QString::number(w.RzDBGrid1->columnWidth(1))));
+        QVERIFY2(
+            w.RzDBGrid1->columnWidth(1) >= fm.horizontalAdvance(QStringLiteral("Mineral Water 1.5 L")) + 8,
+            qPrintable(QString::number(w.RzDBGrid1->columnWidth(1))));
         if (const QString shots = qEnvironmentVariable("TILL_SHOTS"); !shots.isEmpty())
             w.grab().save(shots + QStringLiteral("/cashinv-1024x768-%1.png").arg(language));
     }

@@ -147,6 +147,11 @@ private slots:
                                                      << "0.0001"
                                                      << "0.00"
                                                      << "0";
+        QTest::newRow("change handed over to the cent") << "10000"
+                                                        << "1507.3333" << QStringList{"@2", "=7"} << "0"
+                                                        << "7"
+                                                        << "551.33"
+                                                        << "551.33";
         QTest::newRow("a typed text that is not a number keeps the shown change")
             << "12.5"
             << "1500" << QStringList{"2", "0", "=20x"} << "20x"

@@ -155,10 +155,11 @@ private slots:
             t.lines().post();
         }
         sale::RzDBGrid1Exit(*t.m);
-        // Each line: 0.0333 with 0.0037 of VAT (0.003663 rounded).
-        QCOMPARE(t.billField("SUBTOTAL").asMoney(), M("0.999"));
-        QCOMPARE(t.billField("VAT").asMoney(), M("0.111"));
-        QCOMPARE(t.billField("TOTAL").asMoney(), M("1.11"));
+        // Each line charges whole cents: 0.0333 is 0.03, and its VAT of
+        // 0.0033 is 0.00. The bill is exactly the sum of what they charge.
+        QCOMPARE(t.billField("SUBTOTAL").asMoney(), M("0.9"));
+        QCOMPARE(t.billField("VAT").asMoney(), M("0"));
+        QCOMPARE(t.billField("TOTAL").asMoney(), M("0.9"));
     }
 };
 
