@@ -46,6 +46,7 @@ QByteArray shownKey(const char* property) {
 void Dictionary::clear() {
     languages_.clear();
     entries_.clear();
+    patterns_.clear();
     default_ = 0;
 }
 
@@ -100,6 +101,7 @@ bool Dictionary::parse(const QString& text) {
         for (QString& t : texts) t = unescape(t);
         const QString source = texts.first();
         entries_.insert(source, texts);
+        addPattern(source, texts);
     }
     if (default_ != 0 && !language(default_)) {
         const int d = default_;
@@ -108,6 +110,52 @@ bool Dictionary::parse(const QString& text) {
         return false;
     }
     return true;
+}
+
+void Dictionary::addPattern(const QString& source, const QStringList& texts) {
+    static const QRegularExpression place(QStringLiteral("%([1-9])"));
+    Pattern p;
+    QString expression = QStringLiteral("^");
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = place.globalMatch(source); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        expression += QRegularExpression::escape(source.mid(from, m.capturedStart() - from));
+        expression += QStringLiteral("(.+?)");
+        p.numbers << m.captured(1).toInt();
+        from = m.capturedEnd();
+    }
+    if (p.numbers.isEmpty()) return;
+    expression += QRegularExpression::escape(source.mid(from)) + QStringLiteral("$");
+    p.match.setPattern(expression);
+    p.match.setPatternOptions(QRegularExpression::DotMatchesEverythingOption);
+    p.texts = texts;
+    patterns_ << p;
+}
+
+QString Dictionary::entry(const QString& text, int pos) const {
+    auto it = entries_.constFind(text);
+    if (it == entries_.constEnd() || pos >= it->size()) return QString();
+    return it->at(pos);
+}
+
+QString Dictionary::fromPattern(const QString& text, int pos) const {
+    for (const Pattern& p : patterns_) {
+        if (pos >= p.texts.size() || p.texts.at(pos).isEmpty()) continue;
+        const QRegularExpressionMatch m = p.match.match(text);
+        if (!m.hasMatch()) continue;
+        QString out = p.texts.at(pos);
+        // Filled from the highest number down, so that "%1" never takes the
+        // front of a "%12" written in a filled-in text.
+        for (int n = 9; n >= 1; --n) {
+            const qsizetype group = p.numbers.indexOf(n);
+            if (group < 0) continue;
+            const QString filled = m.captured(int(group) + 1);
+            const QString own = entry(filled, pos);
+            out.replace(QStringLiteral("%") + QString::number(n), own.isEmpty() ? filled : own);
+        }
+        return out;
+    }
+    return QString();
 }
 
 const Dictionary::Language* Dictionary::language(int number) const {
@@ -130,10 +178,8 @@ int Dictionary::position(int number) const {
 bool Dictionary::has(const QString& text, int number) const {
     const int pos = position(number);
     if (pos < 0 || text.isEmpty()) return false;
-    for (const QString& t : {text, text.trimmed()}) {
-        auto it = entries_.constFind(t);
-        if (it != entries_.constEnd() && pos < it->size() && !it->at(pos).isEmpty()) return true;
-    }
+    for (const QString& t : {text, text.trimmed()})
+        if (!entry(t, pos).isEmpty() || !fromPattern(t, pos).isEmpty()) return true;
     return false;
 }
 
@@ -141,9 +187,8 @@ QString Dictionary::translate(const QString& text, int number) const {
     const int pos = position(number);
     if (pos <= 0 || text.isEmpty()) return text;
     auto lookup = [&](const QString& t) -> QString {
-        auto it = entries_.constFind(t);
-        if (it == entries_.constEnd() || pos >= it->size()) return QString();
-        return it->at(pos);
+        const QString own = entry(t, pos);
+        return own.isEmpty() ? fromPattern(t, pos) : own;
     };
     QString found = lookup(text);
     if (!found.isEmpty()) return found;

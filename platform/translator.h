@@ -19,6 +19,10 @@
 // non-blank line is an entry: its texts in the order the languages were
 // declared, separated by one TAB. A missing or empty text keeps the original.
 // In a text "\t", "\n" and "\\" stand for a tab, a line break and a backslash.
+// A source text with "%1" ... "%9" in it is a pattern for the messages the
+// program fills in ("%1 takes a number."): a text without an entry of its own
+// that matches it is given the language's text with each "%n" replaced by what
+// stood there, itself translated when the dictionary has an entry for it.
 //
 // A window that carries a translator is added to the translator: its texts
 // (captions, titles, hints, status texts, placeholders, read-only memo texts)
@@ -33,6 +37,7 @@
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -65,11 +70,24 @@ public:
     bool has(const QString& text, int language) const;
 
 private:
+    struct Pattern {
+        QRegularExpression match;  // the source text, each "%n" a captured group
+        QList<int> numbers;        // the "n" of each group, in order
+        QStringList texts;         // by language position
+    };
+
     int position(int language) const;
+    void addPattern(const QString& source, const QStringList& texts);
+    // The text of the entry for exactly `text` at `pos`, or an empty one.
+    QString entry(const QString& text, int pos) const;
+    // The pattern's text at `pos` filled with what `text` has in its places,
+    // or an empty text when no pattern with a text at `pos` matches.
+    QString fromPattern(const QString& text, int pos) const;
 
     QList<Language> languages_;
     int default_ = 0;
     QHash<QString, QStringList> entries_;  // source text -> texts by language position
+    QList<Pattern> patterns_;
     QString error_;
 };
 

@@ -239,10 +239,13 @@ private slots:
                                      << "Free By Qty takes a number.";
         QTest::newRow("Invoice Printer")
             << 1 << "DBEditPINVOICE" << QString(251, u'p') << "Invoice Printer holds at most 250 characters.";
-        // In French the caption shown is the French one.
-        QTest::newRow("Category Rows, French") << 3 << "CATCOL"
-                                               << "x" << QString::fromUtf8("Lignes catégories");
-        QTest::newRow("Pos Name, French") << 3 << "CASHNAME" << QString(31, u'x') << "Nom de caisse";
+        // In French the message is French, naming the French caption.
+        QTest::newRow("Category Rows, French")
+            << 3 << "CATCOL"
+            << "x" << QString::fromUtf8("Lignes catégories n'accepte qu'un nombre.");
+        QTest::newRow("Pos Name, French")
+            << 3 << "CASHNAME" << QString(31, u'x')
+            << QString::fromUtf8("Nom de caisse contient au plus 30 caractères.");
     }
     void settingsRefusesWhatAFieldCannotHold() {
         QFETCH(int, language);
@@ -273,7 +276,7 @@ private slots:
         QCOMPARE(shown, stored);  // the stored value again
         QCOMPARE(till.dlg.messages().size(), 1);
         const QString said = till.dlg.messages().first();
-        QVERIFY2(language == 1 ? said == message : said.contains(message), qPrintable(said));
+        QCOMPARE(said, message);
         // Never the column behind the field.
         const QString column = editor.startsWith("DBEdit") ? editor.mid(6).toUpper() : editor;
         QVERIFY2(!said.contains(QRegularExpression("\\b" + column + "\\b")), qPrintable(said));

@@ -27,7 +27,10 @@ const QString kDictionary = QStringLiteral(
     "Exit\tخروج\tQuitter\n"
     "Tables\tالطاولات\n"
     "Settings\t\tParamètres\n"
-    "Two\\nlines\tسطران\\nاثنان\tDeux\\tlignes\n");
+    "Two\\nlines\tسطران\\nاثنان\tDeux\\tlignes\n"
+    "%1 takes a number.\t%1 يقبل رقماً فقط.\t%1 n'accepte qu'un nombre.\n"
+    "Code %1 is already in row %2.\t\tLe code %1 est déjà à la ligne %2.\n"
+    "%1 of %2\t\t%2 de %1\n");
 
 // The test dictionary as a file in `dir`; empty when it cannot be written.
 QString writeDictionary(const QTemporaryDir& dir) {
@@ -57,6 +60,19 @@ private slots:
         QTest::newRow("blanks around kept") << "  Exit " << 3 << "  Quitter ";
         QTest::newRow("escapes") << "Two\nlines" << 3 << "Deux\tlignes";
         QTest::newRow("case counts") << "EXIT" << 3 << "EXIT";
+        // Messages the program fills in are matched by their pattern.
+        QTest::newRow("pattern") << "Pos Name takes a number." << 3 << "Pos Name n'accepte qu'un nombre.";
+        QTest::newRow("pattern, right to left")
+            << "Pos Name takes a number." << 2 << "Pos Name يقبل رقماً فقط.";
+        QTest::newRow("pattern, two places")
+            << "Code 77x is already in row 2." << 3 << "Le code 77x est déjà à la ligne 2.";
+        QTest::newRow("pattern, places swapped") << "3 of 5" << 3 << "5 de 3";
+        QTest::newRow("pattern, place translated")
+            << "Exit takes a number." << 3 << "Quitter n'accepte qu'un nombre.";
+        QTest::newRow("pattern, no text in the language")
+            << "Code 7 is already in row 1." << 2 << "Code 7 is already in row 1.";
+        QTest::newRow("pattern, empty place") << " takes a number." << 3 << " takes a number.";
+        QTest::newRow("pattern, other text") << "Pos Name takes a number!" << 3 << "Pos Name takes a number!";
     }
     void lookUp() {
         QFETCH(QString, text);
@@ -80,6 +96,8 @@ private slots:
         QTest::newRow("no entry") << "Ringing" << 2 << false;
         QTest::newRow("source language") << "Exit" << 1 << true;
         QTest::newRow("undeclared language") << "Exit" << 7 << false;
+        QTest::newRow("pattern") << "Category Rows takes a number." << 3 << true;
+        QTest::newRow("pattern, no text in the language") << "Code 7 is already in row 1." << 2 << false;
     }
     void has() {
         QFETCH(QString, text);
