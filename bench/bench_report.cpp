@@ -25,7 +25,9 @@ Value num(const char* s) {
 struct Receipt {
     MemoryDataSet bill{{"ID", "AUTONO", "TABLENO", "USER_", "NAME", "QTY", "DISCOUNT", "VAT", "TOTAL", "us",
                         "CASHIN", "CASHINUS", "CASHOUT", "LONLY"}};
-    MemoryDataSet items{{"DESCR", "QTY", "PRICE", "TOTAL", "DISCOUNT", "MYNOTE"}};
+    // The columns of a till's lines that the receipt reads; every line is
+    // sold by the unit (PACK 1), as most lines of a real bill are.
+    MemoryDataSet items{{"DESCR", "QTY", "PACK", "PRICE", "TOTAL", "DISCOUNT", "MYNOTE"}};
     MemoryDataSet configs{{"CASHNAME", "VATTYPE"}};
     MemoryDataSet company{{"NAME1", "NAME2", "ADDRESS1", "TEL1"}};
     report::DatasetRegistry registry;
@@ -33,7 +35,7 @@ struct Receipt {
         for (int i = 0; i < lines; ++i) {
             items.addRow({i % 3 == 0 ? Value(QString::fromUtf8("قهوة عربية"))
                                      : Value(QString("Club Sandwich %1").arg(i)),
-                          num("2"), num("12000"), num("24000"), i % 5 == 0 ? num("10") : num("0"),
+                          num("2"), num("1"), num("12000"), num("24000"), i % 5 == 0 ? num("10") : num("0"),
                           i % 7 == 0 ? Value("no onions") : Value()});
         }
         bill.addRow({Value::integer(57), Value::integer(57), "Take Away", "Manager", "", num("400"), num("0"),

@@ -420,8 +420,12 @@ KitchenSend planSend(Tposmodule& m, const KitchenRules& rules) {
 
 // The station tickets (or the kitchen-screen numbers) of `send` and its
 // lines marked sent. Lines of a station whose ticket failed stay unsent.
+// The way's chef tickets carry the lines that reach the kitchen now: a line
+// is on them once, at the send that takes it to its station or numbers it,
+// however many closings that takes (a line held back by its station's
+// printer goes to the chef with its station's ticket).
 KitchenStage sendToKitchen(Tposmodule& m, Trepmodule& rep, const KitchenRules& rules, const KitchenSend& send,
-                           const CloseOptions& o) {
+                           const Way& way, const CloseOptions& o) {
     KitchenStage k;
     Dataset& lines = *m.items;
     if (send.readFailed) {
@@ -450,11 +454,19 @@ KitchenStage sendToKitchen(Tposmodule& m, Trepmodule& rep, const KitchenRules& r
                 k.problems << kNotNumbered.arg(what(e));
                 k.failed << QStringLiteral("kitchen screen");
             }
+            // Lines left unnumbered go again, with their chef tickets, at the next send.
+            if (k.failed.isEmpty() && way.chefTickets)
+                k.problems << printChefTickets(m, rep, way, send.filter);
         }
     } else {
         if (!send.empty()) printStationTickets(m, rep, send, k);
-        for (size_t i = 0; i < all.size(); ++i)
-            if (send.sends[i] && !k.failed.contains(all[i].station)) ids.push_back(all[i].id);
+        std::vector<bool> reached(all.size(), false);
+        for (size_t i = 0; i < all.size(); ++i) {
+            reached[i] = send.sends[i] && !k.failed.contains(all[i].station);
+            if (reached[i]) ids.push_back(all[i].id);
+        }
+        if (!ids.empty() && way.chefTickets)
+            k.problems << printChefTickets(m, rep, way, sendFilter(all, reached));
         if (!ids.empty() && rules.markSent) {
             try {
                 markSent(m, ids, o.kitchenNumberWaitMs);
@@ -676,8 +688,8 @@ using BeforeReceipt = std::function<std::optional<CloseStatus>(CloseResult&)>;
 
 // The closing both ways share: the line being edited saved, the bill's
 // totals checked against its lines, and for a bill not yet printed the
-// way's own steps, the receipt, the chef tickets when asked and the bill
-// marked printed; then the kitchen and the bill closed.
+// way's own steps, the receipt and the bill marked printed; then the
+// kitchen (with the chef tickets when asked) and the bill closed.
 CloseResult closeBill(BillSession& s, Trepmodule& rep, const CloseOptions& o, KitchenRules rules,
                       const BeforeReceipt& beforeReceipt, const Way& way) {
     Tposmodule& m = s.m;
@@ -729,8 +741,6 @@ CloseResult closeBill(BillSession& s, Trepmodule& rep, const CloseOptions& o, Ki
         if (receipt.stop) return told(r, CloseStatus::Failed);
         receiptDue = receipt.failed;
         rules.receiptPrinter = receiptPrinterOf(rep);
-        if (firstClose && way.chefTickets && !send.empty())
-            r.problems << printChefTickets(m, rep, way, send.filter);
         if (firstClose || !receiptDue) {
             try {
                 markPrinted(bill, receiptDue);
@@ -742,7 +752,7 @@ CloseResult closeBill(BillSession& s, Trepmodule& rep, const CloseOptions& o, Ki
         }
     }
     if (rules.receiptPrinter.isEmpty()) rules.receiptPrinter = receiptPrinterOf(rep);
-    return finish(s, r, sendToKitchen(m, rep, rules, send, o), receiptDue);
+    return finish(s, r, sendToKitchen(m, rep, rules, send, way, o), receiptDue);
 }
 
 }  // namespace
@@ -941,9 +951,7 @@ CloseResult sendTableOrder(BillSession& s, Trepmodule& rep, const CloseOptions& 
         return r;
     }
     rules.receiptPrinter = rep.frxReport1.printerName();
-    const KitchenSend send = planSend(m, rules);
-    if (!send.empty()) r.problems << printChefTickets(m, rep, tableWay(), send.filter);
-    const KitchenStage k = sendToKitchen(m, rep, rules, send, o);
+    const KitchenStage k = sendToKitchen(m, rep, rules, planSend(m, rules), tableWay(), o);
     r.stationsPrinted = k.printed;
     r.stationsFailed = k.failed;
     r.kitchenNumber = k.number;

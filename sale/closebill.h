@@ -12,10 +12,12 @@
 // A closing can be run again after a failure and never repeats what was
 // done: the points movement is tied to the bill (the bill's ISTATE holds the
 // movement's ID), and a bill whose PRN is "True" has had its account,
-// points, receipt and chef tickets, so running the closing again only sends
-// the lines that have not reached the kitchen and closes the bill. A bill
-// whose kitchen did not get every line stays open (and printed) on the
-// screen until they are sent.
+// points and receipt, so running the closing again only sends the lines
+// that have not reached the kitchen and closes the bill. A line is on the
+// chef tickets once, at the send that takes it to the kitchen (its station's
+// ticket printed, or its kitchen-screen number given), whichever closing
+// that is. A bill whose kitchen did not get every line stays open (and
+// printed) on the screen until they are sent.
 
 #include <QString>
 #include <QStringList>
@@ -98,8 +100,8 @@ struct CloseResult {
 
 // "Cash && Print": run when the tender dialog returns OK (the dialog has
 // written the cash into the bill). Account picker, points, receipt on
-// PINVOICE, chef tickets, station tickets or kitchen-screen numbers, lines
-// sent, bill closed.
+// PINVOICE, station tickets or kitchen-screen numbers, the chef tickets of
+// the lines they send, lines sent, bill closed.
 CloseResult cashAndPrint(BillSession& s, Trepmodule& rep, const CloseOptions& options = {});
 CloseResult cashAndPrint(Tposmodule& m, Trepmodule& rep, const CloseOptions& options = {});
 // "Credit Card && Print": the member card is asked, the bill and its lines
@@ -129,11 +131,11 @@ CloseResult multiPriceCardAndPrint(BillSession& s, Trepmodule& rep, const CloseO
 
 inline const QString kNoPrivilegesTable = platform::windowText("No Previligies !!!");
 
-// "Back": the totals, the lines written, the chef tickets (orderchef.fr3,
-// orderchef2.fr3 and orderchef3.fr3, each when the till has it, on
-// ORDERCHEF or the template's printer), a ticket per station (or the
-// kitchen-screen numbers), the lines marked sent unless the table is booked
-// (LASTTIME set). The bill stays open. Status Sent, KitchenPending (a
+// "Back": the totals, the lines written, a ticket per station (or the
+// kitchen-screen numbers), the chef tickets of the lines that reached the
+// kitchen (orderchef.fr3, orderchef2.fr3 and orderchef3.fr3, each when the
+// till has it, on ORDERCHEF or the template's printer), the lines marked
+// sent unless the table is booked (LASTTIME set). The bill stays open. Status Sent, KitchenPending (a
 // station's ticket failed, or the lines could not be marked sent: they
 // still read as unsent), NoLines or Failed (nothing was sent: the lines
 // could not be written).

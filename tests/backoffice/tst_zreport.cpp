@@ -4,7 +4,8 @@
 // table, a booking and an empty bill) is printed to PDF as the X report,
 // the control panel's "Current Zed" and the Z report of the close, and
 // every figure read back with pdftotext is compared with what the day's
-// rows in the database come to.
+// rows in the database come to. The discounts read the same on the detail
+// report too: one figure, one sign, on every report.
 //
 // Pictures: with TILL_SHOTS set to a folder, each Z and X is written there
 // as a PNG picture of its first page.
@@ -222,8 +223,8 @@ QList<std::pair<QString, QString>> figures(const Expected& e, bool pricesWithVat
         {"First bill", QString::number(e.first)},
         {"Last bill", QString::number(e.last)},
         {"Gross", money(e.gross)},
-        {"Line discounts", money(-e.lineDisc)},
-        {"Bill discounts", money(-e.billDisc)},
+        {"Line discounts", money(e.lineDisc)},
+        {"Bill discounts", money(e.billDisc)},
         {QStringLiteral("Voids (%1)").arg(e.voids), money(e.voidAmount)},
         {pricesWithVat ? "VAT included" : "VAT", money(e.vat)},
         {"NET", money(e.net)},
@@ -293,6 +294,18 @@ private slots:
         const QString x = pdfText(t.previewPdfs.last());
         QVERIFY2(missing(x, expected).isEmpty(), qPrintable(missing(x, expected).join('\n') + "\n\n" + x));
         QVERIFY2(!x.contains(QRegularExpression(QStringLiteral("\\n\\s*0\\s+0.00\\s*\\n"))), qPrintable(x));
+
+        // The detail report: the same discounts, with the same sign (the day
+        // has no discount on its open table, so the figures are the same).
+        QVERIFY(e.lineDisc > Money() && e.billDisc > Money());
+        const QList<std::pair<QString, QString>> discounts = {{"Line discounts", money(e.lineDisc)},
+                                                              {"Bill discounts", money(e.billDisc)}};
+        t.dlg.ok(QStringLiteral("keypad"), QStringLiteral("1234"));
+        QVERIFY(dayreports::previewDayReport(*t.m, t.users, t.rep->frxReport1, dayreports::DayReport::Detail)
+                    .ok());
+        const QString detail = pdfText(t.previewPdfs.last());
+        QVERIFY2(missing(detail, discounts).isEmpty(),
+                 qPrintable(missing(detail, discounts).join('\n') + "\n\n" + detail));
 
         // The control panel's "Current Zed": the sales, and the open bills apart.
         t.setRight(QStringLiteral("ACCREPRATIO"), QStringLiteral("True"));

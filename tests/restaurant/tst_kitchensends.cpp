@@ -1,9 +1,11 @@
 // What each send to the kitchen prints, read back from the folder printers
 // of a demo till: a table's "Back" twice, the member-card closing run again
 // after its receipt did not print, the cash closing run again; each with
-// station tickets and on a kitchen-screen till. A send's tickets carry the
-// lines that this send sends, never those an earlier send already sent or
-// numbered.
+// station tickets and on a kitchen-screen till, and with a line added
+// between the two sends. A send's tickets carry the lines that this send
+// sends, never those an earlier send already sent or numbered; every line
+// is on each ticket it belongs to once, however many sends it takes (a line
+// held back by its station's printer reaches the chef with its station).
 
 #include <QDirIterator>
 #include <QFile>
@@ -79,37 +81,58 @@ private slots:
     void secondSend_data() {
         QTest::addColumn<QString>("order");
         QTest::addColumn<int>("send");
+        // The printer that refuses the first send: the receipt's (PINVOICE)
+        // or the bar's (BAR). It accepts the second.
+        QTest::addColumn<QString>("refusing");
         QTest::addColumn<QStringList>("first");
         QTest::addColumn<QStringList>("second");
+        // `n` chef tickets with each dish.
+        const auto chef = [](int n, const QStringList& dishes) {
+            QStringList out;
+            for (const QString& dish : dishes)
+                for (int i = 0; i < n; ++i) out << QStringLiteral("CHEF ") + dish;
+            return out;
+        };
         // A table: Cappuccino and Club Sandwich, "Back"; then a pizza, "Back".
         // Three chef tickets each time.
-        const QStringList chefRound1 = {"CHEF Cappuccino", "CHEF Cappuccino", "CHEF Cappuccino",
-                                        "CHEF Club",       "CHEF Club",       "CHEF Club"};
-        const QStringList chefRound2 = {"CHEF Pizza", "CHEF Pizza", "CHEF Pizza"};
         QTest::newRow("table Back twice, tickets")
-            << "PRN" << int(Send::TableBack) << (chefRound1 + QStringList{"BAR Cappuccino", "KITCHEN Club"})
-            << (chefRound2 + QStringList{"PIZZA Pizza"});
+            << "PRN" << int(Send::TableBack) << QString()
+            << (chef(3, {"Cappuccino", "Club"}) + QStringList{"BAR Cappuccino", "KITCHEN Club"})
+            << (chef(3, {"Pizza"}) + QStringList{"PIZZA Pizza"});
         QTest::newRow("table Back twice, kitchen screen")
-            << "SCREEN" << int(Send::TableBack) << chefRound1 << chefRound2;
+            << "SCREEN" << int(Send::TableBack) << QString() << chef(3, {"Cappuccino", "Club"})
+            << chef(3, {"Pizza"});
+        // The bar's printer refuses the first Back: the Cappuccino waits for
+        // it, and reaches the bar and the chef with the pizza.
+        QTest::newRow("table Back twice, bar refused first")
+            << "PRN" << int(Send::TableBack) << "BAR" << (chef(3, {"Club"}) + QStringList{"KITCHEN Club"})
+            << (chef(3, {"Cappuccino", "Pizza"}) + QStringList{"BAR Cappuccino", "PIZZA Pizza"});
         // The member card: Caffe Latte and Burger, the receipt refused; then
         // Tea, the receipt printed. No chef tickets; the stations get paper
         // tickets in both modes.
         for (const char* order : {"PRN", "SCREEN"})
             QTest::newRow(qPrintable(QStringLiteral("card closing run again, %1").arg(order)))
-                << order << int(Send::CardRerun) << QStringList{"BAR Caffe", "KITCHEN Burger"}
+                << order << int(Send::CardRerun) << "PINVOICE" << QStringList{"BAR Caffe", "KITCHEN Burger"}
                 << QStringList{"BAR Tea"};
-        // Cash: the same, with two chef tickets at the first closing.
+        // Cash: the same, with two chef tickets (the chef's and the pass's)
+        // at each closing.
         QTest::newRow("cash closing run again, tickets")
-            << "PRN" << int(Send::CashRerun) << QStringList{"BAR Caffe",  "CHEF Burger", "CHEF Burger",
-                                                            "CHEF Caffe", "CHEF Caffe",  "KITCHEN Burger"}
-            << QStringList{"BAR Tea"};
+            << "PRN" << int(Send::CashRerun) << "PINVOICE"
+            << (chef(2, {"Burger", "Caffe"}) + QStringList{"BAR Caffe", "KITCHEN Burger"})
+            << (chef(2, {"Tea"}) + QStringList{"BAR Tea"});
         QTest::newRow("cash closing run again, kitchen screen")
-            << "SCREEN" << int(Send::CashRerun)
-            << QStringList{"CHEF Burger", "CHEF Burger", "CHEF Caffe", "CHEF Caffe"} << QStringList();
+            << "SCREEN" << int(Send::CashRerun) << "PINVOICE" << chef(2, {"Burger", "Caffe"})
+            << chef(2, {"Tea"});
+        // The bar refuses the first closing: the Caffe Latte stays unsent
+        // and goes to the bar and the chef with the Tea.
+        QTest::newRow("cash closing run again, bar refused first")
+            << "PRN" << int(Send::CashRerun) << "BAR" << (chef(2, {"Burger"}) + QStringList{"KITCHEN Burger"})
+            << (chef(2, {"Caffe", "Tea"}) + QStringList{"BAR Caffe", "BAR Tea"});
     }
     void secondSend() {
         QFETCH(QString, order);
         QFETCH(int, send);
+        QFETCH(QString, refusing);
         QFETCH(QStringList, first);
         QFETCH(QStringList, second);
         first.sort();
@@ -131,21 +154,25 @@ private slots:
                      int(sale::EntryOutcome::Line));
         };
         QSet<QString> before = printedFiles(folder);
+        // The refusing printer for the first send; its own again for the second.
+        const QString accepting = refusing.isEmpty() ? QString() : t.m->setting(refusing);
+        if (!refusing.isEmpty()) t.set(refusing, blockedPrinter(t.folder));
+        const bool barRefused = refusing == QLatin1String("BAR");
 
         if (way == Send::TableBack) {
             auto& table = static_cast<OpenTableTill&>(t);
             enter("1002");
             enter("3002");
-            QCOMPARE(int(sale::sendTableOrder(*t.s, *table.rep).status), int(CloseStatus::Sent));
+            QCOMPARE(int(sale::sendTableOrder(*t.s, *table.rep).status),
+                     int(barRefused ? CloseStatus::KitchenPending : CloseStatus::Sent));
             QCOMPARE(ticketsSince(folder, before, receipts), first);
             before = printedFiles(folder);
             t.lines().last();
             enter("4001");
+            if (!refusing.isEmpty()) t.set(refusing, accepting);
             QCOMPARE(int(sale::sendTableOrder(*t.s, *table.rep).status), int(CloseStatus::Sent));
         } else {
             Trepmodule rep(*t.m);
-            const QString accepting = receipts;
-            t.set(QStringLiteral("PINVOICE"), blockedPrinter(t.folder));
             enter("1003");
             enter("3005");
             if (way == Send::CardRerun) {
@@ -159,17 +186,18 @@ private slots:
                 tender(t);
                 t.dlg.ok("closetable", "5301001");
             }
-            t.dlg.cancel("confirm");  // no second try of the receipt
+            if (!barRefused) t.dlg.cancel("confirm");  // no second try of the receipt
             const auto close = [&] {
                 return way == Send::CardRerun ? sale::creditCardAndPrint(*t.m, rep)
                                               : sale::cashAndPrint(*t.m, rep);
             };
-            QCOMPARE(int(close().status), int(CloseStatus::ReceiptPending));
+            QCOMPARE(int(close().status),
+                     int(barRefused ? CloseStatus::KitchenPending : CloseStatus::ReceiptPending));
             QCOMPARE(ticketsSince(folder, before, receipts), first);
             before = printedFiles(folder);
             t.lines().last();
             enter("1004");
-            t.set(QStringLiteral("PINVOICE"), accepting);
+            t.set(refusing, accepting);
             QCOMPARE(int(close().status), int(CloseStatus::Closed));
         }
         QCOMPARE(ticketsSince(folder, before, receipts), second);

@@ -703,7 +703,8 @@ private slots:
 
     // A station whose printer fails is named to the cashier; its lines stay
     // unsent and the bill open. Closing again sends only those lines, and
-    // prints no second receipt, chef ticket or points.
+    // prints no second receipt or points. The chef tickets carry each line
+    // once, with the send that takes it to its station.
     void stationPrinterFails() {
         Till till;
         QVERIFY(till.ready);
@@ -728,6 +729,12 @@ private slots:
         QCOMPARE(till.stored(id, "IACTIVE"), QString("C"));
         QCOMPARE(till.billId(), id);  // still the bill on the screen
         QCOMPARE(till.pointRows(id), 1);
+        const QStringList firstChef = till.printed("CHEF");
+        QCOMPARE(firstChef.size(), 2);
+        for (const QString& ticket : firstChef) {
+            const QString text = squeeze(pdfText(ticket));
+            QVERIFY2(text.contains("Burger") && !text.contains("Espresso"), qPrintable(text));
+        }
 
         till.setting("BAR", till.printer("BAR"));
         const int asked = till.dlg.asked.size();
@@ -741,7 +748,12 @@ private slots:
         QCOMPARE(till.printed("BAR").size(), 1);
         QCOMPARE(till.printed("KITCHEN").size(), 1);
         QCOMPARE(till.printed().size(), 1);
-        QCOMPARE(till.printed("CHEF").size(), 2);
+        QCOMPARE(till.printed("CHEF").size(), 4);
+        for (const QString& ticket : till.printed("CHEF")) {
+            if (firstChef.contains(ticket)) continue;
+            const QString text = squeeze(pdfText(ticket));
+            QVERIFY2(text.contains("Espresso") && !text.contains("Burger"), qPrintable(text));
+        }
         QCOMPARE(till.pointRows(id), 1);
     }
 
