@@ -271,21 +271,11 @@ Outcome Tf_ftp::runTransfer(const std::function<Outcome(ftp::Control&)>& transfe
 }
 
 void Tf_ftp::reject() {
-    if (transferring()) {
-        closeWhenStopped_ = true;
-        work_->stop();
-        return;
-    }
-    QDialog::reject();
+    if (!platform::stopBeforeClosing(work_, closeWhenStopped_)) QDialog::reject();
 }
 
 void Tf_ftp::closeEvent(QCloseEvent* e) {
-    if (transferring()) {
-        e->ignore();
-        closeWhenStopped_ = true;
-        work_->stop();
-        return;
-    }
+    if (platform::stopBeforeClosing(work_, closeWhenStopped_)) return e->ignore();
     QDialog::closeEvent(e);
 }
 

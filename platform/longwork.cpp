@@ -193,4 +193,11 @@ void exitWithin(int seconds, int status) {
     }
 }
 
+bool stopBeforeClosing(LongWork* work, bool& closeWhenStopped) {
+    if (!work) return false;
+    closeWhenStopped = true;
+    work->stop();
+    return true;
+}
+
 }  // namespace platform

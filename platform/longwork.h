@@ -62,6 +62,11 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// A window asked to close while its `work` runs: the work is asked to stop and
+// `closeWhenStopped` is set, so that the window closes once it has stopped; true then. False
+// when nothing runs (`work` is null) and the window may close now.
+bool stopBeforeClosing(LongWork* work, bool& closeWhenStopped);
+
 // Ends the process with `status` when it has not ended by itself `seconds` from now (a request
 // to end the program that something keeps from finishing). Logs why before it does.
 void exitWithin(int seconds, int status);

@@ -134,21 +134,11 @@ void Tf_esql::BtnStopClick() {
 }
 
 void Tf_esql::reject() {
-    if (running()) {
-        closeWhenStopped_ = true;
-        work_->stop();
-        return;
-    }
-    QDialog::reject();
+    if (!platform::stopBeforeClosing(work_, closeWhenStopped_)) QDialog::reject();
 }
 
 void Tf_esql::closeEvent(QCloseEvent* e) {
-    if (running()) {
-        e->ignore();
-        closeWhenStopped_ = true;
-        work_->stop();
-        return;
-    }
+    if (platform::stopBeforeClosing(work_, closeWhenStopped_)) return e->ignore();
     QDialog::closeEvent(e);
 }
 

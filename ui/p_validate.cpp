@@ -159,21 +159,11 @@ void Tf_validate::BtnStopClick() {
 }
 
 void Tf_validate::reject() {
-    if (running()) {
-        closeWhenStopped_ = true;
-        work_->stop();
-        return;
-    }
-    QDialog::reject();
+    if (!platform::stopBeforeClosing(work_, closeWhenStopped_)) QDialog::reject();
 }
 
 void Tf_validate::closeEvent(QCloseEvent* e) {
-    if (running()) {
-        e->ignore();
-        closeWhenStopped_ = true;
-        work_->stop();
-        return;
-    }
+    if (platform::stopBeforeClosing(work_, closeWhenStopped_)) return e->ignore();
     QDialog::closeEvent(e);
 }
 

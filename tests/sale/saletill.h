@@ -9,6 +9,7 @@
 #include "data/dataset.h"
 #include "data/db/connection.h"
 #include "data/p_posmodule.h"
+#include "sale/contacts.h"
 #include "sale/sounds.h"
 #include "sale/touchsession.h"
 #include "scripteddialogs.h"
@@ -142,4 +143,16 @@ inline ui::Answer picked(int index) {
     a.accepted = true;
     a.index = index;
     return a;
+}
+
+// Contact 3 of the demo back office (Omar Saleh, no movements of his own) with `points` earned.
+inline sale::Contact withPoints(SaleTill& t, int points) {
+    sale::Movement mv;
+    mv.contact = 3;
+    mv.pointIn = Money::fromInt(points);
+    mv.day = QDate::currentDate();
+    mv.time = QTime::currentTime();
+    sale::writeMovement(t.m->server(), mv);
+    sale::ContactBook book(*t.m, sale::ContactStore::BackOffice);
+    return *book.findById(3);
 }

@@ -34,18 +34,6 @@ using db::Value;
 
 namespace {
 
-// Omar Saleh (contact 3 of the demo back office) with `points` to cash.
-sale::Contact withPoints(SaleTill& t, int points) {
-    sale::Movement mv;
-    mv.contact = 3;
-    mv.pointIn = Money::fromInt(points);
-    mv.day = QDate::currentDate();
-    mv.time = QTime::currentTime();
-    sale::writeMovement(t.m->server(), mv);
-    sale::ContactBook book(*t.m, sale::ContactStore::BackOffice);
-    return *book.findById(3);
-}
-
 bool wholeCents(Money v) {
     return v.raw() % 100 == 0;
 }

@@ -48,18 +48,6 @@ QStringList discounts(SaleTill& t) {
     return out;
 }
 
-// Contact 3 (Omar Saleh, no movements in the demo) with `points` earned.
-sale::Contact withPoints(SaleTill& t, int points) {
-    sale::Movement mv;
-    mv.contact = 3;
-    mv.pointIn = Money::fromInt(points);
-    mv.day = QDate::currentDate();
-    mv.time = QTime::currentTime();
-    sale::writeMovement(t.m->server(), mv);
-    sale::ContactBook book(*t.m, sale::ContactStore::BackOffice);
-    return *book.findById(3);
-}
-
 // A bill of 33,000 in three lines of 11,000.
 void billOf33000(SaleTill& t) {
     t.addItem(QStringLiteral("8110"), M("11000"));
