@@ -17,6 +17,7 @@
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
 #include "platform/translator.h"
+#include "platform/windowtexts.h"
 #include "ui/bublinkinglabel.h"
 #include "ui/theme.h"
 #include "ui/touchkeyboard.h"
@@ -30,6 +31,9 @@ namespace {
 // Values that match no telephone and no card, for a look-up by the other.
 const QString kNoCard = QStringLiteral("HHH");
 const QString kNoPhone = QStringLiteral("HHHH");
+// The captions of the customer's items, in the window's language.
+const QString kItemCaption = platform::windowText("Item");
+const QString kQtyCaption = platform::windowText("Qty");
 
 QPushButton* button(const char* name, const QString& text, QWidget* parent, QSize min = {150, 56}) {
     auto* b = new QPushButton(text, parent);
@@ -110,6 +114,13 @@ Tf_telep::Tf_telep(Tposmodule& module, sale::ContactStore store, QWidget* parent
     ui::theme::setLook(this, "contacts");
     build();
     platform::translator().add(this);
+    // A tree's column captions are no property of a control: set in the language here.
+    auto captions = [this] {
+        const platform::Translator& t = platform::translator();
+        cxGrid1->setHeaderLabels({t.tr(this, kItemCaption), t.tr(this, kQtyCaption)});
+    };
+    captions();
+    connect(&platform::translator(), &platform::Translator::languageChanged, this, captions);
 }
 
 Tf_telep::~Tf_telep() {
@@ -227,7 +238,7 @@ void Tf_telep::build() {
 
     cxGrid1 = new QTreeWidget(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Qty")});
+    cxGrid1->setHeaderLabels({kItemCaption, kQtyCaption});
     cxGrid1->setFont(ui::pixelFont(cxGrid1->font(), 16));
     cxGrid1->setRootIsDecorated(false);
     cxGrid1->setItemsExpandable(false);

@@ -455,7 +455,9 @@ private slots:
         QStringList missing;
         for (auto it = english.cbegin(); it != english.cend(); ++it) {
             if (!it.value().contains(latin) || !shown.contains(it.key())) continue;
-            if (shown[it.key()] == it.value() && !dictionary.has(it.value(), language))
+            // Unchanged is right only where the dictionary keeps the text as it is.
+            if (shown[it.key()] == it.value() && (!dictionary.has(it.value(), language) ||
+                                                  dictionary.translate(it.value(), language) != it.value()))
                 missing << it.key().section(QLatin1Char(' '), 1) + QStringLiteral(": ") + it.value();
         }
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
