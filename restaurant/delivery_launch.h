@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "platform/windowtexts.h"
+
 class QWidget;
 class Tposmodule;
 
@@ -16,7 +18,7 @@ namespace restaurant {
 // needs both, is refused while it is open.
 bool billScreenOpen();
 inline const QString kCloseTheBillFirst =
-    QStringLiteral("Close the table's bill before starting a delivery.");
+    platform::windowText("Close the table's bill before starting a delivery.");
 
 // True when the screen returned OK.
 bool showDeliveryBill(Tposmodule& m, QWidget* parent, bool newDelivery);
