@@ -8,6 +8,10 @@
 
 namespace restaurant {
 
+bool billScreenOpen() {
+    return f_touchinv && f_touchinv->isVisible();
+}
+
 bool showDeliveryBill(Tposmodule& m, QWidget* parent, bool newDelivery) {
     if (!f_touchinv) new Tf_touchinv(m, parent);
     QPointer<Tf_touchinv> w = f_touchinv;

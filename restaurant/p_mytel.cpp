@@ -10,6 +10,7 @@
 #include "data/p_posmodule.h"
 #include "platform/dialogs.h"
 #include "restaurant/callerid.h"
+#include "restaurant/delivery_launch.h"
 #include "restaurant/p_mytoush.h"
 #include "sale/billsession.h"
 #include "ui/theme.h"
@@ -164,6 +165,13 @@ void Tf_mytel::RzBitBtn1Click() {
     // The call is taken once: "Ringing" goes before "New Delivery" runs, so
     // a second tap finds nothing to press.
     if (!isVisible() || !posmodule) return;
+    // Over a table's bill the call waits, "Ringing" still up, until the
+    // bill is closed: the delivery would take the bill's window and drop
+    // the lines not yet sent.
+    if (restaurant::billScreenOpen()) {
+        ui::dialogs().message(restaurant::kCloseTheBillFirst, ui::Icon::Warning);
+        return;
+    }
     hide();
     // A sale screen beneath works on its bill: the delivery shows other
     // bills on the same datasets, so the screen gets its bill back after,

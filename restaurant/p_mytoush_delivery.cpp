@@ -61,6 +61,10 @@ void Tf_mytoush::refreshDeliveries() {
 }
 
 void Tf_mytoush::RzBitBtn4Click() {
+    if (billScreenOpen()) {
+        ui::dialogs().message(kCloseTheBillFirst, ui::Icon::Warning);
+        return;
+    }
     delivery.runNewDelivery([this] { return pickCustomer(m); },
                             [this] { return showDeliveryBill(m, this, true); });
     refreshCards();

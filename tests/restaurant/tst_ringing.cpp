@@ -2,7 +2,8 @@
 // main window and its hot keys, the tables board, the sale screens and the
 // customer window, driven through the window system as a cashier's hands
 // would. Taking a call never freezes the till, a sale screen keeps its bill
-// when the customer window is cancelled, and Escape closes "Ringing"
+// whether the customer window is cancelled or a delivery is taken, a table's
+// bill is never given up for a delivery, and Escape closes "Ringing"
 // wherever the keyboard is.
 //
 // Registered twice: on the offscreen platform, and on a private X server
@@ -21,6 +22,7 @@
 
 #include "app/p_pospr.h"
 #include "data/p_posmodule.h"
+#include "restaurant/callerlink.h"
 #include "restaurant/p_mytel.h"
 #include "restaurant/p_mytoush.h"
 #include "restaurant/p_touchinv.h"
@@ -28,6 +30,7 @@
 #include "sale/dialogs_sale.h"
 #include "sale/linecommands.h"
 #include "sale/p_telep.h"
+#include "sale/p_touchcash2.h"
 #include "sale/p_touchcash3.h"
 #include "scripteddialogs.h"
 #include "testenv.h"
@@ -144,6 +147,64 @@ bool newDeliveryCancelled(Tf_mytel& ringing) {
         "the customer window");
     tap(ringing.RzBitBtn1);
     return QTest::qWaitFor([&] { return cancelled; }, 10000);
+}
+
+// What "New Delivery" in "Ringing" came to when every window it opened was
+// answered: the customer window (the customer found by phone, OK) and the
+// delivery's table bill (a table bill window other than the screen beneath,
+// given a line and left).
+struct Taken {
+    bool customer = false;
+    bool deliveryBill = false;
+};
+
+// "New Delivery" in "Ringing" over `screen`, answered as above. Returns
+// once the screen is the modal window again after a customer was taken, or
+// a message was shown, or the screen is gone.
+Taken newDeliveryTaken(Till& t, Tf_mytel& ringing, QWidget* screen) {
+    Taken r;
+    const QPointer<QWidget> beneath(screen);
+    const qsizetype shown = t.dlg.messages().size();
+    bool busy = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (busy) return;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* customer = qobject_cast<Tf_telep*>(modal);
+            customer && customer->isVisible() && !r.customer) {
+            busy = true;
+            r.customer = true;
+            QTest::keyClicks(customer->Edit1, QStringLiteral("71999000"));
+            QTest::keyClick(customer->Edit1, Qt::Key_Return);
+            tap(customer->BitBtn1);
+            busy = false;
+        } else if (auto* bill = qobject_cast<Tf_touchinv*>(modal);
+                   bill && bill != beneath && bill->isVisible() && !r.deliveryBill) {
+            busy = true;
+            r.deliveryBill = true;
+            bill->e_bar->setText(QStringLiteral("1001"));
+            QTest::keyClick(bill->e_bar, Qt::Key_Return);
+            bill->reject();
+            busy = false;
+        }
+    });
+    poll.start();
+    tap(ringing.RzBitBtn1);
+    if (!QTest::qWaitFor(
+            [&] {
+                return !beneath || t.dlg.messages().size() > shown ||
+                       (r.customer && QApplication::activeModalWidget() == beneath);
+            },
+            15000))
+        qWarning("\"New Delivery\" did not come back to the screen");
+    return r;
+}
+
+// The open delivery bills.
+int deliveries(Till& t) {
+    return static_cast<int>(
+        t.m->pos().scalar(QStringLiteral("select count(*) from CURRFAC where IACTIVE = 'D'")).toInt());
 }
 
 }  // namespace
@@ -270,43 +331,158 @@ private slots:
         QTRY_VERIFY(checked);
     }
 
-    // F9 over a table's bill (from the board), "New Delivery", Cancel: the
-    // table bill is back on its table, its lines shown.
-    void tableBillKeepsItsBill() {
+    // F9 over a table's bill with a line not yet sent to the kitchen, "New
+    // Delivery", the customer window answered OK: the delivery would take
+    // the bill's window and its datasets, so it is refused while the bill is
+    // open. The table bill stays as it was, its new line with it, and "Back"
+    // sends and keeps all three; then "New Delivery" takes the call.
+    void newDeliveryOverATableBill() {
         Till t;
         QVERIFY(t.ready);
         t.openTable(QStringLiteral("7"));
         Tf_mytel& ringing = *t.ringing;
-        bool checked = false;
+        bool checked = false, delivered = false;
+        Value id;
         whenUp<Tf_mytoush>(
             [&](Tf_mytoush& board) {
                 const auto leave = qScopeGuard([&] { board.reject(); });
                 whenUp<Tf_touchinv>(
-                    [&](Tf_touchinv& bill) {
-                        const auto back = qScopeGuard([&] { bill.reject(); });
-                        const Value id = t.currentBill();
-                        const int lines = t.lines();
+                    [&](Tf_touchinv& window) {
+                        const QPointer<Tf_touchinv> bill(&window);
+                        const auto back = qScopeGuard([&] {
+                            if (bill) bill->reject();
+                        });
+                        id = t.currentBill();
                         QVERIFY(!id.isNull());
-                        QCOMPARE(lines, 2);
+                        bill->e_bar->setText(QStringLiteral("1001"));  // not sent yet
+                        QTest::keyClick(bill->e_bar, Qt::Key_Return);
+                        QCOMPARE(t.lines(), 3);
+                        QVERIFY(t.m->items->updatesPending());
                         QVERIFY(realKey(Qt::Key_F9));
                         QVERIFY(ringingUp(ringing));
-                        QVERIFY(newDeliveryCancelled(ringing));
+                        const Taken taken = newDeliveryTaken(t, ringing, bill);
+                        QVERIFY2(bill, "the table bill's window was deleted");
+                        QCOMPARE(t.dlg.messages(),
+                                 QStringList{
+                                     QStringLiteral("Close the table's bill before starting a delivery.")});
+                        QVERIFY(!taken.customer);
+                        QVERIFY(ringing.isVisible());  // the call waits
+                        QCOMPARE(deliveries(t), 0);
                         QCOMPARE(t.currentBill(), id);
-                        QCOMPARE(t.lines(), lines);
-                        QTRY_COMPARE(bill.tttt->model()->rowCount(), lines);
-                        QTRY_COMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(&bill));
-                        QVERIFY2(t.dlg.messages().isEmpty(), qPrintable(t.dlg.messages().join('\n')));
+                        QCOMPARE(t.lines(), 3);
+                        QVERIFY(t.m->items->updatesPending());
+                        QTRY_COMPARE(bill->tttt->model()->rowCount(), 3);
+                        QTRY_COMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(bill.data()));
+                        // "Back": the lines go to the table.
+                        tap(bill->RzBitBtn8);
+                        QTRY_VERIFY(!bill || !bill->isVisible());
                         checked = true;
                     },
                     "the table bill");
-                // The table's card.
                 QListView* cards = board.cxGrid1;
                 QTRY_VERIFY(cards->model()->rowCount() > 0);
                 const QModelIndex first = cards->model()->index(0, 0);
                 tap(cards->viewport(), cards->visualRect(first).center());
+                QTRY_VERIFY(checked);
+                QVERIFY(ringing.isVisible());
+                const Taken later = newDeliveryTaken(t, ringing, &board);
+                QVERIFY(later.customer);
+                QVERIFY(later.deliveryBill);
+                QCOMPARE(deliveries(t), 1);
+                delivered = true;
             },
             "the tables board");
         tap(t.w->btnrest);
+        QTRY_VERIFY(delivered);
+        QCOMPARE(
+            t.m->pos().scalar(QStringLiteral("select count(*) from ITEMS where CURRFAC = ?"), {id}).toInt(),
+            3);
+    }
+
+    // A sale screen with a line on its bill, "Ringing" up over it (F9 over
+    // the multi-price screen; over the touch cash screen, where F9 voids a
+    // line, a call while the tables board is beneath), "New Delivery", the
+    // customer OK, a line on the delivery: the delivery is stored, and the
+    // screen is back on its bill, still this till's, which takes the next
+    // item.
+    void saleScreenAfterADelivery_data() {
+        QTest::addColumn<bool>("multiPrice");
+        QTest::addColumn<bool>("fromTheBoard");
+        QTest::newRow("multi-price, F9") << true << false;
+        QTest::newRow("touch cash from the board, a call") << false << true;
+    }
+    void saleScreenAfterADelivery() {
+        QFETCH(bool, multiPrice);
+        QFETCH(bool, fromTheBoard);
+        Till t(multiPrice ? 1 : 0);
+        QVERIFY(t.ready);
+        Tf_mytel& ringing = *t.ringing;
+        Tf_mytoush* board = nullptr;
+        bool checked = false;
+        const std::function<void(TouchSaleWindow&)> onScreen = [&](TouchSaleWindow& screen) {
+            const auto leave = qScopeGuard([&] { screen.reject(); });
+            screen.e_bar->setText(QStringLiteral("1001"));  // Espresso
+            QTest::keyClick(screen.e_bar, Qt::Key_Return);
+            const Value bill = t.currentBill();
+            QVERIFY(!bill.isNull());
+            QCOMPARE(t.lines(), 1);
+            if (board) {
+                QVERIFY(board->callerId);
+                board->callerId->showRinging();
+            } else {
+                QVERIFY(realKey(Qt::Key_F9));
+            }
+            QVERIFY(ringingUp(ringing));
+            const Taken taken = newDeliveryTaken(t, ringing, &screen);
+            QVERIFY(taken.customer);
+            QVERIFY(taken.deliveryBill);
+            QCOMPARE(deliveries(t), 1);
+            QCOMPARE(
+                t.m->pos()
+                    .scalar(QStringLiteral("select count(*) from ITEMS i join CURRFAC c on c.ID = i.CURRFAC "
+                                           "where c.IACTIVE = 'D' and c.NAME = 'Omar Saleh'"))
+                    .toInt(),
+                1);
+            QVERIFY(!ringing.isVisible());
+            QTRY_COMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(&screen));
+            QCOMPARE(t.currentBill(), bill);
+            QCOMPARE(t.lines(), 1);
+            QTRY_COMPARE(screen.tttt->model()->rowCount(), 1);
+            QCOMPARE(t.m->pos()
+                         .scalar(QStringLiteral("select count(*) from CURRFAC where ID = ? and HELDBY = "
+                                                "CURRENT_CONNECTION"),
+                                 {bill})
+                         .toInt(),
+                     1);
+            // Usable: the next item goes on the same bill.
+            screen.e_bar->setText(QStringLiteral("1001"));
+            QTest::keyClick(screen.e_bar, Qt::Key_Return);
+            QCOMPARE(t.currentBill(), bill);
+            QCOMPARE(t.lines(), 2);
+            QVERIFY2(t.dlg.messages().isEmpty(), qPrintable(t.dlg.messages().join('\n')));
+            checked = true;
+        };
+        const auto screenUp = [&] {
+            if (multiPrice)
+                whenUp<Tf_touchcash3>([&](Tf_touchcash3& s) { onScreen(s); }, "the multi-price screen");
+            else
+                whenUp<Tf_touchcash2>([&](Tf_touchcash2& s) { onScreen(s); }, "the touch cash screen");
+        };
+        if (fromTheBoard) {
+            whenUp<Tf_mytoush>(
+                [&](Tf_mytoush& b) {
+                    const auto leave = qScopeGuard([&] { b.reject(); });
+                    board = &b;
+                    screenUp();
+                    tap(b.RzBitBtn5);
+                    QTRY_VERIFY(checked);
+                },
+                "the tables board");
+            tap(t.w->btnrest);
+        } else {
+            screenUp();
+            tap(t.w->btncash);
+        }
         QTRY_VERIFY(checked);
     }
 
