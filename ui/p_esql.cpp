@@ -74,12 +74,7 @@ Tf_esql::Tf_esql(db::Connection& pos, QWidget* parent) : QDialog(parent), pos_(p
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tf_esql::RzBitBtn2Click);
     connect(BtnStop, &QPushButton::clicked, this, &Tf_esql::BtnStopClick);
     connect(BtnExit, &QPushButton::clicked, this, [this] {
-        if (running()) {
-            closeWhenStopped_ = true;
-            work_->stop();
-            return;
-        }
-        accept();
+        if (!platform::stopBeforeClosing(work_, closeWhenStopped_)) accept();
     });
     for (const QKeySequence& k : {QKeySequence(Qt::CTRL | Qt::Key_Return),
                                   QKeySequence(Qt::CTRL | Qt::Key_Enter), QKeySequence(Qt::Key_F5)})

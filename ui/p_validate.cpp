@@ -91,12 +91,7 @@ Tf_validate::Tf_validate(QWidget* parent) : QDialog(parent) {
     connect(BtnAddUser, &QPushButton::clicked, this, &Tf_validate::BtnAddUserClick);
     connect(BtnStop, &QPushButton::clicked, this, &Tf_validate::BtnStopClick);
     connect(BtnExit, &QPushButton::clicked, this, [this] {
-        if (running()) {
-            closeWhenStopped_ = true;
-            work_->stop();
-            return;
-        }
-        accept();
+        if (!platform::stopBeforeClosing(work_, closeWhenStopped_)) accept();
     });
 
     auto* file = new QHBoxLayout;
